@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace kelvora {
+
+// The Windows error conditions that the system reacts to, with the operating system's own code.
+enum class FileErrorKind { None, NotFound, AccessDenied, ReadOnly, SharingViolation, Other };
+
+struct FileError {
+    FileErrorKind kind = FileErrorKind::None;
+    int osCode = 0; // errno
+    explicit operator bool() const { return kind != FileErrorKind::None; }
+};
+
+FileError classifyErrno(int errnoValue);
+
+// The system's text for an errno value.
+std::string systemErrorText(int osCode);
+
+} // namespace kelvora

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace kelvora {
+
+// Paths in settings and files keep the "patients\" form; this turns them into a path the
+// operating system opens. Bare names stay relative to the working directory.
+std::string nativePath(const std::string& storedPath);
+
+// True when `folder` exists and a file can be created in it.
+bool folderIsWritable(const std::string& folder);
+
+// The folder part of a native path ("" for a bare name).
+std::string folderOf(const std::string& nativeFile);
+
+// The full path of the running executable.
+std::string executablePath();
+
+} // namespace kelvora

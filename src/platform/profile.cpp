@@ -1,0 +1,192 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvora::profile {
+namespace {
+
+std::mutex& fileMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return s.substr(b, e - b);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+
+// Lines of the file; `crlf` tells which line end the file uses (CRLF for a new file).
+std::vector<std::string> readLines(const std::string& file, bool& exists, bool& crlf) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    exists = static_cast<bool>(in);
+    crlf = true;
+    if (!exists) return lines;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string all = ss.str();
+    bool sawLf = false, sawCrlf = false;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t nl = all.find('\n', start);
+        std::string line = all.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (nl != std::string::npos) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+                sawCrlf = true;
+            } else {
+                sawLf = true;
+            }
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    crlf = sawCrlf || !sawLf;
+    return lines;
+}
+
+std::optional<std::string> sectionName(const std::string& line) {
+    const std::string t = trim(line);
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return trim(t.substr(1, close - 1));
+}
+
+// Key and value of a "key=value" line; nothing for comments and other lines.
+bool splitKey(const std::string& line, std::string& key, std::string& value) {
+    const std::string t = trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = trim(t.substr(0, eq));
+    value = trim(t.substr(eq + 1));
+    return true;
+}
+
+std::optional<std::string> lookup(const std::string& file, const std::string& section, const std::string& key) {
+    std::lock_guard lock(fileMutex());
+    bool exists = false, crlf = true;
+    const auto lines = readLines(file, exists, crlf);
+    bool inSection = false;
+    for (const auto& line : lines) {
+        if (auto name = sectionName(line)) {
+            inSection = sameName(*name, section);
+            continue;
+        }
+        std::string k, v;
+        if (inSection && splitKey(line, k, v) && sameName(k, key)) return v;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string readString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& fallback, std::size_t maxLen) {
+    std::string value = lookup(file, section, key).value_or(fallback);
+    if (value.size() > maxLen) value.resize(maxLen);
+    return value;
+}
+
+int readInt(const std::string& file, const std::string& section, const std::string& key, int fallback) {
+    const auto value = lookup(file, section, key);
+    if (!value) return fallback;
+    const std::string& v = *value;
+    size_t i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    long long n = 0;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+        n = n * 10 + (v[i++] - '0');
+        if (n > 0x7fffffffLL) n = 0x7fffffffLL;
+    }
+    return static_cast<int>(negative ? -n : n);
+}
+
+bool writeString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value) {
+    std::lock_guard lock(fileMutex());
+    bool exists = false, crlf = true;
+    auto lines = readLines(file, exists, crlf);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back(); // the final line end
+    const std::string entry = key + "=" + value;
+
+    bool inSection = false, done = false;
+    std::optional<size_t> lastInSection; // last non-blank line of the matching section
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        if (auto name = sectionName(lines[i])) {
+            if (inSection) break;
+            inSection = sameName(*name, section);
+            if (inSection) lastInSection = i;
+            continue;
+        }
+        if (!inSection) continue;
+        std::string k, v;
+        if (splitKey(lines[i], k, v) && sameName(k, key)) {
+            lines[i] = entry;
+            done = true;
+        } else if (!trim(lines[i]).empty()) {
+            lastInSection = i;
+        }
+    }
+    if (!done) {
+        if (lastInSection) {
+            lines.insert(lines.begin() + static_cast<long>(*lastInSection) + 1, entry);
+        } else {
+            lines.push_back("[" + section + "]");
+            lines.push_back(entry);
+        }
+    }
+
+    const std::string eol = crlf ? "\r\n" : "\n";
+    std::string text;
+    for (const auto& l : lines) text += l + eol;
+
+    const std::string temp = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temp.c_str());
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+bool writeInt(const std::string& file, const std::string& section, const std::string& key, int value) {
+    return writeString(file, section, key, std::to_string(value));
+}
+
+} // namespace kelvora::profile

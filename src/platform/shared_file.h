@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_error.h"
+
+namespace kelvora {
+
+// A file opened with Windows-style access and share modes. The modes are enforced between
+// processes (and between stations on a shared folder) with open-file-description locks, so a
+// second open that Windows would refuse with a sharing violation is refused here too.
+class SharedFile {
+public:
+    enum Access : unsigned { Read = 1, Write = 2, ReadWrite = 3 };
+    enum Share : unsigned { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareReadWrite = 3 };
+    enum class Disposition { OpenExisting, OpenAlways, CreateAlways, CreateNew };
+
+    SharedFile() = default;
+    ~SharedFile();
+    SharedFile(SharedFile&& other) noexcept;
+    SharedFile& operator=(SharedFile&& other) noexcept;
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    // Opens `nativePath`; on failure the returned error tells why (SharingViolation when another
+    // holder's modes exclude this open).
+    FileError open(const std::string& nativePath, Access access, Share share, Disposition disposition);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads up to `size` bytes at the current position; returns the count (0 at end, -1 on error).
+    long read(void* buffer, std::size_t size);
+    // Writes all of `size` bytes at the current position and flushes them to the file before
+    // returning; false on any short or failed write.
+    bool writeAll(const void* data, std::size_t size);
+    bool seek(std::int64_t offset);
+    bool seekEnd();
+    std::int64_t position() const;
+    std::int64_t size() const;
+    bool truncate(std::int64_t length);
+    int lastOsError() const { return lastErrno_; }
+
+private:
+    int fd_ = -1;
+    int lastErrno_ = 0;
+};
+
+// Reads a whole file through a shared open; false when it cannot be opened.
+bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error = nullptr);
+
+} // namespace kelvora

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/shared_file.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+using SF = SharedFile;
+
+namespace {
+
+struct Mode {
+    SF::Access access;
+    SF::Share share;
+};
+
+// Opens in a child process, so the locks really belong to another process.
+FileErrorKind openInChild(const std::string& path, Mode m) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        SF f;
+        const FileError e = f.open(path, m.access, m.share, SF::Disposition::OpenExisting);
+        ::_exit(static_cast<int>(e.kind));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return static_cast<FileErrorKind>(WEXITSTATUS(status));
+}
+
+} // namespace
+
+TEST(SharedFile, ShareModesBetweenProcesses) {
+    test::TempWorkDir dir;
+    const std::string path = dir.file("patients.kvd");
+    test::writeFile(path, "data");
+    const Mode reader{SF::Read, SF::ShareReadWrite};
+    const Mode writer{SF::ReadWrite, SF::ShareRead};
+    const Mode exclusive{SF::ReadWrite, SF::ShareNone};
+    struct {
+        Mode held, second;
+        bool allowed;
+    } cases[] = {
+        {reader, reader, true},    {reader, writer, true},     {writer, reader, true},
+        {writer, writer, false},   {exclusive, reader, false}, {reader, exclusive, false},
+        {exclusive, exclusive, false},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SF held;
+        ASSERT_FALSE(held.open(path, c.held.access, c.held.share, SF::Disposition::OpenExisting));
+        const FileErrorKind k = openInChild(path, c.second);
+        EXPECT_EQ(k == FileErrorKind::None, c.allowed) << "case " << i;
+        if (!c.allowed) {
+            EXPECT_EQ(k, FileErrorKind::SharingViolation) << "case " << i;
+        }
+        ++i;
+    }
+}
+
+TEST(SharedFile, ClosingReleasesTheModes) {
+    test::TempWorkDir dir;
+    const std::string path = dir.file("h.hst");
+    SF a;
+    ASSERT_FALSE(a.open(path, SF::ReadWrite, SF::ShareNone, SF::Disposition::OpenAlways));
+    EXPECT_EQ(openInChild(path, {SF::Read, SF::ShareReadWrite}), FileErrorKind::SharingViolation);
+    a.close();
+    EXPECT_EQ(openInChild(path, {SF::ReadWrite, SF::ShareNone}), FileErrorKind::None);
+}
+
+TEST(SharedFile, ReportsMissingAndReadOnlyFiles) {
+    test::TempWorkDir dir;
+    SF f;
+    EXPECT_EQ(f.open(dir.file("none"), SF::Read, SF::ShareRead, SF::Disposition::OpenExisting).kind,
+              FileErrorKind::NotFound);
+    if (::geteuid() != 0) { // root writes anyway
+        test::writeFile(dir.file("ro"), "x");
+        ::chmod(dir.file("ro").c_str(), 0444);
+        EXPECT_EQ(f.open(dir.file("ro"), SF::ReadWrite, SF::ShareRead, SF::Disposition::OpenExisting).kind,
+                  FileErrorKind::ReadOnly);
+    }
+}
+
+TEST(SharedFile, WritesReadsAndSeeks) {
+    test::TempWorkDir dir;
+    SF f;
+    ASSERT_FALSE(f.open(dir.file("x"), SF::ReadWrite, SF::ShareNone, SF::Disposition::CreateAlways));
+    ASSERT_TRUE(f.writeAll("abcdef", 6));
+    EXPECT_EQ(f.size(), 6);
+    ASSERT_TRUE(f.seek(2));
+    char buf[8] = {};
+    EXPECT_EQ(f.read(buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "cdef");
+    ASSERT_TRUE(f.truncate(3));
+    f.close();
+    EXPECT_EQ(test::readFile(dir.file("x")), "abc");
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "shell/app_ini.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+
+TEST(IniPath, IsTheProgramPathWithIniAppended) {
+    test::TempWorkDir dir;
+    EXPECT_EQ(iniPathFor(dir.file("kelvora")), dir.file("kelvora.INI"));
+    EXPECT_EQ(iniPathFor(dir.file("renamed")), dir.file("renamed.INI")); // renaming renames the file
+}
+
+TEST(IniPath, FallsBackToTheConfigFolderWhenTheProgramFolderIsReadOnly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root can write into read-only folders";
+    test::TempWorkDir dir;
+    ::mkdir(dir.file("ro").c_str(), 0555);
+    ::setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+    EXPECT_EQ(iniPathFor(dir.file("ro/kelvora")), dir.file("cfg/kelvora/kelvora.INI"));
+}
+
+TEST(IniPath, UnwritableFolderFallsBackEvenForRoot) {
+    test::TempWorkDir dir;
+    ::setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+    EXPECT_EQ(iniPathFor("/nonexistent-kelvora/kelvora"), dir.file("cfg/kelvora/kelvora.INI"));
+    struct stat st{};
+    EXPECT_EQ(::stat(dir.file("cfg/kelvora").c_str(), &st), 0);
+}
+
+TEST(AppIni, DefaultsApplyWithoutAFile) {
+    test::TempWorkDir dir;
+    EXPECT_EQ(readIni(ini::Port), "NO PORT");
+    EXPECT_EQ(readIni(ini::LogoDuration), 5);
+    EXPECT_EQ(readIni(ini::PromptYear), 1990);
+    EXPECT_EQ(readIni(ini::Juvenile), 90);
+    EXPECT_EQ(readIni(ini::HistoryFolder), "patients\\"); // from the string table
+    EXPECT_EQ(readIni(ini::BackupsEnabled), "none");
+}
+
+TEST(AppIni, WrittenValuesAreReadBack) {
+    test::TempWorkDir dir;
+    ASSERT_TRUE(writeIni(ini::Port, "COM1"));
+    ASSERT_TRUE(writeIni(ini::LogoDuration, 300));
+    EXPECT_EQ(readIni(ini::Port), "COM1");
+    EXPECT_EQ(readIni(ini::LogoDuration), 300);
+}
+
+TEST(AppIni, FourNumbers) {
+    test::TempWorkDir dir;
+    ASSERT_TRUE(writeFourNumbers("Factors", 10, 40, 300, 250));
+    const FourNumbers n = readFourNumbers("factors", "0 0 0 0");
+    EXPECT_EQ(n.a, 10u);
+    EXPECT_EQ(n.b, 40u);
+    EXPECT_EQ(n.c, 300u);
+    EXPECT_EQ(n.d, 250u);
+    ASSERT_TRUE(writeIniString("dialogs", "odd", "  7 70000 x"));
+    const FourNumbers odd = readFourNumbers("odd", "0 0 0 0");
+    EXPECT_EQ(odd.a, 7u);
+    EXPECT_EQ(odd.b, 70000u & 0xFFFFu); // 16 bits
+    EXPECT_EQ(odd.c, 0u);
+}
