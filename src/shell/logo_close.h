@@ -5,8 +5,8 @@ namespace kelvora {
 
 // Answers the main window needs when the logo closes; subsystems that own the answer set them.
 struct StartupQueries {
-    std::function<bool()> mcuLinkUsable;          // the MCU state is known and the port is open
-    std::function<bool()> patientIndexAvailable;  // "Existing..." can be offered
+    std::function<bool()> mcuLinkUsable;         // the MCU state is known and the port is open
+    std::function<bool()> patientIndexAvailable; // "Existing..." can be offered
 };
 StartupQueries& startupQueries();
 

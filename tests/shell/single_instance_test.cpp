@@ -26,8 +26,8 @@ TEST(SingleInstance, SecondProcessShowsTheMessageAndTheFirstKeepsItsLock) {
     test::ScriptedPrompter prompter;
     if (!claimSingleInstance()) GTEST_SKIP() << "a Kelvora program is running on this machine";
     const std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
-    const std::string cmd = "'" + self +
-                            "' --gtest_also_run_disabled_tests --gtest_filter=SingleInstanceChild.* >/dev/null 2>&1";
+    const std::string cmd =
+        "'" + self + "' --gtest_also_run_disabled_tests --gtest_filter=SingleInstanceChild.* >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_TRUE(claimSingleInstance()); // still ours
     EXPECT_EQ(prompter.count(), 0u);

@@ -48,7 +48,8 @@ void placeDialog(QWidget* dialog) {
 
 void saveDialogPosition(QWidget* dialog) {
     const QRect f = dialog->frameGeometry();
-    saveDialogRect(cptext(dialog->windowTitle()), {f.left(), f.top(), f.left() + f.width(), f.top() + f.height()});
+    saveDialogRect(cptext(dialog->windowTitle()),
+                   {f.left(), f.top(), f.left() + f.width(), f.top() + f.height()});
 }
 
 } // namespace kelvora::gui

@@ -48,7 +48,9 @@ MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window |
     if (creation.buildPanels) creation.buildPanels(*this);
 }
 
-MainWindow::~MainWindow() { mainControls().unsubscribe(listenerToken_); }
+MainWindow::~MainWindow() {
+    mainControls().unsubscribe(listenerToken_);
+}
 
 QPushButton* MainWindow::commandButton(int id) const {
     const auto it = controls_.find(id);
@@ -64,8 +66,8 @@ void MainWindow::track(QWidget* control, int id) {
 void MainWindow::createCommandButtons() {
     const int w = width();
     const std::pair<int, int> placement[] = {
-        {kCmdExit, 0},          {kCmdDownload, kButtonWidth}, {kCmdInfo, w - 360},
-        {kCmdHelp, w - 270},    {kCmdConfig, w - 180},        {kCmdAbout, w - 90},
+        {kCmdExit, 0},       {kCmdDownload, kButtonWidth}, {kCmdInfo, w - 360},
+        {kCmdHelp, w - 270}, {kCmdConfig, w - 180},        {kCmdAbout, w - 90},
     };
     for (const auto& [id, x] : placement) {
         auto* b = new QPushButton(qstring(id), this);
@@ -78,8 +80,9 @@ void MainWindow::createCommandButtons() {
 }
 
 void MainWindow::createAccelerators() {
-    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_A, kCmdAbout}, {Qt::Key_C, kCmdConfig}, {Qt::Key_D, kCmdDownload},
-                                            {Qt::Key_H, kCmdHelp},  {Qt::Key_I, kCmdInfo},   {Qt::Key_X, kCmdExit}};
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_A, kCmdAbout},    {Qt::Key_C, kCmdConfig},
+                                            {Qt::Key_D, kCmdDownload}, {Qt::Key_H, kCmdHelp},
+                                            {Qt::Key_I, kCmdInfo},     {Qt::Key_X, kCmdExit}};
     for (const auto& [key, id] : keys) {
         // The label's mnemonic would compete with the accelerator for the same key.
         if (auto* b = commandButton(id)) b->setShortcut(QKeySequence());
@@ -94,13 +97,16 @@ void MainWindow::createAccelerators() {
 
 void MainWindow::onCommand(int id) {
     switch (id) {
-    case kCmdExit: close(); break;
+    case kCmdExit:
+        close();
+        break;
     case kCmdAbout:
         if (!about_) about_ = new AboutBox(this);
         about_->show();
         about_->raise();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -13,7 +13,9 @@ void Panel::setBackground(const QColor& colour) {
     update();
 }
 
-int Panel::contentTop() const { return 2 + QFontMetrics(font()).height() + 4; }
+int Panel::contentTop() const {
+    return 2 + QFontMetrics(font()).height() + 4;
+}
 
 void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -23,7 +25,8 @@ void Panel::paintEvent(QPaintEvent*) {
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRect(5, 2, width() - 10, QFontMetrics(bold).height()), Qt::AlignLeft | Qt::AlignTop, heading_);
+    p.drawText(QRect(5, 2, width() - 10, QFontMetrics(bold).height()), Qt::AlignLeft | Qt::AlignTop,
+               heading_);
 }
 
 } // namespace kelvora::gui

@@ -18,11 +18,14 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsFor(MessageButtons b) {
     switch (b) {
-    case MessageButtons::Ok: return {{QMessageBox::Ok, MessageAnswer::Ok, nullptr}};
+    case MessageButtons::Ok:
+        return {{QMessageBox::Ok, MessageAnswer::Ok, nullptr}};
     case MessageButtons::OkCancel:
-        return {{QMessageBox::Ok, MessageAnswer::Ok, nullptr}, {QMessageBox::Cancel, MessageAnswer::Cancel, nullptr}};
+        return {{QMessageBox::Ok, MessageAnswer::Ok, nullptr},
+                {QMessageBox::Cancel, MessageAnswer::Cancel, nullptr}};
     case MessageButtons::YesNo:
-        return {{QMessageBox::Yes, MessageAnswer::Yes, nullptr}, {QMessageBox::No, MessageAnswer::No, nullptr}};
+        return {{QMessageBox::Yes, MessageAnswer::Yes, nullptr},
+                {QMessageBox::No, MessageAnswer::No, nullptr}};
     case MessageButtons::YesNoCancel:
         return {{QMessageBox::Yes, MessageAnswer::Yes, nullptr},
                 {QMessageBox::No, MessageAnswer::No, nullptr},
@@ -44,11 +47,16 @@ std::vector<ButtonSpec> buttonsFor(MessageButtons b) {
 
 QMessageBox::Icon iconFor(MessageIcon i) {
     switch (i) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }

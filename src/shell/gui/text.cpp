@@ -5,10 +5,16 @@
 
 namespace kelvora::gui {
 
-QString qtext(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString qtext(const std::string& cp1252) {
+    return QString::fromStdString(cp1252ToUtf8(cp1252));
+}
 
-std::string cptext(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+std::string cptext(const QString& text) {
+    return utf8ToCp1252(text.toStdString());
+}
 
-QString qstring(int id) { return qtext(LoadString(id)); }
+QString qstring(int id) {
+    return qtext(LoadString(id));
+}
 
 } // namespace kelvora::gui
