@@ -7,16 +7,22 @@ namespace kelvora {
 
 FileError classifyErrno(int e) {
     switch (e) {
-    case 0: return {FileErrorKind::None, 0};
+    case 0:
+        return {FileErrorKind::None, 0};
     case ENOENT:
-    case ENOTDIR: return {FileErrorKind::NotFound, e};
+    case ENOTDIR:
+        return {FileErrorKind::NotFound, e};
     case EACCES:
-    case EPERM: return {FileErrorKind::AccessDenied, e};
-    case EROFS: return {FileErrorKind::ReadOnly, e};
+    case EPERM:
+        return {FileErrorKind::AccessDenied, e};
+    case EROFS:
+        return {FileErrorKind::ReadOnly, e};
     case EAGAIN:
     case EBUSY:
-    case ETXTBSY: return {FileErrorKind::SharingViolation, e};
-    default: return {FileErrorKind::Other, e};
+    case ETXTBSY:
+        return {FileErrorKind::SharingViolation, e};
+    default:
+        return {FileErrorKind::Other, e};
     }
 }
 

@@ -14,7 +14,8 @@ InstanceLock::~InstanceLock() {
 std::string InstanceLock::lockFilePath(const std::string& name) {
     std::string safe;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
         safe += plain ? c : '_';
     }
     const char* dir = std::getenv("XDG_RUNTIME_DIR");

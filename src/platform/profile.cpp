@@ -35,7 +35,6 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-
 // Lines of the file; `crlf` tells which line end the file uses (CRLF for a new file).
 std::vector<std::string> readLines(const std::string& file, bool& exists, bool& crlf) {
     std::vector<std::string> lines;
@@ -86,7 +85,8 @@ bool splitKey(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
-std::optional<std::string> lookup(const std::string& file, const std::string& section, const std::string& key) {
+std::optional<std::string> lookup(const std::string& file, const std::string& section,
+                                  const std::string& key) {
     std::lock_guard lock(fileMutex());
     bool exists = false, crlf = true;
     const auto lines = readLines(file, exists, crlf);

@@ -12,12 +12,17 @@ public:
         std::fprintf(stderr, "[%s] %s\n", m.caption.c_str(), m.text.c_str());
         switch (m.buttons) {
         case MessageButtons::Ok:
-        case MessageButtons::OkCancel: return MessageAnswer::Ok;
+        case MessageButtons::OkCancel:
+            return MessageAnswer::Ok;
         case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-        case MessageButtons::RetryCancel: return MessageAnswer::Retry;
-        case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
-        case MessageButtons::CancelTryContinue: return MessageAnswer::Cancel;
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Yes;
+        case MessageButtons::RetryCancel:
+            return MessageAnswer::Retry;
+        case MessageButtons::AbortRetryIgnore:
+            return MessageAnswer::Abort;
+        case MessageButtons::CancelTryContinue:
+            return MessageAnswer::Cancel;
         }
         return MessageAnswer::Ok;
     }
@@ -33,7 +38,9 @@ Prompter& prompter() {
     return p ? *p : fallbackPrompter;
 }
 
-void setPrompter(Prompter* p) { current.store(p); }
+void setPrompter(Prompter* p) {
+    current.store(p);
+}
 
 MessageAnswer showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                           MessageButtons buttons, bool topmost) {

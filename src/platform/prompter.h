@@ -4,7 +4,15 @@
 namespace kelvora {
 
 enum class MessageIcon { None, Error, Warning, Question, Information };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, CancelTryContinue };
+enum class MessageButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    AbortRetryIgnore,
+    CancelTryContinue
+};
 enum class MessageAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, TryAgain, Continue };
 
 // One message box as the system asks for it. Text and caption are Windows-1252.

@@ -19,7 +19,7 @@ constexpr off_t kDenyRead = kBase + 2;
 constexpr off_t kDenyWrite = kBase + 3;
 
 bool lockByte(int fd, off_t at) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = at;
@@ -29,7 +29,7 @@ bool lockByte(int fd, off_t at) {
 
 // True when another open file description holds a lock on the byte.
 bool heldByOther(int fd, off_t at) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = at;
@@ -40,7 +40,9 @@ bool heldByOther(int fd, off_t at) {
 
 } // namespace
 
-SharedFile::~SharedFile() { close(); }
+SharedFile::~SharedFile() {
+    close();
+}
 
 SharedFile::SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), lastErrno_(other.lastErrno_) {
     other.fd_ = -1;
@@ -56,20 +58,28 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     return *this;
 }
 
-FileError SharedFile::open(const std::string& nativePath, Access access, Share share, Disposition disposition) {
+FileError SharedFile::open(const std::string& nativePath, Access access, Share share,
+                           Disposition disposition) {
     close();
     int flags = O_CLOEXEC | ((access & Write) ? O_RDWR : O_RDONLY);
     switch (disposition) {
-    case Disposition::OpenExisting: break;
-    case Disposition::OpenAlways: flags |= O_CREAT; break;
-    case Disposition::CreateAlways: flags |= O_CREAT; break; // truncated once the modes allow it
-    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::OpenExisting:
+        break;
+    case Disposition::OpenAlways:
+        flags |= O_CREAT;
+        break;
+    case Disposition::CreateAlways:
+        flags |= O_CREAT;
+        break; // truncated once the modes allow it
+    case Disposition::CreateNew:
+        flags |= O_CREAT | O_EXCL;
+        break;
     }
     const int fd = ::open(nativePath.c_str(), flags, 0666);
     if (fd < 0) {
         lastErrno_ = errno;
         if (errno == EACCES && (access & Write)) {
-            struct stat st{};
+            struct stat st {};
             if (::stat(nativePath.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
                 return {FileErrorKind::ReadOnly, errno};
         }
@@ -143,19 +153,27 @@ bool SharedFile::writeAll(const void* data, std::size_t size) {
     return true;
 }
 
-bool SharedFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
+bool SharedFile::seek(std::int64_t offset) {
+    return fd_ >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset;
+}
 
-bool SharedFile::seekEnd() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0; }
+bool SharedFile::seekEnd() {
+    return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0;
+}
 
-std::int64_t SharedFile::position() const { return fd_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1; }
+std::int64_t SharedFile::position() const {
+    return fd_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+}
 
 std::int64_t SharedFile::size() const {
-    struct stat st{};
+    struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
     return st.st_size;
 }
 
-bool SharedFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, length) == 0; }
+bool SharedFile::truncate(std::int64_t length) {
+    return fd_ >= 0 && ::ftruncate(fd_, length) == 0;
+}
 
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error) {
     SharedFile f;

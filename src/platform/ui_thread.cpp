@@ -22,6 +22,8 @@ UiThread& uiThread() {
     return t ? *t : fallbackThread;
 }
 
-void setUiThread(UiThread* thread) { current.store(thread); }
+void setUiThread(UiThread* thread) {
+    current.store(thread);
+}
 
 } // namespace kelvora

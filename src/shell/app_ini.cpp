@@ -52,13 +52,17 @@ std::string readIni(const IniString& key) {
     return profile::readString(IniPath(), key.section, key.key, fallback, key.maxLen);
 }
 
-int readIni(const IniInt& key) { return profile::readInt(IniPath(), key.section, key.key, key.fallback); }
+int readIni(const IniInt& key) {
+    return profile::readInt(IniPath(), key.section, key.key, key.fallback);
+}
 
 bool writeIni(const IniString& key, const std::string& value) {
     return profile::writeString(IniPath(), key.section, key.key, value);
 }
 
-bool writeIni(const IniInt& key, int value) { return profile::writeInt(IniPath(), key.section, key.key, value); }
+bool writeIni(const IniInt& key, int value) {
+    return profile::writeInt(IniPath(), key.section, key.key, value);
+}
 
 std::string readIniString(const std::string& section, const std::string& key, const std::string& fallback,
                           std::size_t maxLen) {
@@ -70,14 +74,16 @@ bool writeIniString(const std::string& section, const std::string& key, const st
 }
 
 FourNumbers readFourNumbers(const std::string& key, const std::string& fallback) {
-    const std::string text = profile::readString(IniPath(), ini::DialogsSection, key, fallback, ini::DialogKeyMax);
+    const std::string text =
+        profile::readString(IniPath(), ini::DialogsSection, key, fallback, ini::DialogKeyMax);
     unsigned values[4] = {0, 0, 0, 0};
     size_t i = 0;
     for (unsigned& v : values) {
         while (i < text.size() && text[i] == ' ') ++i;
         if (i >= text.size() || text[i] < '0' || text[i] > '9') break;
         unsigned long n = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = (n * 10 + (text[i++] - '0')) & 0xFFFFFFFFUL;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            n = (n * 10 + (text[i++] - '0')) & 0xFFFFFFFFUL;
         v = static_cast<unsigned>(n & 0xFFFF);
     }
     return {values[0], values[1], values[2], values[3]};

@@ -30,7 +30,9 @@ int ControlStates::subscribe(Listener listener) {
     return token;
 }
 
-void ControlStates::unsubscribe(int token) { listeners_.erase(token); }
+void ControlStates::unsubscribe(int token) {
+    listeners_.erase(token);
+}
 
 void ControlStates::reset() {
     enabled_.clear();

@@ -14,7 +14,8 @@ std::string keyFor(const std::string& caption) {
 std::optional<ScreenRect> storedDialogRect(const std::string& caption) {
     const FourNumbers n = readFourNumbers(keyFor(caption), "0 0 0 0");
     if (n.c == 0) return std::nullopt;
-    return ScreenRect{static_cast<int>(n.a), static_cast<int>(n.b), static_cast<int>(n.c), static_cast<int>(n.d)};
+    return ScreenRect{static_cast<int>(n.a), static_cast<int>(n.b), static_cast<int>(n.c),
+                      static_cast<int>(n.d)};
 }
 
 void saveDialogRect(const std::string& caption, const ScreenRect& r) {

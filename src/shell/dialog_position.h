@@ -20,6 +20,7 @@ std::optional<ScreenRect> storedDialogRect(const std::string& caption);
 void saveDialogRect(const std::string& caption, const ScreenRect& rect);
 
 // Keeps a dialog being moved on the screen and below the title band.
-ScreenPoint clampDialogPosition(ScreenPoint proposed, int width, int height, int screenWidth, int screenHeight);
+ScreenPoint clampDialogPosition(ScreenPoint proposed, int width, int height, int screenWidth,
+                                int screenHeight);
 
 } // namespace kelvora

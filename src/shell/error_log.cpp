@@ -18,12 +18,12 @@ std::string formatErrorLogEntry(int code, const std::string& source, const std::
     const LocalTime t = localNow();
     char buf[512];
     if (code == kPlainCode) {
-        std::snprintf(buf, sizeof buf, "[%d/%d/%d %d:%02d] %s %d: %s \r", t.year, t.month, t.day, t.hour, t.minute,
-                      source.c_str(), 0, text.c_str());
+        std::snprintf(buf, sizeof buf, "[%d/%d/%d %d:%02d] %s %d: %s \r", t.year, t.month, t.day, t.hour,
+                      t.minute, source.c_str(), 0, text.c_str());
     } else {
         const std::string shown = code == 0 ? text : systemErrorText(code);
-        std::snprintf(buf, sizeof buf, "[%d/%d/%d %d:%02d] %s Error %d: %s \r", t.year, t.month, t.day, t.hour,
-                      t.minute, source.c_str(), code, shown.c_str());
+        std::snprintf(buf, sizeof buf, "[%d/%d/%d %d:%02d] %s Error %d: %s \r", t.year, t.month, t.day,
+                      t.hour, t.minute, source.c_str(), code, shown.c_str());
     }
     return buf;
 }

@@ -6,6 +6,10 @@ namespace kelvora {
 namespace {
 std::atomic<bool> inProgress{true};
 }
-bool startupInProgress() { return inProgress.load(); }
-void setStartupInProgress(bool on) { inProgress.store(on); }
+bool startupInProgress() {
+    return inProgress.load();
+}
+void setStartupInProgress(bool on) {
+    inProgress.store(on);
+}
 } // namespace kelvora

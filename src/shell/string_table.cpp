@@ -57,6 +57,8 @@ std::string LoadString(int id) {
     return it == t.end() ? std::string() : it->second;
 }
 
-bool hasString(int id) { return table().count(id) != 0; }
+bool hasString(int id) {
+    return table().count(id) != 0;
+}
 
 } // namespace kelvora

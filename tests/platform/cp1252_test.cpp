@@ -18,8 +18,8 @@ TEST(Cp1252, KnownCharacters) {
 }
 
 TEST(Cp1252, UnrepresentableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(utf8ToCp1252("\xE4\xB8\xAD"), "?");         // a CJK character
-    EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80x"), "?x");   // outside the BMP
-    EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");              // cut short
+    EXPECT_EQ(utf8ToCp1252("\xE4\xB8\xAD"), "?");       // a CJK character
+    EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80x"), "?x"); // outside the BMP
+    EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");             // cut short
     EXPECT_EQ(utf8ToCp1252("\xFF"), "?");
 }

@@ -32,13 +32,13 @@ TEST(Profile, ReadsStrings) {
     const std::string ini = dir.file("k.INI");
     writeFile(ini, kSample);
     const StringCase cases[] = {
-        {"serial interface", "port", "x", 7, "COM2"},       // case-insensitive, trimmed
+        {"serial interface", "port", "x", 7, "COM2"}, // case-insensitive, trimmed
         {"SERIAL INTERFACE", "MCU", "x", 7, "log"},
-        {"serial interface", "Port", "x", 3, "COM"},        // cut to the read limit
+        {"serial interface", "Port", "x", 3, "COM"}, // cut to the read limit
         {"serial interface", "missing", "NO PORT", 7, "NO PORT"},
         {"serial interface", "missing", "NO PORT", 2, "NO"}, // the default is cut too
         {"nosuch", "Port", "d", 7, "d"},
-        {"logo", "Port", "d", 7, "d"},                      // key of another section
+        {"logo", "Port", "d", 7, "d"}, // key of another section
     };
     for (const auto& c : cases)
         EXPECT_EQ(profile::readString(ini, c.section, c.key, c.fallback, c.maxLen), c.expected)

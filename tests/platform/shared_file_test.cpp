@@ -42,8 +42,8 @@ TEST(SharedFile, ShareModesBetweenProcesses) {
         Mode held, second;
         bool allowed;
     } cases[] = {
-        {reader, reader, true},    {reader, writer, true},     {writer, reader, true},
-        {writer, writer, false},   {exclusive, reader, false}, {reader, exclusive, false},
+        {reader, reader, true},        {reader, writer, true},     {writer, reader, true},
+        {writer, writer, false},       {exclusive, reader, false}, {reader, exclusive, false},
         {exclusive, exclusive, false},
     };
     int i = 0;

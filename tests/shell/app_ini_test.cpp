@@ -25,7 +25,7 @@ TEST(IniPath, UnwritableFolderFallsBackEvenForRoot) {
     test::TempWorkDir dir;
     ::setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
     EXPECT_EQ(iniPathFor("/nonexistent-kelvora/kelvora"), dir.file("cfg/kelvora/kelvora.INI"));
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(dir.file("cfg/kelvora").c_str(), &st), 0);
 }
 

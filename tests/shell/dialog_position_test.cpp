@@ -10,7 +10,7 @@ TEST(DialogPosition, ClampKeepsDialogsOnScreenAndBelowTheBand) {
         ScreenPoint proposed;
         ScreenPoint expected;
     } cases[] = {
-        {{100, 100}, {100, 100}}, {{-20, 100}, {0, 100}},  {{100, 10}, {100, 34}},
+        {{100, 100}, {100, 100}},   {{-20, 100}, {0, 100}},    {{100, 10}, {100, 34}},
         {{1900, 100}, {1620, 100}}, {{100, 1000}, {100, 914}},
     };
     for (const auto& c : cases) {
@@ -35,5 +35,6 @@ TEST(DialogPosition, StoredRectRoundTripsAndRightZeroMeansNone) {
 TEST(DialogPosition, LongCaptionsShareTheirFirst31Characters) {
     test::TempWorkDir dir;
     saveDialogRect("Download Treatments - Professional Unit", {1, 2, 3, 4});
-    EXPECT_EQ(test::readFile(dir.file("kelvora.INI")), "[dialogs]\r\nDownload Treatments - Professio=1 2 3 4\r\n");
+    EXPECT_EQ(test::readFile(dir.file("kelvora.INI")),
+              "[dialogs]\r\nDownload Treatments - Professio=1 2 3 4\r\n");
 }

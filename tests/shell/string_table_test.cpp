@@ -9,7 +9,8 @@ using namespace kelvora;
 
 TEST(StringTable, QuotedTextsAreWindows1252) {
     EXPECT_EQ(LoadString(1), "Kelvora\xAE Rezedodidedu 4.6");
-    EXPECT_EQ(LoadString(10), "Kelvora\xAE is already running!\n\nIt is only possible to run a single instance.");
+    EXPECT_EQ(LoadString(10),
+              "Kelvora\xAE is already running!\n\nIt is only possible to run a single instance.");
     EXPECT_EQ(LoadString(69), "KelvoraError.txt");
     EXPECT_EQ(LoadString(70), "patients\\");
     EXPECT_EQ(LoadString(233), " - ");

@@ -4,8 +4,12 @@
 
 namespace kelvora::test {
 
-QueuedUiThread::QueuedUiThread() { setUiThread(this); }
-QueuedUiThread::~QueuedUiThread() { setUiThread(nullptr); }
+QueuedUiThread::QueuedUiThread() {
+    setUiThread(this);
+}
+QueuedUiThread::~QueuedUiThread() {
+    setUiThread(nullptr);
+}
 
 void QueuedUiThread::post(std::function<void()> work) {
     {

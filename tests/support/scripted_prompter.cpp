@@ -2,8 +2,12 @@
 
 namespace kelvora::test {
 
-ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
-ScriptedPrompter::~ScriptedPrompter() { setPrompter(nullptr); }
+ScriptedPrompter::ScriptedPrompter() {
+    setPrompter(this);
+}
+ScriptedPrompter::~ScriptedPrompter() {
+    setPrompter(nullptr);
+}
 
 MessageAnswer ScriptedPrompter::show(const Message& message) {
     std::lock_guard l(m_);
@@ -15,12 +19,17 @@ MessageAnswer ScriptedPrompter::show(const Message& message) {
     }
     switch (message.buttons) {
     case MessageButtons::Ok:
-    case MessageButtons::OkCancel: return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Ok;
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-    case MessageButtons::RetryCancel: return MessageAnswer::Retry;
-    case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
-    case MessageButtons::CancelTryContinue: return MessageAnswer::Cancel;
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    case MessageButtons::RetryCancel:
+        return MessageAnswer::Retry;
+    case MessageButtons::AbortRetryIgnore:
+        return MessageAnswer::Abort;
+    case MessageButtons::CancelTryContinue:
+        return MessageAnswer::Cancel;
     }
     return MessageAnswer::Ok;
 }

@@ -15,10 +15,22 @@ public:
     ~ScriptedPrompter(); // uninstalls itself
     MessageAnswer show(const Message& message) override;
 
-    void answer(MessageAnswer a) { std::lock_guard l(m_); script_.push_back(a); }
-    std::vector<Message> shown() const { std::lock_guard l(m_); return shown_; }
-    size_t count() const { std::lock_guard l(m_); return shown_.size(); }
-    void clear() { std::lock_guard l(m_); shown_.clear(); }
+    void answer(MessageAnswer a) {
+        std::lock_guard l(m_);
+        script_.push_back(a);
+    }
+    std::vector<Message> shown() const {
+        std::lock_guard l(m_);
+        return shown_;
+    }
+    size_t count() const {
+        std::lock_guard l(m_);
+        return shown_.size();
+    }
+    void clear() {
+        std::lock_guard l(m_);
+        shown_.clear();
+    }
 
 private:
     mutable std::mutex m_;

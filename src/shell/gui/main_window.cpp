@@ -1,0 +1,247 @@
+#include "shell/gui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include "shell/control_states.h"
+#include "shell/dialog_position.h"
+#include "shell/exit_path.h"
+#include "shell/gui/about_box.h"
+#include "shell/gui/details_view.h"
+#include "shell/gui/panel.h"
+#include "shell/gui/text.h"
+#include "shell/main_view.h"
+
+namespace kelvora::gui {
+namespace {
+const QColor kBand(13, 73, 138);
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+} // namespace
+
+MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("main");
+    setWindowTitle(qstring(1));
+    setWindowIcon(QIcon(":/kelvora-icon.png"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
+
+    listenerToken_ = mainControls().subscribe([this](int id) { syncControl(id); });
+
+    // The order matters: the treatment panel greets an MCU that must already be open, and the
+    // prescription arithmetic needs the heads.
+    if (creation.openMcu) creation.openMcu(*this);
+    if (creation.loadHeads) creation.loadHeads(*this);
+    treatment_ = new Panel(qstring(208), this);
+    patient_ = new Panel(qstring(176), this);
+    prescription_ = new Panel(qstring(188), this);
+    layoutPanels();
+    if (creation.treatmentPanel) creation.treatmentPanel(*this);
+    if (creation.loadPrinter) creation.loadPrinter(*this);
+    createCommandButtons();
+    createAccelerators();
+    createPanelControls();
+    if (creation.buildPanels) creation.buildPanels(*this);
+    setMainViewRefresher([this] { refreshDetails(); });
+    layoutPanels();
+}
+
+MainWindow::~MainWindow() {
+    setMainViewRefresher({});
+    mainControls().unsubscribe(listenerToken_);
+}
+
+void MainWindow::createPanelControls() {
+    auto& c = mainControls();
+    const std::pair<int, QWidget*> panelButtons[] = {
+        {kPatientNew, patient_},     {kPatientExisting, patient_},       {kPatientClear, patient_},
+        {kPatientFactors, patient_}, {kPatientEdit, patient_},           {kPatientHistory, patient_},
+        {kPrescribe, prescription_}, {kPrescriptionInfo, prescription_}, {kViewPrescription, prescription_},
+    };
+    for (const auto& [id, panel] : panelButtons) {
+        auto* b = new QPushButton(qstring(id), panel);
+        connect(b, &QPushButton::clicked, this, [id = id] {
+            if (mainView().command) mainView().command(id);
+        });
+        c.setEnabled(id, false);
+        if (id == kPatientEdit || id == kPatientHistory) c.setVisible(id, false);
+        track(b, id);
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        auto* r = new QRadioButton(QString(QChar('A' + slot)), prescription_);
+        r->setAutoExclusive(true);
+        connect(r, &QRadioButton::clicked, this, [slot] {
+            if (mainView().selectSlot) mainView().selectSlot(slot);
+        });
+        c.setEnabled(kSlotA + slot, true);
+        track(r, kSlotA + slot);
+    }
+    auto lines = [](auto member) {
+        return [member] { return mainView().*member ? (mainView().*member)() : std::vector<std::string>{}; };
+    };
+    patientDetails_ = new DetailsView(lines(&MainView::patientDetails), patient_);
+    prescriptionDetails_ = new DetailsView(lines(&MainView::prescriptionDetails), prescription_);
+    refreshDetails();
+}
+
+void MainWindow::layoutPanelControls() {
+    if (!patientDetails_) return;
+    const int lineHeight = std::max(height() / 26, fontMetrics().height() + 4);
+    const int top = patient_->contentTop();
+    // Patient buttons: two columns of three, 115x30.
+    const int ids[] = {kPatientNew,     kPatientExisting, kPatientClear,
+                       kPatientFactors, kPatientEdit,     kPatientHistory};
+    for (int i = 0; i < 6; ++i)
+        controls_[ids[i]]->setGeometry(8 + (i / 3) * 121, top + (i % 3) * 34, 115, 30);
+    const int left = 8 + 2 * 121 + 8;
+    patientDetails_->setGeometry(left, top, patient_->width() - 2 * left, patient_->height() - top - 4);
+    patientDetails_->setLineHeight(lineHeight);
+    // The lines are centred on the middle of the screen.
+    patientDetails_->setCentre(width() / 2 - patient_->x() - left);
+
+    const int ptop = prescription_->contentTop();
+    const int pids[] = {kPrescribe, kPrescriptionInfo, kViewPrescription};
+    for (int i = 0; i < 3; ++i) controls_[pids[i]]->setGeometry(8, ptop + i * 41, 138, 35);
+    for (int slot = 0; slot < 3; ++slot)
+        controls_[kSlotA + slot]->setGeometry(8 + slot * 46, ptop + 3 * 41 + 4, 40, 35);
+    const int pleft = 8 + 138 + 16;
+    prescriptionDetails_->setGeometry(pleft, ptop, prescription_->width() - 2 * pleft,
+                                      prescription_->height() - ptop - 4);
+    prescriptionDetails_->setLineHeight(lineHeight);
+    prescriptionDetails_->setCentre(width() / 2 - prescription_->x() - pleft);
+}
+
+void MainWindow::refreshDetails() {
+    if (patientDetails_) patientDetails_->update();
+    if (prescriptionDetails_) prescriptionDetails_->update();
+    const int slot = mainView().currentSlot ? mainView().currentSlot() : 0;
+    const auto it = controls_.find(kSlotA + slot);
+    if (it == controls_.end()) return;
+    if (auto* r = qobject_cast<QRadioButton*>(it->second)) r->setChecked(true);
+}
+
+QPushButton* MainWindow::commandButton(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : qobject_cast<QPushButton*>(it->second);
+}
+
+void MainWindow::track(QWidget* control, int id) {
+    control->setObjectName(QString::number(id));
+    controls_[id] = control;
+    syncControl(id);
+}
+
+void MainWindow::createCommandButtons() {
+    const int w = width();
+    const std::pair<int, int> placement[] = {
+        {kCmdExit, 0},       {kCmdDownload, kButtonWidth}, {kCmdInfo, w - 360},
+        {kCmdHelp, w - 270}, {kCmdConfig, w - 180},        {kCmdAbout, w - 90},
+    };
+    for (const auto& [id, x] : placement) {
+        auto* b = new QPushButton(qstring(id), this);
+        b->setGeometry(x, kTitleBandHeight, kButtonWidth, kButtonHeight);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, id = id] { onCommand(id); });
+        mainControls().setEnabled(id, false);
+        track(b, id);
+    }
+}
+
+void MainWindow::createAccelerators() {
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_A, kCmdAbout},    {Qt::Key_C, kCmdConfig},
+                                            {Qt::Key_D, kCmdDownload}, {Qt::Key_H, kCmdHelp},
+                                            {Qt::Key_I, kCmdInfo},     {Qt::Key_X, kCmdExit}};
+    for (const auto& [key, id] : keys) {
+        // The label's mnemonic would compete with the accelerator for the same key.
+        if (auto* b = commandButton(id)) b->setShortcut(QKeySequence());
+        auto* s = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        s->setContext(Qt::WindowShortcut);
+        // A command whose button is disabled is not available by its key either.
+        connect(s, &QShortcut::activated, this, [this, id = id] {
+            if (mainControls().enabled(id)) onCommand(id);
+        });
+    }
+}
+
+void MainWindow::onCommand(int id) {
+    switch (id) {
+    case kCmdExit:
+        close();
+        break;
+    case kCmdAbout:
+        if (!about_) about_ = new AboutBox(this);
+        about_->show();
+        about_->raise();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::syncControl(int id) {
+    const auto it = controls_.find(id);
+    if (it == controls_.end()) return;
+    it->second->setEnabled(mainControls().enabled(id));
+    it->second->setVisible(mainControls().visible(id));
+}
+
+void MainWindow::layoutPanels() {
+    if (!treatment_) return;
+    const int top = kTitleBandHeight + kButtonHeight + 6;
+    const int margin = 6;
+    const int w = width() - 2 * margin;
+    const int h = height() - top - margin;
+    const int treatmentH = h * 24 / 100;
+    const int patientH = h * 26 / 100;
+    treatment_->setGeometry(margin, top, w, treatmentH);
+    patient_->setGeometry(margin, top + treatmentH + margin, w, patientH);
+    prescription_->setGeometry(margin, top + treatmentH + patientH + 2 * margin, w,
+                               h - treatmentH - patientH - 2 * margin);
+    layoutPanelControls();
+    emit panelsLaidOut();
+}
+
+void MainWindow::resizeEvent(QResizeEvent*) {
+    layoutPanels();
+    const int w = width();
+    if (auto* b = commandButton(kCmdInfo)) b->move(w - 360, kTitleBandHeight);
+    if (auto* b = commandButton(kCmdHelp)) b->move(w - 270, kTitleBandHeight);
+    if (auto* b = commandButton(kCmdConfig)) b->move(w - 180, kTitleBandHeight);
+    if (auto* b = commandButton(kCmdAbout)) b->move(w - 90, kTitleBandHeight);
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect band(0, 0, width(), kTitleBandHeight);
+    p.fillRect(band, kBand);
+    p.setClipRect(band);
+    windowIcon().paint(&p, QRect(1, 1, 32, 32));
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(34, 10, width() - 34, kTitleBandHeight - 10), Qt::AlignLeft | Qt::AlignTop, qstring(1));
+}
+
+void MainWindow::exitProgram() {
+    if (exiting_) return;
+    exiting_ = true;
+    runExitPath();
+    QApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    exitProgram();
+    event->accept();
+}
+
+} // namespace kelvora::gui

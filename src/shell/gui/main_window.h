@@ -1,0 +1,73 @@
+#pragma once
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace kelvora::gui {
+
+class Panel;
+class DetailsView;
+
+// The captionless full-screen main window: title band, the six command buttons and the three
+// panels. Controls carry their control id as objectName and follow `mainControls()`.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Work that subsystems add to the window's creation, run in the constructor's order.
+    struct Creation {
+        std::function<void(MainWindow&)> openMcu;        // select and open the port, greet the MCU
+        std::function<void(MainWindow&)> loadHeads;      // the head catalogue
+        std::function<void(MainWindow&)> treatmentPanel; // treatment controls, start-up commands
+        std::function<void(MainWindow&)> loadPrinter;    // report printer settings
+        std::function<void(MainWindow&)> buildPanels;    // patient and prescription panels
+    };
+
+    explicit MainWindow(const Creation& creation = {});
+    ~MainWindow() override;
+
+    QPushButton* commandButton(int id) const;
+    Panel* treatmentPanel() const { return treatment_; }
+    Panel* patientPanel() const { return patient_; }
+    Panel* prescriptionPanel() const { return prescription_; }
+
+    // Brings a widget with a control id under the control-state rules.
+    void track(QWidget* control, int id);
+
+    // Runs the exit path once and ends the event loop.
+    void exitProgram();
+
+    // Redraws the patient and prescription details and the slot buttons.
+    void refreshDetails();
+    DetailsView* patientDetails() const { return patientDetails_; }
+    DetailsView* prescriptionDetails() const { return prescriptionDetails_; }
+
+signals:
+    void panelsLaidOut();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createCommandButtons();
+    void createAccelerators();
+    void createPanelControls();
+    void layoutPanelControls();
+    void layoutPanels();
+    void syncControl(int id);
+    void onCommand(int id);
+
+    std::map<int, QWidget*> controls_;
+    Panel* treatment_ = nullptr;
+    Panel* patient_ = nullptr;
+    Panel* prescription_ = nullptr;
+    QWidget* about_ = nullptr;
+    DetailsView* patientDetails_ = nullptr;
+    DetailsView* prescriptionDetails_ = nullptr;
+    int listenerToken_ = 0;
+    bool exiting_ = false;
+};
+
+} // namespace kelvora::gui
