@@ -243,6 +243,8 @@ bool appendEntry() {
     // An incomplete last entry is overwritten, so that every entry stays on its 64-byte boundary.
     const std::int64_t end = kIndexHeaderSize + (size - static_cast<std::int64_t>(kIndexHeaderSize)) /
                                                     kIndexEntrySize * kIndexEntrySize;
+    if (end != size)
+        ErrorLog(0, kLogLabel, "patients.kvd ended with an incomplete entry; it was overwritten");
     unsigned char raw[kIndexEntrySize];
     encodeIndexEntry(current, raw);
     if (!indexFile.seek(end) || !indexFile.writeAll(raw, sizeof raw)) {
