@@ -6,7 +6,9 @@
 #include "delivery/treatment_status.h"
 #include "mcu/mcu_link.h"
 #include "mcu/reply_table.h"
+#include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
+#include "shell/logo_close.h"
 
 namespace kelvora {
 
@@ -18,6 +20,11 @@ void installDelivery() {
     registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
     setMcuLinkLostListener([] { onMcuLinkLost(); });
     addExitStep(ExitStep::StopTreatment, [] { stopTreatmentForExit(); });
+    startupQueries().mcuLinkUsable = [] {
+        return treatmentStatus().state() != McuState::Invalid && mcuChannel().portOpen();
+    };
+    // Head selection asks the MCU about unknown heads only while no treatment runs.
+    mcuAccess().runState = [] { return static_cast<int>(treatmentStatus().state()); };
 }
 
 void greetMcu() {

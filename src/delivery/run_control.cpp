@@ -58,7 +58,8 @@ std::size_t skipSeparators(const std::string& text, std::size_t pos) {
 // Reads up to `maxDigits` decimal digits at `pos`; 0 when there are none.
 int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits) {
     int value = 0;
-    for (std::size_t n = 0; n < maxDigits && pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]));
+    for (std::size_t n = 0;
+         n < maxDigits && pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]));
          ++n, ++pos)
         value = value * 10 + (text[pos] - '0');
     return value;
@@ -183,8 +184,8 @@ void refreshTreatmentButtons() {
 
 void onEnablePressed() {
     auto& channel = mcuChannel();
-    mainControls().setEnabled(kEnableButton, false);
     if (!treatmentSent()) SendTreatment();
+    mainControls().setEnabled(kEnableButton, false);
     channel.writeRts();
     channel.writeRead("EN");
     channel.writeRead("ET");

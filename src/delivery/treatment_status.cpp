@@ -38,7 +38,8 @@ void TreatmentStatus::setCurrentStep(int step) {
 }
 
 std::uint32_t TreatmentStatus::clockValue() const {
-    return (static_cast<std::uint32_t>(minutes_ & 0xFFFF) << 16) | static_cast<std::uint32_t>(seconds_ & 0xFFFF);
+    return (static_cast<std::uint32_t>(minutes_ & 0xFFFF) << 16) |
+           static_cast<std::uint32_t>(seconds_ & 0xFFFF);
 }
 
 void TreatmentStatus::setClock(int minutes, int seconds) {

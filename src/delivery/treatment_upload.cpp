@@ -61,7 +61,8 @@ void SendTreatmentName(int first, int second, const std::string& treatmentName) 
 
 void SendStepParameters(Prescription& prescription, std::size_t index) {
     TreatmentStep& step = prescription.steps[index];
-    const TreatmentStep* next = index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
+    const TreatmentStep* next =
+        index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
     const std::uint16_t duration = scaledDuration(step.durationSeconds, factorPercent());
 
     // The MCU knows one head of the red laser probe family.

@@ -63,7 +63,8 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused.");
     EXPECT_EQ(treatmentStatus().statusColour(), StatusColour::Window);
     EXPECT_TRUE(view.headStatusShown);
-    EXPECT_EQ(view.headMessage, "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
+    EXPECT_EQ(view.headMessage,
+              "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
     EXPECT_TRUE(view.headMustBePlugged);
 
     treatmentStatus().setClock(1, 5);
@@ -84,8 +85,9 @@ TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
     start();
     OnMcuStatus(kPauseButton, "00");
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused - application completed.");
-    EXPECT_EQ(view.headMessage, "Prescribed duration of treatment has completed.\n\nButton on head may be used to "
-                                "extend application, if desired.");
+    EXPECT_EQ(view.headMessage,
+              "Prescribed duration of treatment has completed.\n\nButton on head may be used to "
+              "extend application, if desired.");
 }
 
 TEST_F(RunControl, ShortPauseReportNeverAsksForTheHead) {
@@ -185,7 +187,8 @@ TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
 
 TEST_F(RunControl, ClockReports) {
     const std::pair<const char*, std::pair<int, int>> cases[] = {
-        {"00 03", {0, 3}}, {"12 59", {12, 59}}, {"0003", {0, 3}}, {"10203", {102, 3}}, {"", {0, 0}}, {"x", {0, 0}},
+        {"00 03", {0, 3}},   {"12 59", {12, 59}}, {"0003", {0, 3}},
+        {"10203", {102, 3}}, {"", {0, 0}},        {"x", {0, 0}},
     };
     for (const auto& [text, expected] : cases) {
         const ClockReport r = parseClockReport(text);

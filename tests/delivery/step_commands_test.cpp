@@ -13,8 +13,8 @@ TEST(StepCommands, DurationAsMinutesAndSeconds) {
 
 TEST(StepCommands, AmplitudeIsTruncatedPlusOneBetweenTheEnds) {
     const std::pair<int, const char*> cases[] = {
-        {0, "AM000000"}, {1, "AM0147AF"}, {50, "AM400000"}, {99, "AM7EB851"}, {100, "AM7FFFFF"},
-        {250, "AM7FFFFF"}, // never more than full output
+        {0, "AM000000"},  {1, "AM0147AF"},   {50, "AM400000"},
+        {99, "AM7EB851"}, {100, "AM7FFFFF"}, {250, "AM7FFFFF"}, // never more than full output
     };
     for (const auto& [power, expected] : cases)
         EXPECT_EQ(amCommand(static_cast<std::uint16_t>(power)), expected) << power;

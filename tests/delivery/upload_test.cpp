@@ -13,13 +13,20 @@ namespace {
 class Upload : public test::DeliveryFixture {};
 
 TEST_F(Upload, ThreeContinuousStepsPauseAfterEachButTheLast) {
-    usePrescription("Pain - Lower back - Acute", {step("QX-R40", 90 * 60), step("QX-I80", 125 * 60, kContinuous, 1),
-                                                  step("QX-I200", 30, kContinuous, 50)});
+    usePrescription("Pain - Lower back - Acute",
+                    {step("QX-R40", 90 * 60), step("QX-I80", 125 * 60, kContinuous, 1),
+                     step("QX-I200", 30, kContinuous, 50)});
     SendTreatment();
-    const Frames expected = {"",         "NA00 00 Pain~Lower back~Acute",
-                             "HSQX-R40~", "DU9000", "ES2", "MS4", "AM7FFFFF", "SR01",
-                             "HSQX-I80~", "DU12500", "ES2", "MS4", "AM0147AF", "SR02",
-                             "HSQX-I200~", "DU0030", "ES0", "MS4", "AM400000", "SR03",
+    const Frames expected = {"",           "NA00 00 Pain~Lower back~Acute",
+                             "HSQX-R40~",  "DU9000",
+                             "ES2",        "MS4",
+                             "AM7FFFFF",   "SR01",
+                             "HSQX-I80~",  "DU12500",
+                             "ES2",        "MS4",
+                             "AM0147AF",   "SR02",
+                             "HSQX-I200~", "DU0030",
+                             "ES0",        "MS4",
+                             "AM400000",   "SR03",
                              "ET"};
     EXPECT_EQ(channel.frames, expected);
     for (const auto& s : currentPrescription().steps) EXPECT_EQ(s.autoPause, 1u);
@@ -37,10 +44,16 @@ TEST_F(Upload, ModulatedAndPulsedStepsSendTheirTiming) {
     pulsed.dutyOrTimeOff = 100;
     usePrescription("[custom treatment]", {modulated, pulsed});
     SendTreatment();
-    const Frames expected = {"",       "NA00 00 [custom treatment]~~",
-                             "HSQX-I80~", "DU0100", "ES2", "MS1", "WF1", "FR000BB8", "DY05", "AM7EB851", "SR01",
-                             "HSQX-I80~", "DU0100", "ES0", "MS2", "PO411B", "PF0064", "AM7FFFFF", "SR02",
-                             "ET"};
+    const Frames expected = {"",          "NA00 00 [custom treatment]~~",
+                             "HSQX-I80~", "DU0100",
+                             "ES2",       "MS1",
+                             "WF1",       "FR000BB8",
+                             "DY05",      "AM7EB851",
+                             "SR01",      "HSQX-I80~",
+                             "DU0100",    "ES0",
+                             "MS2",       "PO411B",
+                             "PF0064",    "AM7FFFFF",
+                             "SR02",      "ET"};
     EXPECT_EQ(channel.frames, expected);
 }
 
@@ -51,11 +64,10 @@ TEST_F(Upload, BiColourPairKeepsItsPauseFlagAndSelectsTheColour) {
     TreatmentStep other = step("QX-I80", 60);
     usePrescription("A - B - C", {red, infrared, other});
     SendTreatment();
-    const Frames expected = {"",          "NA00 00 A~B~C",
-                             "HSQX-B50~", "WSR", "DU0100", "ES1", "MS4", "AM7FFFFF", "SR01",
-                             "HSQX-B50~", "WSI", "DU0100", "ES2", "MS4", "AM7FFFFF", "SR02",
-                             "HSQX-I80~", "DU0100", "ES0", "MS4", "AM7FFFFF", "SR03",
-                             "ET"};
+    const Frames expected = {"",    "NA00 00 A~B~C", "HSQX-B50~", "WSR",       "DU0100",    "ES1",
+                             "MS4", "AM7FFFFF",      "SR01",      "HSQX-B50~", "WSI",       "DU0100",
+                             "ES2", "MS4",           "AM7FFFFF",  "SR02",      "HSQX-I80~", "DU0100",
+                             "ES0", "MS4",           "AM7FFFFF",  "SR03",      "ET"};
     EXPECT_EQ(channel.frames, expected);
     EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
     EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
