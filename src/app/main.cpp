@@ -7,6 +7,7 @@
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/logo_close.h"
+#include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     setUiThread(&uiThread);
     setStartupInProgress(true);
     IniPath();
+
+    mainView().patientDetails = [] {
+        return std::vector<std::string>{"Name:  <none selected>", "Code number:  <none selected>", ""};
+    };
 
     gui::MainWindow::Creation creation;
     gui::MainWindow window(creation);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 
@@ -11,8 +12,10 @@
 #include "shell/dialog_position.h"
 #include "shell/exit_path.h"
 #include "shell/gui/about_box.h"
+#include "shell/gui/details_view.h"
 #include "shell/gui/panel.h"
 #include "shell/gui/text.h"
+#include "shell/main_view.h"
 
 namespace kelvora::gui {
 namespace {
@@ -45,11 +48,84 @@ MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window |
     if (creation.loadPrinter) creation.loadPrinter(*this);
     createCommandButtons();
     createAccelerators();
+    createPanelControls();
     if (creation.buildPanels) creation.buildPanels(*this);
+    setMainViewRefresher([this] { refreshDetails(); });
+    layoutPanels();
 }
 
 MainWindow::~MainWindow() {
+    setMainViewRefresher({});
     mainControls().unsubscribe(listenerToken_);
+}
+
+void MainWindow::createPanelControls() {
+    auto& c = mainControls();
+    const std::pair<int, QWidget*> panelButtons[] = {
+        {kPatientNew, patient_},     {kPatientExisting, patient_},       {kPatientClear, patient_},
+        {kPatientFactors, patient_}, {kPatientEdit, patient_},           {kPatientHistory, patient_},
+        {kPrescribe, prescription_}, {kPrescriptionInfo, prescription_}, {kViewPrescription, prescription_},
+    };
+    for (const auto& [id, panel] : panelButtons) {
+        auto* b = new QPushButton(qstring(id), panel);
+        connect(b, &QPushButton::clicked, this, [id = id] {
+            if (mainView().command) mainView().command(id);
+        });
+        c.setEnabled(id, false);
+        if (id == kPatientEdit || id == kPatientHistory) c.setVisible(id, false);
+        track(b, id);
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        auto* r = new QRadioButton(QString(QChar('A' + slot)), prescription_);
+        r->setAutoExclusive(true);
+        connect(r, &QRadioButton::clicked, this, [slot] {
+            if (mainView().selectSlot) mainView().selectSlot(slot);
+        });
+        c.setEnabled(kSlotA + slot, true);
+        track(r, kSlotA + slot);
+    }
+    auto lines = [](auto member) {
+        return [member] { return mainView().*member ? (mainView().*member)() : std::vector<std::string>{}; };
+    };
+    patientDetails_ = new DetailsView(lines(&MainView::patientDetails), patient_);
+    prescriptionDetails_ = new DetailsView(lines(&MainView::prescriptionDetails), prescription_);
+    refreshDetails();
+}
+
+void MainWindow::layoutPanelControls() {
+    if (!patientDetails_) return;
+    const int lineHeight = std::max(height() / 26, fontMetrics().height() + 4);
+    const int top = patient_->contentTop();
+    // Patient buttons: two columns of three, 115x30.
+    const int ids[] = {kPatientNew,     kPatientExisting, kPatientClear,
+                       kPatientFactors, kPatientEdit,     kPatientHistory};
+    for (int i = 0; i < 6; ++i)
+        controls_[ids[i]]->setGeometry(8 + (i / 3) * 121, top + (i % 3) * 34, 115, 30);
+    const int left = 8 + 2 * 121 + 8;
+    patientDetails_->setGeometry(left, top, patient_->width() - 2 * left, patient_->height() - top - 4);
+    patientDetails_->setLineHeight(lineHeight);
+    // The lines are centred on the middle of the screen.
+    patientDetails_->setCentre(width() / 2 - patient_->x() - left);
+
+    const int ptop = prescription_->contentTop();
+    const int pids[] = {kPrescribe, kPrescriptionInfo, kViewPrescription};
+    for (int i = 0; i < 3; ++i) controls_[pids[i]]->setGeometry(8, ptop + i * 41, 138, 35);
+    for (int slot = 0; slot < 3; ++slot)
+        controls_[kSlotA + slot]->setGeometry(8 + slot * 46, ptop + 3 * 41 + 4, 40, 35);
+    const int pleft = 8 + 138 + 16;
+    prescriptionDetails_->setGeometry(pleft, ptop, prescription_->width() - 2 * pleft,
+                                      prescription_->height() - ptop - 4);
+    prescriptionDetails_->setLineHeight(lineHeight);
+    prescriptionDetails_->setCentre(width() / 2 - prescription_->x() - pleft);
+}
+
+void MainWindow::refreshDetails() {
+    if (patientDetails_) patientDetails_->update();
+    if (prescriptionDetails_) prescriptionDetails_->update();
+    const int slot = mainView().currentSlot ? mainView().currentSlot() : 0;
+    const auto it = controls_.find(kSlotA + slot);
+    if (it == controls_.end()) return;
+    if (auto* r = qobject_cast<QRadioButton*>(it->second)) r->setChecked(true);
 }
 
 QPushButton* MainWindow::commandButton(int id) const {
@@ -129,6 +205,7 @@ void MainWindow::layoutPanels() {
     patient_->setGeometry(margin, top + treatmentH + margin, w, patientH);
     prescription_->setGeometry(margin, top + treatmentH + patientH + 2 * margin, w,
                                h - treatmentH - patientH - 2 * margin);
+    layoutPanelControls();
     emit panelsLaidOut();
 }
 

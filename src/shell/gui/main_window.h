@@ -7,6 +7,7 @@
 namespace kelvora::gui {
 
 class Panel;
+class DetailsView;
 
 // The captionless full-screen main window: title band, the six command buttons and the three
 // panels. Controls carry their control id as objectName and follow `mainControls()`.
@@ -36,6 +37,11 @@ public:
     // Runs the exit path once and ends the event loop.
     void exitProgram();
 
+    // Redraws the patient and prescription details and the slot buttons.
+    void refreshDetails();
+    DetailsView* patientDetails() const { return patientDetails_; }
+    DetailsView* prescriptionDetails() const { return prescriptionDetails_; }
+
 signals:
     void panelsLaidOut();
 
@@ -47,6 +53,8 @@ protected:
 private:
     void createCommandButtons();
     void createAccelerators();
+    void createPanelControls();
+    void layoutPanelControls();
     void layoutPanels();
     void syncControl(int id);
     void onCommand(int id);
@@ -56,6 +64,8 @@ private:
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
     QWidget* about_ = nullptr;
+    DetailsView* patientDetails_ = nullptr;
+    DetailsView* prescriptionDetails_ = nullptr;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };

@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// How the head catalogue and the power calculation reach the MCU and learn its run state. The
+// program wires these to the serial link and the run control at start-up; until then commands go
+// nowhere, the port counts as closed and the run state is 0 (INVALID).
+namespace kelvora {
+
+struct McuAccess {
+    std::function<void(const std::string& command)> writeRead; // reply is dispatched by the link
+    std::function<void()> writeRts;
+    std::function<bool()> portOpen;
+    std::function<int()> runState;
+};
+
+McuAccess& mcuAccess();
+
+void mcuSend(const std::string& command);
+void mcuProbe();
+bool mcuPortIsOpen();
+int mcuRunState();
+
+} // namespace kelvora

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Reads text files line by line the way the stored formats expect: a line ends with "\n" or
+// "\r\n" (files written on Windows), and a line longer than the reader's room is split, the
+// remainder being read as a line of its own.
+namespace kelvora {
+
+class LineReader {
+public:
+    explicit LineReader(const std::string& data, std::size_t position = 0) : data_(data), pos_(position) {}
+
+    // The next line without its line end, at most `room` bytes; false at the end of the data.
+    bool next(std::string& line, std::size_t room);
+    // Byte offset just after the last line read.
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t position) { pos_ = position < data_.size() ? position : data_.size(); }
+    bool atEnd() const { return pos_ >= data_.size(); }
+
+private:
+    const std::string& data_;
+    std::size_t pos_;
+};
+
+// Reads a whole file (native path) into `out`; false when it cannot be opened.
+bool readTextFile(const std::string& nativePath, std::string& out);
+
+// Replaces the file's content so that an interruption at any moment leaves either the old or the
+// new content whole: written to a temporary file in the same folder, flushed, then renamed over
+// the file. Returns 0 on success, else the errno of the failed step.
+int replaceFileContent(const std::string& nativePath, const std::string& content);
+
+} // namespace kelvora

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kelvora::test {
+
+// The sample head files copied into a fresh working directory and loaded; every command the
+// head catalogue sends to the MCU is recorded instead.
+class SampleHeads {
+public:
+    SampleHeads();
+    ~SampleHeads();
+    std::vector<std::string> sent;
+    int runState = 0;
+    TempWorkDir dir;
+};
+
+std::string contentFile(const std::string& name);
+
+} // namespace kelvora::test
