@@ -1,11 +1,17 @@
 #include "delivery/delivery_setup.h"
 
+#include "delivery/delivery_hooks.h"
 #include "delivery/mcu_channel.h"
 #include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
 #include "mcu/mcu_link.h"
 #include "mcu/reply_table.h"
+#include "patients/history_logging.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
 #include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
 #include "shell/logo_close.h"
@@ -23,6 +29,16 @@ void installDelivery() {
     startupQueries().mcuLinkUsable = [] {
         return treatmentStatus().state() != McuState::Invalid && mcuChannel().portOpen();
     };
+    auto& hooks = deliveryHooks();
+    hooks.logApplication = [] { logApplication(); };
+    hooks.prescriptionDisplayChanged = [] { notifyPrescriptionDisplay(); };
+    // Without a selected patient there is no factor to apply.
+    hooks.factorPercent = [] { return currentPatientCode() ? resultingFactor() : 100; };
+    auto& patients = patientHooks();
+    patients.treatmentClockSeconds = [] { return treatmentStatus().elapsedSeconds(); };
+    patients.runningStep = [] { return treatmentStatus().currentStep(); };
+    patients.resetRunningStep = [] { treatmentStatus().setCurrentStep(1); };
+    patients.sendPrescription = [](const Prescription&) { SendTreatment(); };
     // Head selection asks the MCU about unknown heads only while no treatment runs.
     mcuAccess().runState = [] { return static_cast<int>(treatmentStatus().state()); };
 }

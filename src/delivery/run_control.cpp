@@ -184,6 +184,11 @@ void refreshTreatmentButtons() {
 
 void onEnablePressed() {
     auto& channel = mcuChannel();
+    // Only a usable prescription may run, whatever state the button was left in.
+    if (!currentPrescription().defined) {
+        refreshTreatmentButtons();
+        return;
+    }
     if (!treatmentSent()) SendTreatment();
     mainControls().setEnabled(kEnableButton, false);
     channel.writeRts();

@@ -1,7 +1,9 @@
 #include "delivery_fixture.h"
 
 #include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/treatment_upload.h"
+#include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "shell/control_states.h"
@@ -18,14 +20,15 @@ void DeliveryFixture::SetUp() {
     setStartupInProgress(false);
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
-    deliveryHooks() = {};
+    installDelivery();
+    currentPatient() = {};
     deliveryHooks().logApplication = [this] { ++logged; };
     for (auto& p : prescriptionSlots()) p = {};
     setCurrentSlotIndex(0);
 }
 
 void DeliveryFixture::TearDown() {
-    deliveryHooks() = {};
+    currentPatient() = {};
     for (auto& p : prescriptionSlots()) p = {};
 }
 

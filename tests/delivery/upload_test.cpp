@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "delivery/delivery_hooks.h"
 #include "delivery/treatment_upload.h"
 #include "delivery_fixture.h"
+#include "patients/patient_index.h"
 #include "shell/control_states.h"
 
 using namespace kelvora;
@@ -83,12 +83,24 @@ TEST_F(Upload, PauseRuleComparesAllButTheLastCharacter) {
 }
 
 TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
-    deliveryHooks().factorPercent = [] { return 120; };
+    PatientIndexEntry& patient = currentPatient();
+    patient.setName("Senior African Endomorph");
+    patient.setCode("P1");
+    patient.setAge(2);
+    patient.setComplexion(2);
+    patient.setBuild(2);
     usePrescription("A - B - C", {step("QX-R 160 - Red Laser", 60)});
     SendTreatment();
     EXPECT_EQ(channel.frames[2], "HSQX-R 40 - Re~");
     EXPECT_EQ(channel.frames[3], "DU0112");
     EXPECT_EQ(currentPrescription().steps[0].headName, "QX-R 40 - Red Laser");
+}
+
+TEST_F(Upload, WithoutAPatientNoFactorApplies) {
+    // The empty entry's options would otherwise shorten the treatment to 80 %.
+    usePrescription("A - B - C", {step("QX-I80", 60)});
+    SendTreatment();
+    EXPECT_EQ(channel.frames[3], "DU0100");
 }
 
 TEST_F(Upload, StatusAndMaskWhileSending) {
