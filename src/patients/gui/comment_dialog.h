@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+#include <string>
+
+class QPlainTextEdit;
+
+namespace kelvora::gui {
+
+// Dialog 130: a free-text comment for a history record.
+class CommentDialog : public QDialog {
+    Q_OBJECT
+public:
+    CommentDialog(const std::string& title, QWidget* parent);
+    std::string comment() const;
+
+private:
+    QPlainTextEdit* edit_ = nullptr;
+};
+
+// Asks for a comment with the six command buttons disabled meanwhile; nothing when the user
+// declines.
+bool askComment(const std::string& title, std::string& comment, QWidget* parent);
+
+} // namespace kelvora::gui
