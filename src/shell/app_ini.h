@@ -36,6 +36,9 @@ inline constexpr IniInt PromptYear{"backups", "promptyear", 1990};
 inline constexpr IniInt LastDay{"backups", "lastday", 1};
 inline constexpr IniInt LastMonth{"backups", "lastmonth", 1};
 inline constexpr IniInt LastYear{"backups", "lastyear", 1};
+// Our own: the folder the "auto" schedule writes "patients.zip" into (a prefix ending with a
+// separator, like the history folder); relative to the working directory by default.
+inline constexpr IniString AutoBackupFolder{"backups", "autofolder", "backup\\", 199};
 inline constexpr IniString PrinterDriver{"printer", "driver", "", 127};
 inline constexpr IniString PrinterDevice{"printer", "device", "", 127};
 inline constexpr IniString PrinterOutput{"printer", "output", "", 127};

@@ -1,0 +1,432 @@
+#include "mcu_simulator.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kelvora::sim {
+namespace {
+
+// One byte at 9600 baud with a start and a stop bit.
+constexpr auto kByteTime = std::chrono::microseconds(10 * 1000000 / 9600);
+
+std::string twoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+std::string headParameters(const std::string& model) {
+    // Ten values in table order less the ones this kind of head has not.
+    const bool laserDiode = model.size() > 1 && model[1] == 'X';
+    return laserDiode ? model + " 200 100 150 050 100 120 080 090 100"
+                      : model + " 200 100 150 050 100 030 090 100";
+}
+
+} // namespace
+
+std::string versionReply(const std::string& firmware) {
+    return "VEKelvora MCU V " + firmware;
+}
+
+McuSimulator::McuSimulator(SimSettings settings) : s_(std::move(settings)) {}
+
+McuSimulator::~McuSimulator() {
+    stop();
+}
+
+bool McuSimulator::start(std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + ": " + std::strerror(errno);
+        stop();
+        return false;
+    };
+    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (masterFd_ < 0) return fail("posix_openpt");
+    if (::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return fail("grantpt");
+    char name[128];
+    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return fail("ptsname");
+    slavePath_ = name;
+    // Held open so the line stays up while the program closes and reopens its side.
+    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slaveFd_ < 0) return fail("open slave");
+    termios tio{};
+    if (::tcgetattr(slaveFd_, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slaveFd_, TCSANOW, &tio);
+    }
+    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+    lastTick_ = Clock::now();
+    thread_ = std::jthread([this](std::stop_token st) { run(st); });
+    return true;
+}
+
+void McuSimulator::stop() {
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
+    std::lock_guard w(writeMutex_);
+    if (masterFd_ >= 0) ::close(masterFd_);
+    if (slaveFd_ >= 0) ::close(slaveFd_);
+    masterFd_ = slaveFd_ = -1;
+}
+
+void McuSimulator::vanish() {
+    std::lock_guard w(writeMutex_);
+    if (masterFd_ >= 0) ::close(masterFd_);
+    if (slaveFd_ >= 0) ::close(slaveFd_);
+    masterFd_ = slaveFd_ = -1;
+}
+
+void McuSimulator::update(const std::function<void(SimSettings&)>& change) {
+    std::lock_guard l(m_);
+    change(s_);
+}
+
+SimSettings McuSimulator::settings() const {
+    std::lock_guard l(m_);
+    return s_;
+}
+
+void McuSimulator::send(const std::string& raw) {
+    bool paced;
+    {
+        std::lock_guard l(m_);
+        paced = s_.pacing;
+    }
+    writeRaw(raw, paced);
+}
+
+std::vector<std::string> McuSimulator::frames() const {
+    std::lock_guard l(m_);
+    return frames_;
+}
+
+std::string McuSimulator::received() const {
+    std::lock_guard l(m_);
+    return received_;
+}
+
+void McuSimulator::clearLog() {
+    std::lock_guard l(m_);
+    frames_.clear();
+    received_.clear();
+}
+
+bool McuSimulator::waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const {
+    std::unique_lock l(m_);
+    return framesCv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });
+}
+
+void McuSimulator::setFrameListener(std::function<void(const std::string&)> listener) {
+    std::lock_guard l(m_);
+    listener_ = std::move(listener);
+}
+
+void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
+    std::lock_guard w(writeMutex_);
+    auto next = Clock::now();
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (masterFd_ < 0) return;
+        const std::size_t n = paced ? 1 : bytes.size() - i;
+        const ssize_t done = ::write(masterFd_, bytes.data() + i, n);
+        if (done < 0) {
+            if (errno == EAGAIN || errno == EINTR) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            return;
+        }
+        i += static_cast<std::size_t>(done);
+        if (paced) {
+            next += kByteTime;
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+void McuSimulator::reply(const std::string& text) {
+    SimFaults f;
+    bool paced;
+    {
+        std::lock_guard l(m_);
+        f = s_.faults;
+        paced = s_.pacing;
+    }
+    const std::string bytes = text + ">";
+    if (f.splitPieceSize <= 0) {
+        writeRaw(bytes, paced);
+        return;
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(f.splitPieceSize)) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.splitDelayMs));
+        writeRaw(bytes.substr(i, static_cast<std::size_t>(f.splitPieceSize)), paced);
+    }
+}
+
+void McuSimulator::run(std::stop_token stop) {
+    auto lastGarbage = Clock::now();
+    while (!stop.stop_requested()) {
+        int fd;
+        {
+            std::lock_guard w(writeMutex_);
+            fd = masterFd_;
+        }
+        if (fd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, 10);
+        if (r > 0 && (p.revents & POLLIN)) {
+            char buf[512];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                std::vector<std::string> complete;
+                {
+                    std::lock_guard l(m_);
+                    received_.append(buf, static_cast<std::size_t>(n));
+                    for (ssize_t i = 0; i < n; ++i) {
+                        if (buf[i] == '\r') {
+                            complete.push_back(input_);
+                            input_.clear();
+                        } else if (buf[i] != '\n') {
+                            input_.push_back(buf[i]);
+                        }
+                    }
+                }
+                for (const auto& frame : complete) handleFrame(frame);
+            }
+        } else if (r > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        tick();
+        bool garbage;
+        {
+            std::lock_guard l(m_);
+            garbage = s_.faults.streamGarbage;
+        }
+        if (garbage && Clock::now() - lastGarbage >= std::chrono::milliseconds(20)) {
+            lastGarbage = Clock::now();
+            writeRaw("#?~!%&*#?~!%&*#?~!", false);
+        }
+    }
+}
+
+void McuSimulator::handleFrame(const std::string& frame) {
+    std::function<void(const std::string&)> listener;
+    bool paced;
+    {
+        std::lock_guard l(m_);
+        frames_.push_back(frame);
+        listener = listener_;
+        paced = s_.pacing;
+    }
+    framesCv_.notify_all();
+    if (listener) listener(frame);
+    // The frame took this long on the wire before the MCU had all of it.
+    if (paced) std::this_thread::sleep_for(kByteTime * static_cast<int>(frame.size() + 1));
+
+    std::string out;
+    bool answerIt = true;
+    bool raw = false;
+    {
+        std::lock_guard l(m_);
+        SimFaults& f = s_.faults;
+        const std::string code = frame.substr(0, 2);
+        if (frame.empty()) {
+            const bool silent = f.silentAfter == 0 || (f.silentAfter > 0 && commandsSeen_ >= f.silentAfter);
+            if (silent) {
+                answerIt = false;
+            } else if (f.greetingWithoutPrompt) {
+                out = "KELVORA MCU READY";
+                raw = true;
+            } else {
+                out = "";
+            }
+        } else if (code == "ET") {
+            answerIt = false; // end of transmission has no reply
+        } else {
+            ++commandsSeen_;
+            if (f.silentAfter >= 0 && commandsSeen_ > f.silentAfter) {
+                answerIt = false;
+            } else if (f.garbageReplies) {
+                out = "#?~!%&*GARBAGE WITHOUT PROMPT #?~!%&*#?~!%&*#?~!%&*#?~!%&*";
+                raw = true;
+            } else if (f.rejectCount > 0 && (f.rejectCode.empty() || f.rejectCode == code)) {
+                --f.rejectCount;
+                out = "ER0:ERROR COMMAND RECEIVED";
+                if (f.rejectEcho) out += " " + frame;
+            } else if (f.bareCount > 0) {
+                --f.bareCount;
+                out = "";
+            } else if (auto it = f.replyFor.find(code); it != f.replyFor.end()) {
+                out = it->second;
+            } else if (s_.locked && code != "SA") {
+                out = "SL";
+            } else {
+                out = answer(frame);
+            }
+        }
+    }
+    if (!answerIt) return;
+    if (raw) {
+        writeRaw(out, paced);
+        return;
+    }
+    reply(out);
+}
+
+// Called with m_ held.
+std::string McuSimulator::answer(const std::string& frame) {
+    const std::string code = frame.substr(0, 2);
+    const std::string arg = frame.substr(2);
+    if (code == "VE") return versionReply(s_.firmware);
+    if (code == "LH") return s_.head1.empty() ? "LH?" : "LH" + s_.head1 + " " + s_.head2;
+    if (code == "QS") return "QS" + std::to_string(s_.maxTreatments) + " " + std::to_string(s_.maxSteps);
+    if (code == "HI") return "HI" + arg + " " + s_.headVersion;
+    if (code == "FP") return "FP1 3B 0 500 100";
+    if (code == "DP") return "DP0 0 0 0";
+    if (code == "SS") return "SS1 1 1 GaAlAs 0 660 20 10 10 5000";
+    if (code == "CR") return "CR09 400000";
+    if (code == "HC") return "HC" + headParameters(arg.substr(0, arg.find(' ')));
+    if (code == "EF") return frame;
+    if (code == "NA") {
+        steps_.clear();
+        building_ = Step{s_.stepSeconds, 1};
+        return code;
+    }
+    if (code == "DU") {
+        const int v = std::atoi(arg.c_str());
+        building_.seconds = (v / 100) * 60 + v % 100;
+        return code;
+    }
+    if (code == "ES") {
+        building_.pauseAtEnd = std::atoi(arg.c_str());
+        return code;
+    }
+    if (code == "SR") {
+        steps_.push_back(building_);
+        building_ = Step{s_.stepSeconds, 1};
+        return code;
+    }
+    if (code == "EN") {
+        if (run_ == Run::Stopped || run_ == Run::Completed)
+            startTimeline();
+        else
+            run_ = Run::Running;
+        resumeIn_ = -1;
+        return "ST" + twoDigits(step_);
+    }
+    if (code == "PA") {
+        if (run_ == Run::Running) {
+            run_ = Run::Paused;
+            resumeIn_ = 5; // the practitioner presses the head's button
+        }
+        return "PA" + twoDigits(step_) + " 0";
+    }
+    if (code == "SP") {
+        stopTimeline();
+        return "SP";
+    }
+    static const char* const plain[] = {"RM", "QU", "LO", "SA", "CL", "CP", "DD", "HS", "WS",
+                                        "MS", "WF", "FR", "DY", "PO", "PF", "AM", "SE"};
+    for (const char* p : plain)
+        if (code == p) return code;
+    return "ER0:ERROR COMMAND RECEIVED";
+}
+
+// Called with m_ held.
+void McuSimulator::startTimeline() {
+    if (steps_.empty()) steps_.push_back(Step{s_.stepSeconds, 0});
+    run_ = Run::Running;
+    step_ = 1;
+    elapsed_ = 0;
+    stepLeft_ = steps_[0].seconds;
+    lastTmSecond_ = 0;
+    stopIn_ = -1;
+    pendingReports_ = s_.reportsAfterEnable;
+    vanishAt_ = s_.vanishAfterEnable;
+}
+
+void McuSimulator::stopTimeline() {
+    run_ = Run::Stopped;
+    step_ = 0;
+    pendingReports_.clear();
+    vanishAt_ = -1;
+    resumeIn_ = stopIn_ = -1;
+}
+
+void McuSimulator::tick() {
+    std::vector<std::string> out;
+    bool paced;
+    bool vanishNow = false;
+    {
+        std::lock_guard l(m_);
+        paced = s_.pacing;
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - lastTick_).count() * s_.speed;
+        lastTick_ = now;
+        if (run_ == Run::Stopped) return;
+        if (run_ == Run::Running) {
+            elapsed_ += dt;
+            stepLeft_ -= dt;
+            const int sec = static_cast<int>(elapsed_);
+            if (sec != lastTmSecond_) {
+                lastTmSecond_ = sec;
+                out.push_back("TM" + twoDigits(sec / 60) + " " + twoDigits(sec % 60) + ">");
+            }
+            if (stepLeft_ <= 0) {
+                if (step_ >= static_cast<int>(steps_.size())) {
+                    run_ = Run::Completed;
+                    stopIn_ = 10;
+                    out.push_back("PA00>");
+                } else {
+                    const int pause = steps_[step_ - 1].pauseAtEnd;
+                    ++step_;
+                    stepLeft_ = steps_[step_ - 1].seconds;
+                    if (pause == 2) {
+                        run_ = Run::Paused;
+                        resumeIn_ = 3;
+                        out.push_back("PA" + twoDigits(step_) + " 0>");
+                    } else {
+                        out.push_back("ST" + twoDigits(step_) + ">");
+                    }
+                }
+            }
+        } else if (run_ == Run::Paused && resumeIn_ >= 0) {
+            resumeIn_ -= dt;
+            if (resumeIn_ <= 0) {
+                resumeIn_ = -1;
+                run_ = Run::Running;
+                out.push_back("ST" + twoDigits(step_) + ">");
+            }
+        } else if (run_ == Run::Completed) {
+            stopIn_ -= dt;
+            if (stopIn_ <= 0) {
+                stopTimeline();
+                out.push_back("SP>");
+            }
+        }
+        // Scheduled reports and the vanishing device count timeline time since "EN".
+        for (auto& [at, text] : pendingReports_) {
+            at -= dt;
+            if (at <= 0) out.push_back(text);
+        }
+        std::erase_if(pendingReports_, [](const auto& r) { return r.first <= 0; });
+        if (vanishAt_ >= 0) {
+            vanishAt_ -= dt;
+            if (vanishAt_ < 0) vanishNow = true;
+        }
+    }
+    for (const auto& text : out) writeRaw(text, paced);
+    if (vanishNow) vanish();
+}
+
+} // namespace kelvora::sim

@@ -1,0 +1,125 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A stand-in for the Main Controller Unit on the master side of a pseudo-terminal: it answers the
+// greeting and every command, runs a treatment timeline and injects faults on request.
+namespace kelvora::sim {
+
+struct SimFaults {
+    int silentAfter = -1;               // commands answered before it falls silent; 0 = silent from the start
+    bool greetingWithoutPrompt = false; // the greeting is answered with text but no ">"
+    bool garbageReplies = false;        // every command is answered with text that has no ">"
+    bool streamGarbage = false;         // sends text without ">" all the time
+    int rejectCount = 0;                // the next N commands are rejected ...
+    bool rejectEcho = false;            // ... with the command echoed in the rejection
+    std::string rejectCode;             // ... only commands with this code ("" = any)
+    int bareCount = 0;                  // the next N commands are answered with ">" alone
+    int splitPieceSize = 0;             // replies go out in pieces of this many bytes ...
+    int splitDelayMs = 0;               // ... with this pause between pieces
+    std::map<std::string, std::string> replyFor; // command code -> reply text (without ">")
+};
+
+struct SimSettings {
+    std::string firmware = "3.44"; // major.minor, shown in the "VE" reply
+    std::string head1 = "QX-R40";  // attached heads, reported by "LH"
+    std::string head2 = "NONE";
+    std::string headVersion = "1.0"; // "HI" reply
+    int maxTreatments = 20;          // "QS" reply
+    int maxSteps = 200;
+    double speed = 1.0;   // treatment timeline speed (2.0 = twice as fast)
+    int stepSeconds = 30; // duration of a step that was uploaded without "DU"
+    bool pacing = false;  // 9600-baud pacing of every byte, both ways
+    bool locked = false;  // answers every command with "SL"
+    SimFaults faults;
+    // Reports sent on their own, seconds (timeline time) after "EN", e.g. {5, "ER4:SUSPECT..>"}.
+    std::vector<std::pair<double, std::string>> reportsAfterEnable;
+    double vanishAfterEnable = -1; // seconds after "EN" at which the device disappears
+};
+
+class McuSimulator {
+public:
+    explicit McuSimulator(SimSettings settings = {});
+    ~McuSimulator();
+    McuSimulator(const McuSimulator&) = delete;
+    McuSimulator& operator=(const McuSimulator&) = delete;
+
+    // Creates the pseudo-terminal and starts answering. False (with the reason) on failure.
+    bool start(std::string* error = nullptr);
+    void stop();
+    // The device to open ("/dev/pts/N").
+    const std::string& devicePath() const { return slavePath_; }
+
+    void update(const std::function<void(SimSettings&)>& change);
+    SimSettings settings() const;
+    // Sends bytes of its own (an unsolicited report, exactly as given).
+    void send(const std::string& raw);
+    // The device disappears: the pseudo-terminal is closed.
+    void vanish();
+
+    // Every frame received (the text before its carriage return; "" for a bare one), in order.
+    std::vector<std::string> frames() const;
+    // Every byte received.
+    std::string received() const;
+    void clearLog();
+    // Waits until at least `n` frames have been received.
+    bool waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Called (on the simulator's thread) for every frame received.
+    void setFrameListener(std::function<void(const std::string&)> listener);
+
+private:
+    void run(std::stop_token stop);
+    void handleFrame(const std::string& frame);
+    std::string answer(const std::string& frame);
+    void reply(const std::string& text);
+    void writeRaw(const std::string& bytes, bool paced);
+    void tick();
+    void schedule(double timelineSeconds, std::string text);
+    void startTimeline();
+    void stopTimeline();
+
+    mutable std::mutex m_;
+    mutable std::condition_variable framesCv_;
+    std::mutex writeMutex_;
+    SimSettings s_;
+    int masterFd_ = -1;
+    int slaveFd_ = -1;
+    std::string slavePath_;
+    std::jthread thread_;
+    std::string input_;
+    std::vector<std::string> frames_;
+    std::string received_;
+    std::function<void(const std::string&)> listener_;
+    int commandsSeen_ = 0;
+
+    // Treatment timeline.
+    struct Step {
+        int seconds = 0;
+        int pauseAtEnd = 1;
+    };
+    using Clock = std::chrono::steady_clock;
+    std::vector<Step> steps_;
+    Step building_;
+    enum class Run { Stopped, Running, Paused, Completed } run_ = Run::Stopped;
+    int step_ = 0;
+    double elapsed_ = 0;   // timeline seconds
+    double stepLeft_ = 0;  // seconds left in the current step
+    double resumeIn_ = -1; // head button "pressed" after this many seconds of pause
+    double stopIn_ = -1;   // stops by itself after completion
+    Clock::time_point lastTick_{};
+    int lastTmSecond_ = -1;
+    std::vector<std::pair<double, std::string>> pendingReports_;
+    double vanishAt_ = -1;
+};
+
+// "VE" reply for a firmware text such as "3.44": the number starts at the reply's 17th character.
+std::string versionReply(const std::string& firmware);
+
+} // namespace kelvora::sim

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The reader thread: while a treatment runs it owns every read of the port, hands replies to a
+// waiting WriteRead and dispatches the MCU's own reports on the UI thread.
+namespace kelvora {
+
+// Starts the thread (stopping a previous one first). Does nothing while the port is closed.
+void StartReaderThread();
+// Stops the thread cooperatively and waits for it (well under 100 ms). UI thread.
+void StopReaderThread();
+bool readerRunning();
+
+// One piece of a report to dispatch, with the trace tag it is logged under ("" for none).
+struct ReportPiece {
+    std::string text;
+    std::string tag;
+};
+// How one complete message is split into the reports it holds (reports the MCU ran together,
+// head messages, hardware errors). Empty when the message is dropped.
+std::vector<ReportPiece> splitReport(const std::string& message);
+
+} // namespace kelvora

@@ -1,0 +1,195 @@
+#include "patients/backups.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "patients/history_file.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "patients/zip_archive.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/shared_file.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "shell/error_log.h"
+#include "shell/exit_path.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kEditButton = 181;
+constexpr int kHistoryButton = 182;
+constexpr const char* kNotSuccessful = "Backup operation was NOT successful";
+// Long enough for a practice's files; the exit must not hang on a zip that never ends.
+constexpr int kExitWaitMs = 120000;
+
+std::function<std::optional<std::string>()> archiveChooser;
+bool offering = false;
+
+struct Day {
+    int year, month, day;
+};
+
+Day today() {
+    const LocalTime t = localNow();
+    return {t.year, t.month, t.day};
+}
+
+bool later(const Day& a, const Day& b) {
+    if (a.year != b.year) return a.year > b.year;
+    if (a.month != b.month) return a.month > b.month;
+    return a.day > b.day;
+}
+
+void setPromptDate(const Day& d) {
+    writeIni(ini::PromptDay, d.day);
+    writeIni(ini::PromptMonth, d.month);
+    writeIni(ini::PromptYear, d.year);
+}
+
+void setLastBackupDate(const Day& d) {
+    writeIni(ini::LastDay, d.day);
+    writeIni(ini::LastMonth, d.month);
+    writeIni(ini::LastYear, d.year);
+}
+
+bool offerDue() {
+    const Day prompt{readIni(ini::PromptYear), readIni(ini::PromptMonth), readIni(ini::PromptDay)};
+    return later(today(), prompt);
+}
+
+bool askForBackup() {
+    const Day last{readIni(ini::LastYear), readIni(ini::LastMonth), readIni(ini::LastDay)};
+    char text[200];
+    if (last.year == 1 && last.month == 1 && last.day == 1) {
+        std::snprintf(
+            text, sizeof text,
+            "Your patient history data has never been backed up. Do you wish to perform a backup now?");
+    } else {
+        std::snprintf(text, sizeof text,
+                      "Your last backup was done on %d/%d/%d. Do you wish to perform a backup now?", last.day,
+                      last.month, last.year);
+    }
+    return showMessage(text, "Patient File Backup", MessageIcon::Question, MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+}
+
+// Releases the patient's files before the archive is made.
+void clearForBackup() {
+    clearCurrentPatient(true);
+    notifyPrescriptionDisplay();
+    mainControls().setVisible(kEditButton, false);
+    mainControls().setVisible(kHistoryButton, false);
+}
+
+void notSuccessful() {
+    showMessage(kNotSuccessful, "Warning", MessageIcon::Warning);
+}
+
+// Whether the archive can be written. An empty file left by the test is removed again: zip
+// refuses to add to an empty file, and makes a new archive where there is none.
+bool archiveWritable(const std::string& archive, bool truncate) {
+    SharedFile test;
+    const FileError e =
+        test.open(archive, SharedFile::ReadWrite, SharedFile::ShareReadWrite,
+                  truncate ? SharedFile::Disposition::CreateAlways : SharedFile::Disposition::OpenAlways);
+    if (e) {
+        ErrorLog(e.osCode, "Backup", "");
+        return false;
+    }
+    const bool empty = test.size() == 0;
+    test.close();
+    if (empty) std::remove(archive.c_str());
+    return true;
+}
+
+// Starts the zip; the last-backup date is set only once it has ended well.
+void runBackup(const std::string& archive, bool clearsModifiedFlag) {
+    std::vector<std::string> files;
+    const std::string folder = nativePath(historyFolder());
+    if (!backupSelection(folder, files)) {
+        ErrorLog(0, "Backup", "Cannot read the history folder " + folder);
+        notSuccessful();
+        return;
+    }
+    const Day started = today();
+    if (clearsModifiedFlag) setHistoryModified(false);
+    const ZipStart result = startZip(archive, files, [started, clearsModifiedFlag](int exitCode) {
+        if (exitCode == 0) {
+            setLastBackupDate(started);
+            return;
+        }
+        if (clearsModifiedFlag) setHistoryModified(true);
+        char text[80];
+        std::snprintf(text, sizeof text, "zip ended with code %d", exitCode);
+        ErrorLog(0, "Backup", text);
+        notSuccessful();
+    });
+    if (result == ZipStart::Started) return;
+    if (clearsModifiedFlag) setHistoryModified(true);
+    if (result == ZipStart::Missing) {
+        showMessage("Backup operation was NOT successful. Missing Info-ZIP utility.", "Warning",
+                    MessageIcon::Warning);
+        ErrorLog(0, "Backup", "Missing Info-ZIP utility.");
+    } else {
+        notSuccessful();
+    }
+}
+
+} // namespace
+
+void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser) {
+    archiveChooser = std::move(chooser);
+}
+
+std::string autoBackupArchive() {
+    return nativePath(readIni(ini::AutoBackupFolder) + "patients.zip");
+}
+
+bool offerBackupOnClose() {
+    if (offering || readIni(ini::BackupsEnabled) != "auto" || !historyModified() || !offerDue()) return false;
+    offering = true;
+    const bool yes = askForBackup();
+    if (yes) {
+        clearForBackup();
+        const std::string archive = autoBackupArchive();
+        if (archiveWritable(archive, true))
+            runBackup(archive, true);
+        else
+            notSuccessful();
+    }
+    setPromptDate(today());
+    offering = false;
+    return yes;
+}
+
+void offerBackupOnExit() {
+    if (offering || readIni(ini::BackupsEnabled) != "prompt" || !offerDue()) return;
+    offering = true;
+    if (askForBackup()) {
+        clearForBackup();
+        const std::optional<std::string> archive = archiveChooser ? archiveChooser() : std::nullopt;
+        if (archive && !archive->empty()) {
+            if (archiveWritable(*archive, false))
+                runBackup(*archive, false);
+            else
+                notSuccessful();
+        }
+    }
+    setPromptDate(today());
+    offering = false;
+}
+
+void registerPatientExitSteps() {
+    addExitStep(ExitStep::ClosePatientFiles, [] { closePatientFile(); });
+    addExitStep(ExitStep::OfferBackup, [] {
+        offerBackupOnExit();
+        // After this step nothing posted to the UI thread runs any more.
+        if (!waitForZip(kExitWaitMs))
+            ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
+    });
+}
+
+} // namespace kelvora

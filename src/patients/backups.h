@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kelvora {
+
+// Under the "auto" schedule, when a modified history has just been closed: offers a backup of
+// the history folder into the auto archive. True when the practitioner accepted (the current
+// patient has then been cleared).
+bool offerBackupOnClose();
+// Under the "prompt" schedule, at program end: offers a backup into an archive the
+// practitioner names.
+void offerBackupOnExit();
+
+// The Save As dialog for the archive (a native path; nothing when cancelled). The gui installs it.
+void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser);
+
+// The archive the "auto" schedule writes.
+std::string autoBackupArchive();
+
+// Registers closing the patient files and the backup offer on the exit path.
+void registerPatientExitSteps();
+
+} // namespace kelvora

@@ -1,0 +1,284 @@
+#include "patients/history_file.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "patients/backups.h"
+#include "patients/comment_file.h"
+#include "patients/history_dates.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_files.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "patients/treatment_slots.h"
+#include "platform/prompter.h"
+#include "platform/shared_file.h"
+#include "shell/error_log.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const char* kCorrupt = "CorruptHST";
+constexpr int kProgramTitle = 1;
+constexpr int kVersionErrorCaption = 12;
+constexpr int kUnknownHistoryFormat = 620;
+
+SharedFile historyFile;
+std::string openCode;
+// Header and whole records of the open history, as on disk.
+std::vector<unsigned char> image;
+bool modified = false;
+
+bool openExclusive(SharedFile& file, const std::string& path, SharedFile::Disposition how, FileError& error) {
+    error = file.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, how);
+    return !error;
+}
+
+bool writeAt(std::int64_t offset, const unsigned char* data, std::size_t size) {
+    return historyFile.seek(offset) && historyFile.writeAll(data, size);
+}
+
+void systemErrorBox(int osCode) {
+    showMessage(systemErrorText(osCode), LoadString(kProgramTitle), MessageIcon::Error);
+}
+
+// Reads the whole held file; false on a read error.
+bool readHeld(std::vector<unsigned char>& bytes) {
+    const std::int64_t size = historyFile.size();
+    if (size < 0 || !historyFile.seek(0)) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return bytes.empty() || historyFile.read(bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+}
+
+// Drops an incomplete last record (a write cut short); appends then overwrite it.
+void keepWholeRecords(std::vector<unsigned char>& bytes, std::size_t recordSize, const std::string& path) {
+    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / recordSize;
+    const std::size_t whole = kHistoryHeaderSize + records * recordSize;
+    if (whole != bytes.size()) {
+        ErrorLog(0, kCorrupt, path + " ends with an incomplete record; it is ignored");
+        bytes.resize(whole);
+    }
+}
+
+bool createHistory(const std::string& code, const std::string& path) {
+    FileError e;
+    if (!openExclusive(historyFile, path, SharedFile::Disposition::CreateNew, e)) {
+        ErrorLog(e.osCode, path, "");
+        systemErrorBox(e.osCode);
+        return false;
+    }
+    HistoryRecord first;
+    const LocalDate today = localDateNow();
+    first.recordType = NewPatientRecord;
+    first.day = today.day;
+    first.month = today.month;
+    first.year = today.year;
+    first.payload = promptComment("New Patient Record", code);
+    unsigned char bytes[kHistoryHeaderSize + kHistoryRecordSize] = {kHistoryVersion, kHistoryRecordSize, 0,
+                                                                    0};
+    encodeHistoryRecord(first, bytes + kHistoryHeaderSize);
+    // Header and first record go down together: a crash cannot leave a history without either.
+    if (!writeAt(0, bytes, sizeof bytes)) {
+        ErrorLog(historyFile.lastOsError(), path, "");
+        systemErrorBox(historyFile.lastOsError());
+        historyFile.truncate(0);
+        historyFile.close();
+        return false;
+    }
+    modified = true;
+    return true;
+}
+
+// Rewrites a history of 56-byte records as 70-byte records, keeping the old bytes in the
+// backup file first. The held file is converted in place.
+bool convertHistory(const std::string& code, std::vector<unsigned char>& bytes) {
+    const std::string path = historyPath(code);
+    const std::string backup = conversionBackupPath(code);
+    SharedFile copy;
+    FileError e;
+    if (!openExclusive(copy, backup, SharedFile::Disposition::CreateAlways, e) ||
+        !copy.writeAll(bytes.data(), bytes.size())) {
+        const int os = e ? e.osCode : copy.lastOsError();
+        systemErrorBox(os);
+        ErrorLog(os, backup, "");
+        return false;
+    }
+    copy.close();
+    keepWholeRecords(bytes, kOldHistoryRecordSize, path);
+    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
+    std::vector<unsigned char> converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
+    converted[0] = kHistoryVersion;
+    converted[1] = kHistoryRecordSize;
+    converted[2] = bytes[2];
+    converted[3] = bytes[3];
+    for (std::size_t i = 0; i < records; ++i) {
+        const unsigned char* from = bytes.data() + kHistoryHeaderSize + i * kOldHistoryRecordSize;
+        std::copy(from, from + kOldHistoryRecordSize,
+                  converted.begin() + kHistoryHeaderSize + i * kHistoryRecordSize);
+    }
+    if (!writeAt(0, converted.data(), converted.size()) ||
+        !historyFile.truncate(static_cast<std::int64_t>(converted.size()))) {
+        // The backup holds the old bytes; the caller leaves the patient unopened.
+        ErrorLog(historyFile.lastOsError(), path, "");
+        systemErrorBox(historyFile.lastOsError());
+        return false;
+    }
+    bytes.swap(converted);
+    modified = true;
+    return true;
+}
+
+// Reads and checks the held file into the image; false leaves the patient unopened.
+bool loadHistory(const std::string& code) {
+    const std::string path = historyPath(code);
+    std::vector<unsigned char> bytes;
+    if (!readHeld(bytes)) {
+        ErrorLog(historyFile.lastOsError(), path, "");
+        systemErrorBox(historyFile.lastOsError());
+        return false;
+    }
+    if (bytes.size() < kHistoryHeaderSize) {
+        // Created but never written (a crash at creation): no record can be lost by a header.
+        ErrorLog(0, kCorrupt, path + " had no complete header; it was rewritten");
+        bytes.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
+        if (!writeAt(0, bytes.data(), bytes.size())) {
+            ErrorLog(historyFile.lastOsError(), path, "");
+            return false;
+        }
+    }
+    if (bytes[1] == kOldHistoryRecordSize) {
+        if (!convertHistory(code, bytes)) return false;
+    } else if (bytes[1] != kHistoryRecordSize) {
+        char text[400];
+        std::snprintf(text, sizeof text, LoadString(kUnknownHistoryFormat).c_str(), path.c_str(),
+                      static_cast<int>(bytes[1]));
+        showMessage(text, LoadString(kVersionErrorCaption), MessageIcon::Error);
+        ErrorLog(0, kCorrupt, path + ": unknown record size; the file was left as it was");
+        return false;
+    }
+    keepWholeRecords(bytes, kHistoryRecordSize, path);
+    image.swap(bytes);
+    return true;
+}
+
+void closeHeld() {
+    historyFile.close();
+    openCode.clear();
+    image.clear();
+}
+
+} // namespace
+
+void openPatient(const std::string& code) {
+    if (historyFile.isOpen()) {
+        closeHeld();
+        // A backup clears the current patient; opening another one now would undo that.
+        if (offerBackupOnClose() && !code.empty()) return;
+    }
+    clearAllSlots();
+    if (code.empty()) {
+        setCurrentSlotIndex(0);
+        notifyPrescriptionDisplay();
+        return;
+    }
+    if (!codeIsValid(code)) {
+        ErrorLog(0, kCorrupt, "Patient code '" + code + "' is not a valid file name");
+        showMessage("Patient code contains invalid characters.", code, MessageIcon::Error);
+        return;
+    }
+    const std::string path = historyPath(code);
+    FileError e;
+    if (!openExclusive(historyFile, path, SharedFile::Disposition::OpenExisting, e)) {
+        if (e.kind == FileErrorKind::NotFound) {
+            if (!createHistory(code, path)) return;
+        } else {
+            clearCurrentPatient(true);
+            char text[400];
+            std::snprintf(text, sizeof text, "Patient file %s is currently open by another user.",
+                          path.c_str());
+            showMessage(text, "File Access Error", MessageIcon::Error);
+            ErrorLog(e.osCode, path, "");
+            return;
+        }
+    }
+    if (!loadHistory(code)) {
+        historyFile.close();
+        image.clear();
+        return;
+    }
+    openCode = code;
+    rebuildSlots();
+}
+
+void closePatientFile() {
+    if (!historyFile.isOpen()) return;
+    closeHeld();
+    offerBackupOnClose();
+}
+
+bool patientFileOpen() {
+    return historyFile.isOpen();
+}
+
+const std::string& openPatientCode() {
+    return openCode;
+}
+
+bool historyModified() {
+    return modified;
+}
+
+void setHistoryModified(bool on) {
+    modified = on;
+}
+
+bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const char* failureText) {
+    if (!historyFile.isOpen() || count == 0) return false;
+    std::vector<unsigned char> bytes(count * kHistoryRecordSize);
+    for (std::size_t i = 0; i < count; ++i)
+        encodeHistoryRecord(records[i], bytes.data() + i * kHistoryRecordSize);
+    const auto end = static_cast<std::int64_t>(image.size());
+    bool written = writeAt(end, bytes.data(), bytes.size());
+    if (!written) {
+        char text[300];
+        std::snprintf(text, sizeof text, failureText, openCode.c_str());
+        ErrorLog(0, "PatientFile", text);
+        historyFile.truncate(end);
+        const std::string path = historyPath(openCode);
+        FileError e;
+        historyFile.close();
+        if (!openExclusive(historyFile, path, SharedFile::Disposition::OpenExisting, e)) {
+            ErrorLog(e.osCode, path, "");
+            return false;
+        }
+        written = writeAt(end, bytes.data(), bytes.size());
+        if (!written) {
+            ErrorLog(historyFile.lastOsError(), path, "");
+            historyFile.truncate(end);
+            return false;
+        }
+    }
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    modified = true;
+    return true;
+}
+
+std::size_t historyRecordCount() {
+    return image.size() < kHistoryHeaderSize ? 0 : (image.size() - kHistoryHeaderSize) / kHistoryRecordSize;
+}
+
+HistoryRecord historyRecordAt(std::size_t index) {
+    if (index >= historyRecordCount()) return {};
+    return decodeHistoryRecord(image.data() + kHistoryHeaderSize + index * kHistoryRecordSize);
+}
+
+bool recordIndexForOffset(std::int64_t offset, std::size_t& index) {
+    if (offset < static_cast<std::int64_t>(kHistoryHeaderSize)) return false;
+    const auto rel = static_cast<std::size_t>(offset) - kHistoryHeaderSize;
+    if (rel % kHistoryRecordSize != 0 || rel / kHistoryRecordSize >= historyRecordCount()) return false;
+    index = rel / kHistoryRecordSize;
+    return true;
+}
+
+} // namespace kelvora

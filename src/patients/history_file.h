@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "patients/history_record.h"
+
+namespace kelvora {
+
+// The open patient's history file, held exclusively from selection until another patient is
+// selected, the patient is cleared or the program ends. A copy of its records is kept in memory
+// (nobody else can change the file while it is held), so scans never go back to the disk.
+
+// Closes the open history (running the backup check), then opens or creates the history of
+// `code` and rebuilds the three treatment slots. An empty code leaves no file open.
+void openPatient(const std::string& code);
+// Closes the open history, running the backup check; the exit path uses it.
+void closePatientFile();
+bool patientFileOpen();
+// The code whose history is open ("" when none).
+const std::string& openPatientCode();
+
+// Set by every write; the backup check reads and clears it.
+bool historyModified();
+void setHistoryModified(bool on);
+
+// Appends whole records at the end of the open history and flushes them before returning.
+// A failed write is logged with `failureText` (a "%s" takes the code), the file reopened and
+// the write tried once more; on a second failure the file is cut back to its previous length.
+bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const char* failureText);
+
+// Records of the open history, oldest first.
+std::size_t historyRecordCount();
+HistoryRecord historyRecordAt(std::size_t index);
+// Record number for a file offset (4 + 70 x n); false when it names no whole record.
+bool recordIndexForOffset(std::int64_t offset, std::size_t& index);
+
+} // namespace kelvora

@@ -1,0 +1,219 @@
+#include "patients/history_logging.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "catalogue/step_line.h"
+#include "patients/comment_file.h"
+#include "patients/history_dates.h"
+#include "patients/history_file.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "patients/treatment_slots.h"
+#include "platform/prompter.h"
+#include "prescription/head_records.h"
+#include "prescription/head_select.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kCustomTreatment = 232;
+constexpr int kNameSeparator = 233;
+constexpr int kPreviousTreatments = 234;
+constexpr int kNothingPrescribed = 235;
+// No treatment name holds a control character, so this title never equals one.
+constexpr const char* kUnmatchableTitle = "\x01";
+
+HistoryRecord datedRecord(int type, int slot) {
+    const LocalDate today = localDateNow();
+    HistoryRecord r;
+    r.recordType = type;
+    r.day = today.day;
+    r.month = today.month;
+    r.year = today.year;
+    r.slot = slot;
+    return r;
+}
+
+// The three category names of a joined treatment name; a name without the separator fills all
+// three.
+std::array<std::string, 3> nameParts(const std::string& name) {
+    const std::string sep = LoadString(kNameSeparator);
+    const auto first = name.find(sep);
+    if (first == std::string::npos) return {name, name, name};
+    const auto second = name.find(sep, first + sep.size());
+    if (second == std::string::npos) return {name.substr(0, first), name.substr(first + sep.size()), ""};
+    return {name.substr(0, first), name.substr(first + sep.size(), second - first - sep.size()),
+            name.substr(second + sep.size())};
+}
+
+std::string minutesSeconds(long seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
+    return text;
+}
+
+} // namespace
+
+void logPrescription(bool newlyChosen) {
+    const int s = currentSlotIndex();
+    TreatmentSlot& slot = currentSlot();
+    const Prescription& p = currentPrescription();
+    if (newlyChosen) slot.title = kUnmatchableTitle;
+    if (p.treatmentName != LoadString(kCustomTreatment) && p.treatmentName == slot.title) return;
+    slot.title = p.treatmentName;
+    slot.recommended = p.recommendedCount;
+    slot.nextApplication = 1;
+    if (patientHooks().resetRunningStep) patientHooks().resetRunningStep();
+    notifyPrescriptionDisplay();
+    if (!patientFileOpen()) return;
+
+    const auto steps = static_cast<std::uint16_t>(p.steps.size());
+    const std::array<std::string, 3> parts = nameParts(p.treatmentName);
+    const std::uint16_t values[3] = {p.repeatDays, p.recommendedCount, steps};
+    std::vector<HistoryRecord> records;
+    for (int k = 0; k < 4; ++k) {
+        HistoryRecord r = datedRecord(PrescriptionRecord, s);
+        r.number = k + 1;
+        r.count = 4;
+        r.section = 0;
+        r.value = values[k < 3 ? k : 2];
+        setPayloadText(r.payload, k < 3 ? parts[k] : p.tutorLink);
+        records.push_back(r);
+    }
+    {
+        HistoryStepModeScope historyForm;
+        for (std::size_t j = 0; j < p.steps.size(); ++j) {
+            HistoryRecord r = datedRecord(PrescriptionRecord, s);
+            r.number = static_cast<int>(j + 1);
+            r.count = steps;
+            r.section = 1;
+            setPayloadText(r.payload, formatStepLine(p.steps[j]));
+            records.push_back(r);
+        }
+    }
+    appendHistoryRecords(records.data(), records.size(),
+                         "Patient:%s Can't log prescription.  Attempting to re-open patient file.");
+}
+
+void logApplication() {
+    const auto code = currentPatientCode();
+    const unsigned seconds =
+        patientHooks().treatmentClockSeconds ? patientHooks().treatmentClockSeconds() : 0;
+    if (!code || seconds == 0) return;
+    HistoryStepModeScope busy;
+    TreatmentSlot& slot = currentSlot();
+    HistoryRecord first = datedRecord(ApplicationRecord, currentSlotIndex());
+    first.number = slot.nextApplication++;
+    first.count = slot.recommended;
+    first.section = 0;
+    first.payload = promptComment("Treatment Application Completed", *code);
+    first.value = 0;
+    first.factor = static_cast<std::uint16_t>(resultingFactor());
+    HistoryRecord second = first;
+    second.section = 1;
+    second.value = static_cast<std::uint16_t>(seconds);
+    second.payload.fill(0);
+    setPayloadNumber(second.payload, appliedEnergyDensity(seconds));
+    const HistoryRecord records[2] = {first, second};
+    appendHistoryRecords(records, 2, "Patient:%s Can't log treatment.  Attempting to re-open patient file.");
+    notifyPrescriptionDisplay();
+}
+
+void logFactorsChanged(const std::string& previousText) {
+    if (!patientFileOpen()) return;
+    HistoryRecord r = datedRecord(FactorsChangedRecord, currentSlotIndex());
+    r.number = 1;
+    r.count = 1;
+    setPayloadText(r.payload, previousText);
+    appendHistoryRecords(&r, 1, "Patient:%s Can't log factors.  Attempting to re-open patient file.");
+}
+
+void activateSlotPrescription(const std::string& code) {
+    Prescription& p = currentPrescription();
+    if (p.defined && !biColourAccepted()) {
+        for (const TreatmentStep& step : p.steps) {
+            if (step.headName.size() >= 4 && step.headName[3] == 'B') {
+                p.defined = 0;
+                showMessage(
+                    "Patient record contains prescription that is not supported by your MCU. Please contact "
+                    "Varnholt for MCU upgrade, or prescribe another treatment.",
+                    "Compatible MCU required.", MessageIcon::Error);
+                break;
+            }
+        }
+    }
+    if (!p.defined) {
+        if (code.empty())
+            clearSlot();
+        else
+            openPatient(code);
+    } else if (patientHooks().sendPrescription) {
+        patientHooks().sendPrescription(p);
+    }
+    notifyPrescriptionDisplay();
+}
+
+std::uint32_t appliedEnergyDensity(unsigned seconds) {
+    const Prescription& p = currentPrescription();
+    std::int64_t total = 0;
+    std::int64_t density = 0;
+    unsigned accounted = 0;
+    for (const TreatmentStep& step : p.steps) {
+        std::string head = step.headName;
+        std::uint32_t area = 0;
+        selectHead(head, nullptr, &area);
+        // A head without an area applies nothing measurable; it must not divide by zero.
+        density = area ? static_cast<std::int64_t>(step.averagePower) * 100 / area : 0;
+        if (accounted + step.durationSeconds <= seconds) {
+            total += density * step.durationSeconds / 10;
+            accounted += step.durationSeconds;
+        } else {
+            total += density * (seconds - accounted) / 10;
+            return static_cast<std::uint32_t>(total);
+        }
+    }
+    if (accounted < seconds) total += density * (seconds - accounted) / 10;
+    return static_cast<std::uint32_t>(total);
+}
+
+std::array<std::string, 5> prescriptionDisplayLines() {
+    std::array<std::string, 5> lines;
+    const TreatmentSlot& slot = currentSlot();
+    const Prescription& p = currentPrescription();
+    lines[0] = slot.title;
+    if (slot.recommended == 0) {
+        lines[1] = LoadString(kNothingPrescribed);
+        return lines;
+    }
+    char text[400];
+    std::snprintf(text, sizeof text, LoadString(kPreviousTreatments).c_str(), slot.nextApplication - 1,
+                  slot.nextApplication == 2 ? ' ' : 's', slot.recommended);
+    lines[1] = text;
+    if (p.steps.empty()) return lines;
+    int k = patientHooks().runningStep ? patientHooks().runningStep() : 1;
+    if (k < 1 || k > static_cast<int>(p.steps.size())) k = 1;
+    const TreatmentStep& step = p.steps[static_cast<std::size_t>(k - 1)];
+    const std::string head = step.headName == "QX-R 40 - Red Laser" ? "QX-R 160 - Red Laser" : step.headName;
+    std::snprintf(text, sizeof text, "Treatment step %d (of %d) uses head %s.", k,
+                  static_cast<int>(p.steps.size()), head.c_str());
+    lines[2] = text;
+    if (step.optionalStep) lines[2] += " (Optional)";
+    long all = 0;
+    for (const TreatmentStep& each : p.steps) all += each.durationSeconds;
+    std::snprintf(text, sizeof text, "Time of step %d:  %s (time of full treatment:  %s)", k,
+                  minutesSeconds(scaleByFactor(step.durationSeconds)).c_str(),
+                  minutesSeconds(scaleByFactor(all)).c_str());
+    lines[3] = text;
+    const int factor = resultingFactor();
+    if (factor != 100) {
+        std::snprintf(text, sizeof text, "Note: Prescription time scaled by patient factor of %d.%02d",
+                      factor / 100, factor % 100);
+        lines[4] = text;
+    }
+    return lines;
+}
+
+} // namespace kelvora

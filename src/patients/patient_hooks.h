@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+
+namespace kelvora {
+
+struct Prescription;
+
+// What the patient records need from the main window and from treatment delivery, installed at
+// start-up. An empty function does nothing (or answers 0).
+struct PatientHooks {
+    std::function<void()> patientControlsChanged;              // enabled state of the patient buttons
+    std::function<unsigned()> treatmentClockSeconds;           // elapsed time of the treatment clock
+    std::function<int()> runningStep;                          // step the treatment is at, 1-based
+    std::function<void()> resetRunningStep;                    // back to step 1
+    std::function<void(const Prescription&)> sendPrescription; // upload to the MCU
+};
+PatientHooks& patientHooks();
+
+// Helpers that tolerate missing hooks.
+// Redraws the main window's patient and prescription panels (slot buttons included).
+void notifyPrescriptionDisplay();
+void notifyPatientControls();
+
+} // namespace kelvora

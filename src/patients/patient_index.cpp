@@ -1,0 +1,355 @@
+#include "patients/patient_index.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "patients/history_file.h"
+#include "patients/patient_files.h"
+#include "patients/patient_hooks.h"
+#include "platform/file_error.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/shared_file.h"
+#include "shell/app_ini.h"
+#include "shell/error_log.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kIndexFileName = 66;
+constexpr int kVersionErrorCaption = 12;
+constexpr int kIndexInUse = 278;
+constexpr int kEntryNotFound = 279;
+constexpr const char* kLogLabel = "Patient Index File";
+// Reserved bits of `details` that a rewrite keeps from the stored entry.
+constexpr std::uint32_t kReservedDetails = (3u << 14) | (1u << 31);
+// Entries are read in blocks; a multiple of the entry size keeps them whole.
+constexpr std::size_t kBlockEntries = 1024;
+
+SharedFile indexFile;
+PatientIndexEntry current;
+std::string previousCode;
+
+bool textEquals(const char* field, const std::string& key) {
+    return key == field;
+}
+
+// Walks the entries from offset 4 until `match` answers true. Returns the entry's number, or -1;
+// the file position is then just after the matched entry.
+template <typename Match> long scanEntries(SharedFile& file, Match match) {
+    if (!file.seek(kIndexHeaderSize)) return -1;
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kBlockEntries * kIndexEntrySize]);
+    long first = 0;
+    for (;;) {
+        const long got = file.read(block.get(), kBlockEntries * kIndexEntrySize);
+        if (got < 0) {
+            ErrorLog(file.lastOsError(), kLogLabel, "");
+            return -1;
+        }
+        const long whole = got / static_cast<long>(kIndexEntrySize);
+        for (long i = 0; i < whole; ++i) {
+            if (match(block.get() + i * kIndexEntrySize)) {
+                file.seek(static_cast<std::int64_t>(kIndexHeaderSize + (first + i + 1) * kIndexEntrySize));
+                return first + i;
+            }
+        }
+        if (got % static_cast<long>(kIndexEntrySize) != 0) {
+            ErrorLog(0, kLogLabel, "patients.kvd ends with an incomplete entry; it is ignored");
+        }
+        if (got < static_cast<long>(kBlockEntries * kIndexEntrySize)) return -1;
+        first += whole;
+    }
+}
+
+// Reads every whole entry; false on a read error.
+bool readAllEntries(SharedFile& file, std::vector<unsigned char>& out) {
+    out.clear();
+    const std::int64_t size = file.size();
+    if (size < 0 || !file.seek(kIndexHeaderSize)) return false;
+    if (size > static_cast<std::int64_t>(kIndexHeaderSize))
+        out.resize(static_cast<std::size_t>(size) - kIndexHeaderSize);
+    const long got = out.empty() ? 0 : file.read(out.data(), out.size());
+    if (got < 0) return false;
+    out.resize(static_cast<std::size_t>(got) / kIndexEntrySize * kIndexEntrySize);
+    if (static_cast<std::size_t>(got) % kIndexEntrySize != 0) {
+        ErrorLog(0, kLogLabel, "patients.kvd ends with an incomplete entry; it is ignored");
+    }
+    return true;
+}
+
+void showNotFound() {
+    showMessage(LoadString(kEntryNotFound), "Not Found", MessageIcon::Warning);
+}
+
+bool writeHeader(SharedFile& file) {
+    const unsigned char header[kIndexHeaderSize] = {kIndexVersion, kIndexEntrySize, 0, 0};
+    return file.seek(0) && file.writeAll(header, sizeof header);
+}
+
+} // namespace
+
+std::string historyFolder(std::size_t maxLen) {
+    std::string folder = readIni(ini::HistoryFolder);
+    if (folder.size() > maxLen) folder.resize(maxLen);
+    return folder;
+}
+
+std::string indexPath() {
+    return nativePath(historyFolder() + LoadString(kIndexFileName));
+}
+
+void openIndexForReading() {
+    indexFile.close();
+    const std::string path = indexPath();
+    const FileError e = indexFile.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
+                                       SharedFile::Disposition::OpenExisting);
+    if (!e) return;
+    ErrorLog(e.osCode, "PatientIndex", path);
+    const char* caption = "Error: Patient Index File";
+    if (e.kind == FileErrorKind::AccessDenied)
+        showMessage(LoadString(kIndexInUse), caption, MessageIcon::Error);
+    showMessage(systemErrorText(e.osCode) + " " + path, caption, MessageIcon::Error);
+}
+
+bool openIndexForWriting() {
+    indexFile.close();
+    const std::string path = indexPath();
+    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                                       SharedFile::Disposition::OpenExisting);
+    if (!e) return true;
+    if (e.kind != FileErrorKind::NotFound) {
+        ErrorLog(e.osCode, kLogLabel, path);
+        return false;
+    }
+    char text[400];
+    std::snprintf(text, sizeof text, "Patient Index: %s not found.  New patient index file created",
+                  path.c_str());
+    showMessage(text, "WARNING: Patient Index File", MessageIcon::Warning);
+    const FileError c = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                                       SharedFile::Disposition::CreateNew);
+    if (c) {
+        showMessage(systemErrorText(c.osCode), kLogLabel, MessageIcon::Error);
+        ErrorLog(c.osCode, kLogLabel, path);
+        return false;
+    }
+    if (!writeHeader(indexFile)) {
+        ErrorLog(indexFile.lastOsError(), kLogLabel, path);
+        indexFile.close();
+        return false;
+    }
+    return true;
+}
+
+void closeIndex() {
+    indexFile.close();
+}
+
+bool indexIsOpen() {
+    return indexFile.isOpen();
+}
+
+bool indexAvailable() {
+    openIndexForReading();
+    if (!indexFile.isOpen()) return false;
+    unsigned char header[kIndexHeaderSize] = {};
+    const long got = indexFile.seek(0) ? indexFile.read(header, sizeof header) : -1;
+    if (got != static_cast<long>(kIndexHeaderSize) || header[1] != kIndexEntrySize) {
+        char text[120];
+        std::snprintf(text, sizeof text, "Patient file is version %d instead of %d\nrecord size differs!",
+                      static_cast<int>(static_cast<signed char>(header[0])), static_cast<int>(kIndexVersion));
+        showMessage(text, LoadString(kVersionErrorCaption), MessageIcon::Error);
+    }
+    closeIndex();
+    return true;
+}
+
+bool findEntry(const std::string& key, bool byCode) {
+    if (!indexFile.isOpen()) return false;
+    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
+        const PatientIndexEntry e = decodeIndexEntry(raw);
+        return textEquals(byCode ? e.code : e.name, key);
+    });
+    if (found >= 0) return true;
+    showNotFound();
+    return false;
+}
+
+PatientIndexEntry fetchEntry(bool byCode, const std::string& key) {
+    PatientIndexEntry result = current;
+    if (!indexFile.isOpen()) return result;
+    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
+        const PatientIndexEntry e = decodeIndexEntry(raw);
+        if (!textEquals(byCode ? e.code : e.name, key)) return false;
+        result = e;
+        return true;
+    });
+    if (found < 0) showNotFound();
+    return result;
+}
+
+int checkUnique(const std::string& name, const std::string& code) {
+    int answer = 0;
+    if (!indexFile.isOpen()) return 0;
+    scanEntries(indexFile, [&](const unsigned char* raw) {
+        const PatientIndexEntry e = decodeIndexEntry(raw);
+        if (textEquals(e.name, name))
+            answer = 2;
+        else if (textEquals(e.code, code))
+            answer = 1;
+        return answer != 0;
+    });
+    return answer;
+}
+
+bool rewriteEntry(const std::string& code) {
+    if (!indexFile.isOpen()) return false;
+    std::uint32_t storedDetails = 0;
+    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
+        const PatientIndexEntry e = decodeIndexEntry(raw);
+        if (!textEquals(e.code, code)) return false;
+        storedDetails = e.details;
+        return true;
+    });
+    if (found < 0) {
+        showNotFound();
+        return false;
+    }
+    PatientIndexEntry entry = current;
+    entry.details = (entry.details & ~kReservedDetails) | (storedDetails & kReservedDetails);
+    unsigned char raw[kIndexEntrySize];
+    encodeIndexEntry(entry, raw);
+    if (!indexFile.seek(static_cast<std::int64_t>(kIndexHeaderSize + found * kIndexEntrySize)) ||
+        !indexFile.writeAll(raw, sizeof raw)) {
+        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        return false;
+    }
+    return true;
+}
+
+bool appendEntry() {
+    if (!indexFile.isOpen()) return false;
+    std::int64_t size = indexFile.size();
+    if (size < static_cast<std::int64_t>(kIndexHeaderSize)) {
+        // A header cut short holds no entries: a whole header first, so the entry lands at offset 4.
+        ErrorLog(0, kLogLabel, "patients.kvd had no complete header; it was rewritten");
+        if (!writeHeader(indexFile)) {
+            ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+            return false;
+        }
+        size = kIndexHeaderSize;
+    }
+    // An incomplete last entry is overwritten, so that every entry stays on its 64-byte boundary.
+    const std::int64_t end = kIndexHeaderSize + (size - static_cast<std::int64_t>(kIndexHeaderSize)) /
+                                                    kIndexEntrySize * kIndexEntrySize;
+    if (end != size)
+        ErrorLog(0, kLogLabel, "patients.kvd ended with an incomplete entry; it was overwritten");
+    unsigned char raw[kIndexEntrySize];
+    encodeIndexEntry(current, raw);
+    if (!indexFile.seek(end) || !indexFile.writeAll(raw, sizeof raw)) {
+        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        return false;
+    }
+    if (end + static_cast<std::int64_t>(kIndexEntrySize) < size) indexFile.truncate(end + kIndexEntrySize);
+    return true;
+}
+
+void deleteEntry(const std::string& code) {
+    // Read and rewrite under one writer's open, so an entry another station appends meanwhile
+    // cannot be lost by writing back an older copy.
+    closeIndex();
+    const std::string path = indexPath();
+    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                                       SharedFile::Disposition::OpenExisting);
+    if (e) {
+        ErrorLog(e.osCode, kLogLabel, path);
+        return;
+    }
+    std::vector<unsigned char> all;
+    if (!readAllEntries(indexFile, all)) {
+        ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
+        closeIndex();
+        return;
+    }
+    const std::size_t count = all.size() / kIndexEntrySize;
+    std::size_t kept = 0;
+    std::size_t firstRemoved = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* raw = all.data() + i * kIndexEntrySize;
+        const PatientIndexEntry entry = decodeIndexEntry(raw);
+        if (std::strncmp(entry.code, code.c_str(), 8) == 0) {
+            if (firstRemoved == count) firstRemoved = i;
+            continue;
+        }
+        if (kept != i) std::memmove(all.data() + kept * kIndexEntrySize, raw, kIndexEntrySize);
+        ++kept;
+    }
+    const std::int64_t newEnd = kIndexHeaderSize + kept * kIndexEntrySize;
+    if (firstRemoved < count) {
+        // Entries before the first removed one are already in place.
+        const std::size_t from = firstRemoved * kIndexEntrySize;
+        const std::size_t length = kept * kIndexEntrySize - from;
+        if (!indexFile.seek(static_cast<std::int64_t>(kIndexHeaderSize + from)) ||
+            (length > 0 && !indexFile.writeAll(all.data() + from, length)) || !indexFile.truncate(newEnd)) {
+            ErrorLog(indexFile.lastOsError(), "Write patient.kvd", path);
+        }
+    }
+    closeIndex();
+    removePatientFiles(code);
+}
+
+void reloadCurrentPatient(const std::string& code) {
+    openIndexForReading();
+    if (!indexFile.isOpen()) return;
+    current = fetchEntry(true, code);
+    closeIndex();
+}
+
+std::vector<PatientIndexEntry> readIndexEntries() {
+    std::vector<PatientIndexEntry> entries;
+    openIndexForReading();
+    if (!indexFile.isOpen()) return entries;
+    std::vector<unsigned char> all;
+    if (readAllEntries(indexFile, all)) {
+        for (std::size_t at = 0; at < all.size(); at += kIndexEntrySize)
+            entries.push_back(decodeIndexEntry(all.data() + at));
+    } else {
+        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+    }
+    closeIndex();
+    return entries;
+}
+
+PatientIndexEntry& currentPatient() {
+    return current;
+}
+
+const std::string& previousPatientCode() {
+    return previousCode;
+}
+
+std::optional<std::string> clearCurrentPatient(bool newPatient) {
+    previousCode = current.code;
+    current.setName("");
+    current.setCode("");
+    current.setAge(1);
+    current.setComplexion(0);
+    current.setBuild(1);
+    if (newPatient) {
+        current.setBirthDay(1);
+        current.setBirthMonth(0);
+        current.setBirthYear(1960);
+        openPatient("");
+        notifyPatientControls();
+    }
+    if (previousCode.empty()) return std::nullopt;
+    return previousCode;
+}
+
+std::optional<std::string> currentPatientCode() {
+    if (current.name[0] == '\0') return std::nullopt;
+    return std::string(current.code);
+}
+
+} // namespace kelvora

@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "patients/patient_index_entry.h"
+
+namespace kelvora {
+
+// The history folder as a prefix ending with a separator, as stored ("patients\"); file names
+// are formed with room for `maxLen` characters.
+std::string historyFolder(std::size_t maxLen = 199);
+// The index file's native path.
+std::string indexPath();
+
+// The index is never held: each operation opens it, works and closes it again. The handle
+// lives in one module-level slot.
+void openIndexForReading();
+bool openIndexForWriting();
+void closeIndex();
+bool indexIsOpen();
+bool indexAvailable();
+
+// Need the index open. Keys compare exactly (case-sensitive).
+bool findEntry(const std::string& key, bool byCode);
+PatientIndexEntry fetchEntry(bool byCode, const std::string& key);
+// 0: neither is taken; 1: the code is; 2: the name is (also when one entry has both).
+int checkUnique(const std::string& name, const std::string& code);
+// Need the index open for writing.
+bool rewriteEntry(const std::string& code);
+bool appendEntry();
+
+// Opens and closes the index itself, then removes the patient's files.
+void deleteEntry(const std::string& code);
+void reloadCurrentPatient(const std::string& code);
+// Every entry in file order (the patient lists); empty when the index cannot be read.
+std::vector<PatientIndexEntry> readIndexEntries();
+
+// The current patient: an empty name means none is selected.
+PatientIndexEntry& currentPatient();
+const std::string& previousPatientCode();
+std::optional<std::string> clearCurrentPatient(bool newPatient);
+std::optional<std::string> currentPatientCode();
+
+} // namespace kelvora

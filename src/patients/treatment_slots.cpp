@@ -1,0 +1,209 @@
+#include "patients/treatment_slots.h"
+
+#include <cstdio>
+
+#include "catalogue/step_line.h"
+#include "patients/history_file.h"
+#include "platform/prompter.h"
+#include "shell/error_log.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kCustomTreatment = 232;
+constexpr int kNameSeparator = 233;
+constexpr const char* kCorrupt = "CorruptHST";
+
+std::array<TreatmentSlot, kPrescriptionSlots> slots;
+
+bool validSlot(int slot) {
+    return slot >= 0 && slot < kPrescriptionSlots;
+}
+
+void historyError(const char* text) {
+    showMessage(text, "HISTORY ERROR", MessageIcon::Error);
+}
+
+std::string joinedTitle(const std::string& a, const std::string& b, const std::string& c) {
+    if (a == LoadString(kCustomTreatment)) return a;
+    const std::string sep = LoadString(kNameSeparator);
+    std::string title = a + sep + b + sep + c;
+    cutText(title, kTreatmentNameMax);
+    return title;
+}
+
+bool isHeading(const HistoryRecord& r, int number) {
+    return r.recordType == PrescriptionRecord && r.section == 0 && r.number == number && r.count == 4;
+}
+
+} // namespace
+
+std::array<TreatmentSlot, kPrescriptionSlots>& treatmentSlots() {
+    return slots;
+}
+
+TreatmentSlot& currentSlot() {
+    const int s = currentSlotIndex();
+    return slots[validSlot(s) ? s : 0];
+}
+
+void clearSlot(int slot) {
+    if (!validSlot(slot)) return;
+    slots[slot] = TreatmentSlot{};
+    Prescription& p = prescriptionSlots()[slot];
+    freeSteps(p);
+    p.repeatDays = 0;
+    p.recommendedCount = 0;
+    p.stepCount = 0;
+    // An empty prescription must not be taken for one that can be sent.
+    p.defined = 0;
+    p.treatmentName.clear();
+    p.tutorLink.clear();
+}
+
+void clearSlot() {
+    clearSlot(currentSlotIndex());
+}
+
+void clearAllSlots() {
+    for (int s = 0; s < kPrescriptionSlots; ++s) clearSlot(s);
+}
+
+std::string completedTitle() {
+    return "Last prescribed treatments completed";
+}
+
+bool findGoverningPrescription(std::size_t index, int slot, std::size_t& found) {
+    // The first record is the patient's own; a prescription never stands there.
+    for (std::size_t i = index; i > 0; --i) {
+        const HistoryRecord r = historyRecordAt(i);
+        if (r.recordType == PrescriptionRecord && r.slot == slot) {
+            found = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSlot) {
+    const std::size_t count = historyRecordCount();
+    if (index >= count) return false;
+    const int slot = historyRecordAt(index).slot;
+    std::size_t first = index;
+    while (!isHeading(historyRecordAt(first), 1)) {
+        if (first == 0) {
+            if (updateSlot) clearSlot(slot);
+            ErrorLog(0, kCorrupt, "Prescription heading missing");
+            return false;
+        }
+        --first;
+    }
+    HistoryRecord heading[4];
+    for (int k = 0; k < 4; ++k) {
+        if (first + k >= count || !isHeading(historyRecordAt(first + k), k + 1)) {
+            if (updateSlot) clearSlot(slot);
+            ErrorLog(0, kCorrupt, "Prescription heading invalid");
+            return false;
+        }
+        heading[k] = historyRecordAt(first + k);
+    }
+    char header[40];
+    std::snprintf(header, sizeof header, "%d %d %d", heading[0].value, heading[1].value, heading[2].value);
+    parsePrescriptionHeader(into, header);
+    into.tutorLink = payloadText(heading[3].payload);
+    cutText(into.tutorLink, kTutorLinkMax);
+    const unsigned steps = heading[2].value;
+    bool valid = true;
+    {
+        HistoryStepModeScope historyForm;
+        for (unsigned j = 0; j < steps; ++j) {
+            const std::size_t at = first + 4 + j;
+            const HistoryRecord r = at < count ? historyRecordAt(at) : HistoryRecord{};
+            if (at >= count || r.recordType != PrescriptionRecord || r.section != 1 ||
+                r.count != static_cast<int>(steps & 0x3F)) {
+                valid = false;
+                break;
+            }
+            parseStepLine(into, payloadText(r.payload));
+        }
+    }
+    if (!valid || into.steps.size() != steps) {
+        ErrorLog(0, kCorrupt, "Stage information invalid");
+        if (updateSlot) clearSlot(slot);
+        return false;
+    }
+    const std::string title = joinedTitle(payloadText(heading[0].payload), payloadText(heading[1].payload),
+                                          payloadText(heading[2].payload));
+    if (updateSlot && validSlot(slot)) {
+        slots[slot].title = title;
+        slots[slot].recommended = heading[1].value;
+        if (slots[slot].nextApplication == 0) slots[slot].nextApplication = 1;
+    }
+    into.treatmentName = title;
+    return true;
+}
+
+void rebuildSlots() {
+    const std::size_t count = historyRecordCount();
+    for (int s = 0; s < kPrescriptionSlots; ++s) {
+        clearSlot(s);
+        if (count == 0) continue;
+        std::size_t i = count - 1;
+        HistoryRecord r = historyRecordAt(i);
+        bool found = true;
+        while (!(r.recordType != FactorsChangedRecord && r.recordType != UnitCommentRecord && r.slot == s) &&
+               r.recordType != NewPatientRecord) {
+            if (i == 0) {
+                // Nothing of this slot before the file start: it stays empty.
+                found = false;
+                break;
+            }
+            r = historyRecordAt(--i);
+        }
+        if (!found) continue;
+        switch (r.recordType) {
+        case NewPatientRecord:
+            break;
+        case PrescriptionRecord:
+            readLoggedPrescription(i, prescriptionSlots()[s], true);
+            break;
+        case ApplicationRecord: {
+            slots[s].nextApplication = static_cast<std::uint16_t>(r.number + 1);
+            slots[s].recommended = static_cast<std::uint16_t>(r.count);
+            std::size_t governing = 0;
+            if (findGoverningPrescription(i, s, governing)) {
+                readLoggedPrescription(governing, prescriptionSlots()[s], true);
+            } else {
+                clearSlot(s);
+                historyError("Unable to read prescription.  HST file needs review.");
+            }
+            break;
+        }
+        case CompletedRecord:
+            slots[s].title = completedTitle();
+            break;
+        default:
+            historyError("Weird history record read!");
+            break;
+        }
+    }
+}
+
+std::optional<Prescription> readRecordAt(std::int64_t offset, int& factorOut) {
+    std::size_t index = 0;
+    if (!recordIndexForOffset(offset, index)) return std::nullopt;
+    const HistoryRecord r = historyRecordAt(index);
+    factorOut = r.factor;
+    std::size_t from = index;
+    if (r.recordType == ApplicationRecord || r.recordType == CompletedRecord) {
+        if (!findGoverningPrescription(index, r.slot, from)) return std::nullopt;
+    } else if (r.recordType != PrescriptionRecord) {
+        return std::nullopt;
+    }
+    Prescription scratch;
+    if (!readLoggedPrescription(from, scratch, false)) return std::nullopt;
+    return scratch;
+}
+
+} // namespace kelvora

@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+
+// The files a backup holds: every regular file of the folder except "*.bak" (any case), in
+// name order. False when the folder cannot be read.
+bool backupSelection(const std::string& nativeFolder, std::vector<std::string>& files);
+
+enum class ZipStart { Started, Missing, Failed };
+
+// Starts Info-ZIP `zip` from PATH with an argument vector (no shell) to put `files` into
+// `archive` without folder names at the highest compression. The program is not waited for:
+// `finished(exitCode)` runs on the UI thread once it has ended (-1 when it ended abnormally).
+ZipStart startZip(const std::string& archive, const std::vector<std::string>& files,
+                  std::function<void(int exitCode)> finished);
+
+// True while a started zip has not yet reported its end.
+bool zipRunning();
+// Waits up to `ms` for a running zip and runs its report on the calling thread (the exit path,
+// after which no posted work runs). False when it is still running.
+bool waitForZip(int ms);
+
+} // namespace kelvora

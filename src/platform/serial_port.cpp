@@ -1,0 +1,225 @@
+#include "platform/serial_port.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kelvora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stream without prompts must not grow without limit; older bytes go first.
+constexpr std::size_t kPendingLimit = 64 * 1024;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+} // namespace
+
+SerialPort::~SerialPort() {
+    close();
+}
+
+SerialOpenResult SerialPort::open(const std::string& device, int* osError) {
+    close();
+    hungUp_ = false;
+    pending_.clear();
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (osError) *osError = e;
+        if (e == ENOENT || e == ENXIO || e == ENODEV) return SerialOpenResult::NotFound;
+        if (e == EBUSY || e == EWOULDBLOCK) return SerialOpenResult::Busy;
+        return SerialOpenResult::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (osError) *osError = e;
+        return SerialOpenResult::Busy;
+    }
+    // Some pseudo-terminals refuse exclusive mode; the flock above still keeps others out.
+    (void)::ioctl(fd, TIOCEXCL);
+    fd_ = fd;
+    return SerialOpenResult::Ok;
+}
+
+SerialConfigResult SerialPort::configure() {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) return SerialConfigResult::GetStateFailed;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0)
+        return SerialConfigResult::SetStateFailed;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return SerialConfigResult::SetStateFailed;
+    return SerialConfigResult::Ok;
+}
+
+void SerialPort::close() {
+    if (fd_ >= 0) {
+        // The exclusive flag outlives this descriptor while another one is open (a simulator).
+        (void)::ioctl(fd_, TIOCNXCL);
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+    fd_ = -1;
+    pending_.clear();
+}
+
+void SerialPort::purge() {
+    if (fd_ < 0) return;
+    ::tcflush(fd_, TCIOFLUSH);
+    pending_.clear();
+}
+
+bool SerialPort::writeAll(const std::string& bytes) {
+    if (fd_ < 0) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(10 * static_cast<int>(bytes.size()) + 10);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            if (errno == EIO) hungUp_ = true;
+            return false;
+        }
+        const int left = msLeft(deadline);
+        if (left == 0) return false;
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, left) <= 0) return false;
+        if (p.revents & (POLLHUP | POLLERR)) {
+            hungUp_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SerialPort::fill(int waitMs) {
+    if (fd_ < 0 || hungUp_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, waitMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) return false;
+    if (!(p.revents & POLLIN)) {
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
+        return false;
+    }
+    bool got = false;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] != '\0') pending_.push_back(buf[i]);
+            got = true;
+            lastArrival_ = Clock::now();
+            if (n < static_cast<ssize_t>(sizeof buf)) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp_ = true;
+        break;
+    }
+    if (pending_.size() > kPendingLimit) pending_.erase(0, pending_.size() - kPendingLimit);
+    return got;
+}
+
+std::string SerialPort::take(std::size_t max, bool stopAtPrompt) {
+    std::size_t n = std::min(max, pending_.size());
+    if (stopAtPrompt) {
+        const auto prompt = pending_.find('>');
+        if (prompt != std::string::npos) n = std::min(n, prompt + 1);
+    }
+    std::string out = pending_.substr(0, n);
+    pending_.erase(0, n);
+    return out;
+}
+
+std::string SerialPort::read(std::size_t max) {
+    if (fd_ < 0 || max == 0) return {};
+    fill(0);
+    if (timeouts_.immediate) return take(max, false);
+
+    const int total = std::min(timeouts_.perByteMs * static_cast<int>(std::min<std::size_t>(max, 100000)) +
+                                   timeouts_.constantMs,
+                               timeouts_.totalCapMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(total);
+    while (pending_.empty()) {
+        const int left = msLeft(deadline);
+        if (left == 0 || hungUp_) return {};
+        fill(left);
+    }
+    for (;;) {
+        if (pending_.size() >= max) break;
+        if (pending_.back() == '>') break; // the prompt ends a reply; fill(0) above took what waited
+        const int left = std::min(timeouts_.intervalMs, msLeft(deadline));
+        if (left == 0 || !fill(left)) break;
+    }
+    return take(max, false);
+}
+
+std::string SerialPort::readMessage(std::size_t max) {
+    if (fd_ < 0 || max == 0) return {};
+    fill(0);
+    if (pending_.find('>') != std::string::npos || timeouts_.immediate) return take(max, true);
+    std::string out = read(max);
+    const auto prompt = out.find('>');
+    if (prompt != std::string::npos && prompt + 1 < out.size()) {
+        pending_.insert(0, out.substr(prompt + 1));
+        out.resize(prompt + 1);
+    }
+    return out;
+}
+
+std::string SerialPort::readAvailable(std::size_t max, bool stopAtPrompt) {
+    if (fd_ < 0) return {};
+    fill(0);
+    return take(max, stopAtPrompt);
+}
+
+bool SerialPort::promptWaiting() {
+    if (fd_ < 0) return false;
+    fill(0);
+    return pending_.find('>') != std::string::npos;
+}
+
+bool SerialPort::waitForPrompt(std::chrono::milliseconds timeout, int idleMs) {
+    if (fd_ < 0) return false;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (pending_.find('>') != std::string::npos) return true;
+        if (hungUp_) return false;
+        int left = msLeft(deadline);
+        if (idleMs > 0 && !pending_.empty()) {
+            const auto idleEnd = lastArrival_ + std::chrono::milliseconds(idleMs);
+            if (Clock::now() >= idleEnd) return true;
+            left = std::min(left, msLeft(idleEnd) + 1);
+        }
+        if (left == 0) {
+            fill(0);
+            return pending_.find('>') != std::string::npos;
+        }
+        fill(left);
+    }
+}
+
+} // namespace kelvora

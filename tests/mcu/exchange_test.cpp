@@ -1,0 +1,253 @@
+#include <chrono>
+#include <thread>
+
+#include "link_fixture.h"
+#include "shell/app_ini.h"
+#include "shell/string_table.h"
+
+namespace kelvora::test {
+namespace {
+
+using Exchange = LinkTest;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST_F(Exchange, ReplyIsDispatchedByItsCode) {
+    openLink();
+    record("QS");
+    WriteRead("QS");
+    EXPECT_EQ(mcuReply(), "QS20 200>");
+    EXPECT_EQ(dispatched, std::vector<std::string>{"QS|20 200"});
+    EXPECT_EQ(sim.received(), "QS\r");
+}
+
+TEST_F(Exchange, UnregisteredCodesAreIgnored) {
+    openLink();
+    WriteRead("HI"
+              "QX-R40");
+    EXPECT_EQ(mcuReply(), "HIQX-R40 1.0>");
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(Exchange, EndOfTransmissionIsNeverReadBack) {
+    openLink();
+    sim.send("QS01 02>"); // would be taken for a reply if ET read one
+    record("QS");
+    WriteRead("ET");
+    EXPECT_EQ(mcuReply(), "");
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(sim.received(), "ET\r");
+}
+
+TEST_F(Exchange, ClosedPortIsANoOp) {
+    WriteRead("RM");
+    WriteRTS();
+    EXPECT_EQ(sim.received(), "");
+    EXPECT_TRUE(biColourAllowed());
+}
+
+struct RejectionCase {
+    const char* command;
+    bool echo;
+    int framesSent;
+    bool errorDispatched;
+};
+
+TEST_F(Exchange, RejectionsAreResentUnlessTheyEchoTheCommand) {
+    const RejectionCase cases[] = {
+        {"RM", true, 1, true},   // the echo makes it the MCU's answer to this command
+        {"RM", false, 2, false}, // a rejection of something else: ask again
+        {"VE", true, 2, false},  // "RECEIVED" holds "VE": never taken as an echo
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.echo ? " echo" : ""));
+        openLink();
+        dispatched.clear();
+        record("ER");
+        sim.update([&](sim::SimSettings& s) {
+            s.faults.rejectCount = 1;
+            s.faults.rejectEcho = c.echo;
+        });
+        WriteRead(c.command);
+        EXPECT_EQ(sim.frames(), std::vector<std::string>(c.framesSent, c.command));
+        EXPECT_EQ(!dispatched.empty(), c.errorDispatched);
+        resetMcuLink();
+    }
+}
+
+TEST_F(Exchange, BarePromptIsResent) {
+    openLink();
+    record("QS");
+    sim.update([](sim::SimSettings& s) { s.faults.bareCount = 2; });
+    WriteRead("QS");
+    EXPECT_EQ(sim.frames(), (std::vector<std::string>{"QS", "QS", "QS"}));
+    EXPECT_EQ(dispatched, std::vector<std::string>{"QS|20 200"});
+}
+
+TEST_F(Exchange, ElevenResendsGiveTheLinkUp) {
+    setMcuLinkTiming({300, 14000});
+    openLink();
+    int lost = 0;
+    setMcuLinkLostListener([&] { ++lost; });
+    sim.update([](sim::SimSettings& s) { s.faults.rejectCount = 1000; });
+    WriteRead("RM");
+    EXPECT_EQ(sim.frames(), std::vector<std::string>(12, "RM")); // the frame and eleven re-sends
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(lost, 1);
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, LoadString(24));
+    EXPECT_NE(errorLog().find(
+                  "Serial Port Error 0: Unable to communicate with Kelvora Main Controller. Please check "
+                  "connection."),
+              std::string::npos);
+    sim.clearLog();
+    WriteRead("RM");
+    EXPECT_EQ(sim.received(), "");
+}
+
+TEST_F(Exchange, IdenticalFramesWithTrafficBetweenCountTowardsGivingUp) {
+    openLink();
+    for (int i = 0; i < 10; ++i) WriteRead("RM");
+    EXPECT_EQ(mcuRepeatCount(), 9u);
+    EXPECT_TRUE(mcuPortOpen());
+}
+
+TEST_F(Exchange, DisplayDataNeverGivesUp) {
+    openLink();
+    sim.update([](sim::SimSettings& s) { s.faults.rejectCount = 15; });
+    WriteRead("DD");
+    EXPECT_EQ(sim.frames().size(), 16u);
+    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(Exchange, SilentMcuIsGivenUpWithinFifteenSeconds) {
+    openLink();
+    sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
+    const auto start = Clock::now();
+    WriteRead("RM");
+    EXPECT_LT(secondsSince(start), 15.0);
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(sim.frames().size(), 12u);
+}
+
+TEST_F(Exchange, StreamWithoutPromptIsGivenUpWithinFifteenSeconds) {
+    openLink();
+    sim.update([](sim::SimSettings& s) {
+        s.faults.streamGarbage = true;
+        s.faults.garbageReplies = true;
+    });
+    const auto start = Clock::now();
+    WriteRead("RM");
+    EXPECT_LT(secondsSince(start), 15.0);
+    EXPECT_FALSE(mcuPortOpen());
+}
+
+TEST_F(Exchange, SilentMcuCannotHoldDisplayDataBeyondTheBudget) {
+    setMcuLinkTiming({200, 2000});
+    openLink();
+    sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
+    const auto start = Clock::now();
+    WriteRead("DD");
+    EXPECT_LT(secondsSince(start), 2.5);
+    EXPECT_TRUE(mcuPortOpen());
+}
+
+TEST_F(Exchange, ResumeAfterPiecesEndsWithEfPrompt) {
+    openLink();
+    // "EF0\r" reads 24 bytes at a time: stale text first, then the answer in pieces.
+    sim.update([](sim::SimSettings& s) {
+        s.faults.replyFor["EF"] = std::string(24, '#') + "EF0 RECEIVED" + std::string(12, '#') + "OK";
+        s.faults.splitPieceSize = 8;
+        s.faults.splitDelayMs = 5;
+    });
+    WriteRead("EF0");
+    EXPECT_EQ(mcuReply(), "EF>");
+    EXPECT_EQ(sim.frames(), std::vector<std::string>{"EF0"});
+}
+
+TEST_F(Exchange, SetUpReplyIsAnsweredWithEndAndStop) {
+    openLink();
+    record("SU");
+    record("SP");
+    sim.update([](sim::SimSettings& s) { s.faults.replyFor["RM"] = "SU"; });
+    WriteRead("RM");
+    ASSERT_TRUE(sim.waitForFrames(4, std::chrono::seconds(1)));
+    EXPECT_EQ(sim.received(), "RM\rET\r\rSP\r");
+    EXPECT_TRUE(dispatched.empty());
+}
+
+TEST_F(Exchange, HeadQueryReplyIsAnsweredWithEnd) {
+    openLink();
+    record("LH");
+    sim.update([](sim::SimSettings& s) { s.head1.clear(); });
+    WriteRead("LH");
+    ASSERT_TRUE(sim.waitForFrames(2, std::chrono::seconds(1)));
+    EXPECT_EQ(sim.received(), "LH\rET\r");
+    EXPECT_TRUE(dispatched.empty());
+}
+
+struct VersionCase {
+    const char* firmware;
+    bool allowed;
+};
+
+TEST_F(Exchange, VersionDecidesBiColour) {
+    for (const VersionCase c : {VersionCase{"3.43", false}, {"3.44", true}, {"4.0", true}, {"2.99", false}}) {
+        SCOPED_TRACE(c.firmware);
+        writeIni(ini::BiColourEnabled, 1);
+        prompter.clear();
+        sim.update([&](sim::SimSettings& s) { s.firmware = c.firmware; });
+        openLink();
+        WriteRead("VE");
+        EXPECT_EQ(biColourAllowed(), c.allowed);
+        EXPECT_EQ(prompter.count(), c.allowed ? 0u : 1u);
+        EXPECT_EQ(readIni(ini::BiColourEnabled), c.allowed ? 1 : 0);
+        resetMcuLink();
+    }
+}
+
+TEST_F(Exchange, OldFirmwareIsReportedOnce) {
+    sim.update([](sim::SimSettings& s) { s.firmware = "3.43"; });
+    openLink();
+    WriteRead("VE");
+    WriteRead("VE");
+    ASSERT_EQ(prompter.count(), 1u);
+    const Message m = prompter.shown()[0];
+    EXPECT_EQ(m.text,
+              "The bi-colour arrays cannot be run with your MCU. Bi-colour features will be disabled.");
+    EXPECT_EQ(m.caption, "Information");
+    EXPECT_EQ(m.icon, MessageIcon::Information);
+    EXPECT_FALSE(m.ownedByMainWindow);
+    EXPECT_EQ(mcuVersionMajor(), 3u);
+    EXPECT_EQ(mcuVersionMinor(), 43u);
+}
+
+TEST_F(Exchange, LeftoverMessagesAreDispatchedNotTakenAsReplies) {
+    openLink();
+    record("SP");
+    record("QS");
+    sim.send("SP>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    WriteRead("QS");
+    ui.runPending();
+    EXPECT_EQ(mcuReply(), "QS20 200>");
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"QS|20 200", "SP|"}));
+}
+
+TEST_F(Exchange, VanishedDeviceGivesTheLinkUp) {
+    openLink();
+    sim.vanish();
+    const auto start = Clock::now();
+    WriteRead("RM");
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_FALSE(mcuPortOpen());
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, LoadString(24));
+}
+
+} // namespace
+} // namespace kelvora::test

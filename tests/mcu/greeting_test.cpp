@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "link_fixture.h"
+#include "platform/serial_port.h"
+#include "shell/app_ini.h"
+#include "shell/exit_path.h"
+#include "shell/string_table.h"
+
+namespace kelvora::test {
+namespace {
+
+using Greeting = LinkTest;
+
+TEST_F(Greeting, PromptBringsTheLinkUpAndEndsTheTransmission) {
+    SelectMcuPort();
+    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_EQ(mcuPortIndex(), 1u);
+    EXPECT_EQ(sim.received(), "\rET\r");
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(Greeting, MissingPortKeyUsesCom1AndWritesItBack) {
+    writeIniString("serial interface", "Port", "");
+    writeFile(dir.file("kelvora.INI"), "[serial devices]\r\nCOM1=" + sim.devicePath() + "\r\n");
+    SelectMcuPort();
+    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_EQ(readIni(ini::Port), "COM1");
+}
+
+TEST_F(Greeting, MissingPortKeyIsWrittenEvenWhenTheMcuIsAbsent) {
+    writeFile(dir.file("kelvora.INI"), "[serial devices]\r\nCOM1=" + dir.file("no-such-tty") + "\r\n");
+    SelectMcuPort();
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(readIni(ini::Port), "COM1");
+}
+
+TEST_F(Greeting, PortsOutsideTheListAreNotOpened) {
+    for (const char* name : {"<none>", "COM7", "com1"}) {
+        SCOPED_TRACE(name);
+        writeIni(ini::Port, name);
+        SelectMcuPort();
+        EXPECT_FALSE(mcuPortOpen());
+        EXPECT_EQ(mcuPortIndex(), 0u);
+    }
+    EXPECT_EQ(sim.received(), "");
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(Greeting, TextWithoutPromptAsksToRetryThenGivesUp) {
+    sim.update([](sim::SimSettings& s) { s.faults.greetingWithoutPrompt = true; });
+    prompter.answer(MessageAnswer::Yes); // retry once
+    prompter.answer(MessageAnswer::No);
+    SelectMcuPort();
+    EXPECT_FALSE(mcuPortOpen());
+    const auto shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, LoadString(282));
+    EXPECT_EQ(shown[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(shown[0].caption, LoadString(1));
+    EXPECT_EQ(shown[1].text, LoadString(282));
+    EXPECT_EQ(shown[2].text, LoadString(283));
+    EXPECT_EQ(sim.received(), "\r\r");
+    EXPECT_NE(errorLog().find("(electrical connection)"), std::string::npos);
+}
+
+TEST_F(Greeting, SilenceCostsElevenGreetingsBeforeAsking) {
+    sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
+    prompter.answer(MessageAnswer::No);
+    SelectMcuPort();
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(sim.received(), std::string(11, '\r'));
+    const auto shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, LoadString(46));
+    EXPECT_EQ(shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(shown[1].text, LoadString(24));
+    EXPECT_EQ(shown[1].icon, MessageIcon::Error);
+}
+
+TEST_F(Greeting, MissingDeviceIsReported) {
+    writeIniString("serial devices", "COM1", dir.file("no-such-tty"));
+    SelectMcuPort();
+    EXPECT_FALSE(mcuPortOpen());
+    ASSERT_EQ(prompter.count(), 1u);
+    const Message m = prompter.shown()[0];
+    EXPECT_EQ(m.text,
+              "Selected COM port is either in use by another application \r or is not supported -- Select "
+              "another COM port.");
+    EXPECT_TRUE(m.topmost);
+    EXPECT_NE(errorLog().find("SerialPort Error 0: Invalid communication port"), std::string::npos)
+        << errorLog();
+}
+
+TEST_F(Greeting, DeviceHeldElsewhereFailsSilently) {
+    SerialPort other;
+    ASSERT_EQ(other.open(sim.devicePath()), SerialOpenResult::Ok);
+    SelectMcuPort();
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(prompter.count(), 0u);
+    EXPECT_EQ(sim.received(), "");
+}
+
+TEST_F(Greeting, LogValueTurnsTheTraceOn) {
+    for (const auto& [value, on] :
+         std::vector<std::pair<std::string, bool>>{{"log", true}, {"LOG", false}, {"", false}}) {
+        writeIniString("serial interface", "MCU", value);
+        SelectMcuPort();
+        EXPECT_EQ(serialLogOn(), on) << value;
+        resetMcuLink();
+    }
+}
+
+TEST_F(Greeting, ExitStepEndsTheSessionAndClosesThePort) {
+    openLink();
+    runExitPath();
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(sim.received(), "\rSA\r");
+}
+
+TEST_F(Greeting, SaveWritesTheListedName) {
+    SaveMcuPort(3);
+    EXPECT_EQ(readIni(ini::Port), "COM3");
+    SaveMcuPort(9);
+    EXPECT_EQ(readIni(ini::Port), "<none>");
+}
+
+} // namespace
+} // namespace kelvora::test

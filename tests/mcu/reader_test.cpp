@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <thread>
+
+#include "link_fixture.h"
+#include "mcu/reader_thread.h"
+
+namespace kelvora::test {
+namespace {
+
+struct SplitCase {
+    std::string message;
+    std::vector<std::string> pieces;
+};
+
+TEST(ReportSplit, PiecesFollowTheRules) {
+    const SplitCase cases[] = {
+        {"ST01TM0003>", {"ST01T", "TM0003>"}},
+        {"ST01>", {"ST01>"}},
+        {"SP>", {"SP>"}},
+        {"TM01 05>", {"TM01 05>"}},
+        {"ER0:ERROR COMMAND RECEIVED RM>", {}},
+        {"ER0:HEAD NOT PLUGGED IN>", {}},
+        {"TM0102ER0:HEAD NOT PLUGGED IN>", {"TM0102"}},
+        {"ER0:HEAD NOT PLUGGED IN ST02>", {"ST02>"}},
+        {"ER0:OVER TEMPERATURE#ER4:SUSPECT HEAD>",
+         {"ER0:OVER TEMPERATURE#ER4:SUSPECT HEAD>", "ER4:SUSPECT HEAD>"}},
+        {"TM0104ER4:SUSPECT HEAD>", {"ER4:SUSPECT HEAD>"}},
+        {"SL>", {"SL>"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& p : splitReport(c.message)) got.push_back(p.text);
+        EXPECT_EQ(got, c.pieces) << c.message;
+    }
+}
+
+using Reader = LinkTest;
+
+TEST_F(Reader, ReportsRunTogetherAreDispatchedOnTheUiThread) {
+    openLink();
+    std::vector<std::thread::id> threads;
+    for (const char* code : {"ST", "TM"})
+        registerReplyHandler(code, [&, code = std::string(code)](int, const std::string& arg) {
+            dispatched.push_back(code + "|" + arg);
+            threads.push_back(std::this_thread::get_id());
+        });
+    StartReaderThread();
+    sim.send("ST01TM0003>");
+    for (int i = 0; i < 50 && dispatched.size() < 2; ++i) ui.waitAndRun(20);
+    StopReaderThread();
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"ST|01T", "TM|0003"}));
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(Reader, ExchangeTakesItsReplyFromTheReaderOnce) {
+    openLink();
+    record("PA");
+    record("TM");
+    StartReaderThread();
+    sim.send("TM00 07>");
+    WriteRead("PA");
+    EXPECT_EQ(mcuReply(), "PA00 0>");
+    for (int i = 0; i < 10; ++i) ui.waitAndRun(10);
+    StopReaderThread();
+    EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), "PA|00 0"), 1);
+    EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), "TM|00 07"), 1);
+}
+
+TEST_F(Reader, DisplayDataPromptIsNeverDispatched) {
+    openLink();
+    record("DD");
+    StartReaderThread();
+    sim.send("DD>");
+    ui.waitAndRun(200);
+    StopReaderThread();
+    ui.runPending();
+    EXPECT_TRUE(dispatched.empty());
+}
+
+TEST_F(Reader, StopsWellWithinATenthOfASecond) {
+    openLink();
+    StartReaderThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    StopReaderThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(readerRunning());
+}
+
+TEST_F(Reader, IncompleteHardwareReportIsReportedAndProbed) {
+    openLink();
+    record("ER");
+    StartReaderThread();
+    sim.send("ER4:SUSPECT HEAD");
+    for (int i = 0; i < 50 && prompter.count() == 0; ++i) ui.waitAndRun(20);
+    StopReaderThread();
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Kelvora\xAE Firmware Error Message");
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_NE(errorLog().find("Firmware bug Error 0: Incomplete message: ER4:SUSPECT HEAD"),
+              std::string::npos);
+    EXPECT_EQ(sim.received(), "\r");
+}
+
+TEST_F(Reader, VanishedDeviceMidTreatmentGivesTheLinkUp) {
+    openLink();
+    StartReaderThread();
+    sim.vanish();
+    for (int i = 0; i < 50 && prompter.count() == 0; ++i) ui.waitAndRun(20);
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(readerRunning());
+    ASSERT_EQ(prompter.count(), 1u);
+}
+
+} // namespace
+} // namespace kelvora::test

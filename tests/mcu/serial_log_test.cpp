@@ -1,0 +1,44 @@
+#include "link_fixture.h"
+#include "mcu/serial_log.h"
+#include "platform/clock.h"
+#include "shell/app_ini.h"
+
+namespace kelvora::test {
+namespace {
+
+class SerialTrace : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        setClock([] { return LocalTime{2026, 3, 4, 5, 6, 7, 3}; });
+    }
+    void TearDown() override {
+        setClock({});
+        LinkTest::TearDown();
+    }
+};
+
+TEST_F(SerialTrace, EntryFormat) {
+    EXPECT_EQ(formatSerialLogEntry("RM RM> [0]", "WriteRead:Complete"),
+              "[2026/3/4 5:06] WriteRead:Complete [RM RM> [0]] \n");
+    EXPECT_EQ(formatSerialLogEntry(std::string(600, 'x'), "Thread").size(), 511u);
+}
+
+TEST_F(SerialTrace, ExchangeIsTracedWhenTheLogIsOn) {
+    writeIniString("serial interface", "MCU", "log");
+    openLink();
+    WriteRead("RM");
+    WriteRTS();
+    EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "[2026/3/4 5:06] WriteET: [ET] \r\n"
+                                                    "[2026/3/4 5:06] WriteRead:Complete [RM RM> [0]] \r\n"
+                                                    "[2026/3/4 5:06] WriteRTS: [>] \r\n");
+}
+
+TEST_F(SerialTrace, NothingIsWrittenWhenTheLogIsOff) {
+    openLink();
+    WriteRead("RM");
+    EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "");
+}
+
+} // namespace
+} // namespace kelvora::test

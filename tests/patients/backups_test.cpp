@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "patient_fixture.h"
+#include "patients/backups.h"
+#include "patients/history_file.h"
+#include "patients/patient_index.h"
+#include "patients/zip_archive.h"
+#include "platform/profile.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "support/queued_ui_thread.h"
+
+using namespace kelvora;
+using namespace kelvora::test;
+
+namespace {
+
+void setSchedule(const char* mode) {
+    profile::writeString(IniPath(), "backups", "enabled", mode);
+}
+
+std::string dates() {
+    char text[80];
+    std::snprintf(text, sizeof text, "prompt %d/%d/%d last %d/%d/%d", readIni(ini::PromptDay),
+                  readIni(ini::PromptMonth), readIni(ini::PromptYear), readIni(ini::LastDay),
+                  readIni(ini::LastMonth), readIni(ini::LastYear));
+    return text;
+}
+
+// Runs the zip's report as the UI thread would.
+void finishZip(QueuedUiThread& ui) {
+    for (int i = 0; i < 200 && zipRunning(); ++i) ui.waitAndRun(50);
+    ui.runPending();
+}
+
+std::string listArchive(const std::string& archive) {
+    std::string out;
+    std::FILE* p = ::popen(("unzip -Z1 '" + archive + "' | sort").c_str(), "r");
+    char buf[256];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) ::pclose(p);
+    return out;
+}
+
+// Opens and modifies a history, then closes it: what the "auto" schedule reacts to.
+void modifyAndClose(const char* code) {
+    currentPatient() = makeEntry("Ann", code);
+    openPatient(code);
+    openPatient("");
+}
+
+} // namespace
+
+TEST(Backups, NoScheduleOffersNothing) {
+    for (const char* mode : {"", "none", "AUTO", "sometimes"}) {
+        PatientFixture fx;
+        if (*mode) setSchedule(mode);
+        modifyAndClose("P1");
+        offerBackupOnExit();
+        EXPECT_EQ(fx.messages.count(), 0u) << mode;
+    }
+}
+
+TEST(Backups, PromptScheduleOffersOncePerDay) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("prompt");
+    setBackupArchiveChooser([] { return std::nullopt; });
+    fx.messages.answer(MessageAnswer::No);
+    offerBackupOnExit();
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].caption, "Patient File Backup");
+    EXPECT_EQ(fx.messages.shown()[0].text,
+              "Your patient history data has never been backed up. Do you wish to perform a backup now?");
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    offerBackupOnExit();
+    EXPECT_EQ(fx.messages.count(), 1u);
+
+    setTestDate(2014, 1, 6);
+    writeIni(ini::LastDay, 24);
+    writeIni(ini::LastMonth, 12);
+    writeIni(ini::LastYear, 2013);
+    fx.messages.answer(MessageAnswer::No);
+    offerBackupOnExit();
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].text,
+              "Your last backup was done on 24/12/2013. Do you wish to perform a backup now?");
+    EXPECT_EQ(dates(), "prompt 6/1/2014 last 24/12/2013");
+    setBackupArchiveChooser({});
+}
+
+TEST(Backups, PromptDateInTheFutureSuppressesOffers) {
+    PatientFixture fx;
+    setSchedule("prompt");
+    writeIni(ini::PromptDay, 1);
+    writeIni(ini::PromptMonth, 2);
+    writeIni(ini::PromptYear, 2014);
+    offerBackupOnExit();
+    EXPECT_EQ(fx.messages.count(), 0u);
+    setTestDate(2014, 2, 2);
+    fx.messages.answer(MessageAnswer::No);
+    offerBackupOnExit();
+    EXPECT_EQ(fx.messages.count(), 1u);
+}
+
+TEST(Backups, AutoScheduleNeedsAModifiedHistory) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("auto");
+    writeFile(fx.file("P1.hst"), std::string("\x02\x46\0\0", 4) + std::string(70, '\0'));
+    setHistoryModified(false);
+    currentPatient() = makeEntry("Ann", "P1");
+    openPatient("P1");
+    openPatient("");
+    EXPECT_EQ(fx.messages.count(), 0u);
+
+    fx.messages.answer(MessageAnswer::No);
+    modifyAndClose("P2"); // a new history is a write
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    EXPECT_TRUE(currentPatientCode()); // No keeps the patient
+}
+
+TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("auto");
+    ::mkdir(fx.dir.file("backup").c_str(), 0777);
+    writeFile(fx.file("patients.kvd"), std::string("\x02\x40\0\0", 4));
+    writeFile(fx.file("OLD.bak"), "old");
+    writeFile(fx.file("OLD2.BaK"), "old");
+    writeFile(fx.file("-A1.cmt"), "comment");
+    ::mkdir(fx.file("sub").c_str(), 0777);
+    writeFile(fx.file("sub/inner.hst"), "x");
+    mainControls().setVisible(181, true);
+    modifyAndClose("P1");
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_FALSE(currentPatientCode());
+    EXPECT_FALSE(mainControls().visible(181));
+    EXPECT_FALSE(mainControls().visible(182));
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1"); // not before zip has ended
+    finishZip(ui);
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
+    EXPECT_FALSE(historyModified());
+    EXPECT_EQ(listArchive(fx.dir.file("backup/patients.zip")), "-A1.cmt\nP1.hst\npatients.kvd\n");
+    EXPECT_EQ(fx.messages.count(), 1u);
+
+    // Same day: no second offer even after another write.
+    modifyAndClose("P2");
+    EXPECT_EQ(fx.messages.count(), 1u);
+}
+
+TEST(Backups, FailedZipIsReportedAndTheDateStays) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("prompt");
+    writeFile(fx.dir.file("notazip.zip"), "this is not an archive");
+    setBackupArchiveChooser([&] { return fx.dir.file("notazip.zip"); });
+    writeFile(fx.file("P1.hst"), "x");
+    offerBackupOnExit();
+    finishZip(ui);
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
+    EXPECT_EQ(fx.messages.shown()[1].caption, "Warning");
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    EXPECT_EQ(readFile(fx.dir.file("notazip.zip")), "this is not an archive");
+    setBackupArchiveChooser({});
+}
+
+TEST(Backups, PromptBackupIntoAChosenArchive) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("prompt");
+    writeFile(fx.file("P1.hst"), "h");
+    writeFile(fx.file("P1.cmt"), "c");
+    const std::string archive = fx.dir.file("chosen 'name'.zip");
+    setBackupArchiveChooser([&] { return archive; });
+    offerBackupOnExit();
+    EXPECT_TRUE(waitForZip(10000)); // the exit path's wait runs the report itself
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
+    std::string listed;
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execlp("unzip", "unzip", "-Z1", archive.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    ui.runPending();
+    EXPECT_EQ(fx.messages.count(), 1u);
+    setBackupArchiveChooser({});
+}
+
+TEST(Backups, ArchiveThatCannotBeWrittenIsNotSuccessful) {
+    PatientFixture fx;
+    setSchedule("prompt");
+    setBackupArchiveChooser([&] { return fx.dir.file("no/such/folder/a.zip"); });
+    offerBackupOnExit();
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    setBackupArchiveChooser({});
+}
+
+TEST(Backups, MissingZipProgram) {
+    PatientFixture fx;
+    setSchedule("prompt");
+    setBackupArchiveChooser([&] { return fx.dir.file("a.zip"); });
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", fx.dir.path().c_str(), 1);
+    offerBackupOnExit();
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful. Missing Info-ZIP utility.");
+    EXPECT_NE(fx.errorLog().find("Backup Error 0: Missing Info-ZIP utility."), std::string::npos);
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    setBackupArchiveChooser({});
+}

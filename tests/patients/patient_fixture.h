@@ -1,0 +1,53 @@
+#pragma once
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "patients/comment_file.h"
+#include "patients/history_record.h"
+#include "patients/patient_index_entry.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace kelvora::test {
+
+// Comments answered from a script; an empty script rejects.
+class ScriptedComments : public CommentPrompter {
+public:
+    std::optional<std::string> askComment(const std::string& title) override;
+    std::deque<std::optional<std::string>> script;
+    std::deque<std::string> titles;
+};
+
+// A fresh working folder with an empty "patients" history folder, scripted messages and comments,
+// the clock at 5 January 2014 10:30, and every patient state reset before and after.
+class PatientFixture {
+public:
+    PatientFixture();
+    ~PatientFixture();
+    PatientFixture(const PatientFixture&) = delete;
+    PatientFixture& operator=(const PatientFixture&) = delete;
+
+    TempWorkDir dir;
+    ScriptedPrompter messages;
+    ScriptedComments comments;
+
+    std::string file(const std::string& name) const { return dir.file("patients/" + name); }
+    // Texts of the messages shown so far.
+    std::string shownTexts() const;
+    std::string errorLog() const { return readFile(dir.file("KelvoraError.txt")); }
+};
+
+void setTestDate(int year, int month, int day);
+
+PatientIndexEntry makeEntry(const std::string& name, const std::string& code);
+// Makes `entry` the current patient and appends it to the index.
+void addPatient(const PatientIndexEntry& entry);
+
+std::string indexBytes(const std::vector<PatientIndexEntry>& entries);
+std::string recordBytes(const HistoryRecord& record);
+HistoryRecord recordFrom(const std::string& bytes, std::size_t index);
+HistoryRecord makeRecord(int type, int slot, int number = 0, int count = 0, int section = 0, int value = 0,
+                         const std::string& text = "");
+
+} // namespace kelvora::test

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "patient_fixture.h"
+#include "patients/patient_files.h"
+#include "patients/patient_index.h"
+#include "platform/shared_file.h"
+
+using namespace kelvora;
+using namespace kelvora::test;
+
+namespace {
+
+std::vector<std::string> codesInIndex() {
+    std::vector<std::string> codes;
+    for (const auto& e : readIndexEntries()) codes.push_back(e.code);
+    return codes;
+}
+
+} // namespace
+
+TEST(PatientIndex, FreshIndexHoldsOnlyTheHeaderThenOneEntry) {
+    PatientFixture fx;
+    ASSERT_TRUE(openIndexForWriting());
+    closeIndex();
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
+    EXPECT_NE(
+        fx.shownTexts().find("[WARNING: Patient Index File] Patient Index: patients/patients.kvd not found."),
+        std::string::npos);
+
+    PatientIndexEntry e = makeEntry("Ada Lovelace", "AL01");
+    e.setAge(2);
+    e.setComplexion(1);
+    e.setBuild(2);
+    e.setBirthDay(31);
+    e.setBirthMonth(11);
+    e.setBirthYear(2047);
+    addPatient(e);
+    const std::string bytes = readFile(fx.file("patients.kvd"));
+    ASSERT_EQ(bytes.size(), 68u);
+    EXPECT_EQ(bytes.substr(4, 13), std::string("Ada Lovelace\0", 13));
+    EXPECT_EQ(bytes.substr(55, 5), std::string("AL01\0", 5));
+    // age 2, complexion 1, build 2, day 31, year 2047, month 11: bits packed little-endian.
+    const std::uint32_t details = 2u | (1u << 3) | (2u << 6) | (31u << 9) | (2047u << 16) | (11u << 27);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(bytes[64 + i]), (details >> (8 * i)) & 0xFF) << i;
+}
+
+TEST(PatientIndex, EntryFieldsKeepTheirBitsAtTheirLimits) {
+    struct {
+        int age, complexion, build, day, year, month;
+    } cases[] = {{0, 0, 0, 1, 1870, 0}, {7, 7, 7, 31, 2047, 11}, {2, 1, 0, 0, 0, 15}};
+    for (const auto& c : cases) {
+        PatientIndexEntry e;
+        e.details = 0x80000000u | (3u << 14); // reserved bits stay untouched by the setters
+        e.setAge(c.age);
+        e.setComplexion(c.complexion);
+        e.setBuild(c.build);
+        e.setBirthDay(c.day);
+        e.setBirthYear(c.year);
+        e.setBirthMonth(c.month);
+        unsigned char raw[kIndexEntrySize];
+        encodeIndexEntry(e, raw);
+        const PatientIndexEntry back = decodeIndexEntry(raw);
+        EXPECT_EQ(back.age(), c.age);
+        EXPECT_EQ(back.complexion(), c.complexion);
+        EXPECT_EQ(back.build(), c.build);
+        EXPECT_EQ(back.birthDay(), c.day);
+        EXPECT_EQ(back.birthYear(), c.year);
+        EXPECT_EQ(back.birthMonth(), c.month);
+        EXPECT_EQ(back.details & (0x80000000u | (3u << 14)), 0x80000000u | (3u << 14));
+    }
+}
+
+TEST(PatientIndex, UnterminatedTextFieldsReadAsBoundedText) {
+    unsigned char raw[kIndexEntrySize];
+    std::fill(raw, raw + sizeof raw, 'X');
+    const PatientIndexEntry e = decodeIndexEntry(raw);
+    EXPECT_EQ(std::string(e.name).size(), 50u);
+    EXPECT_EQ(std::string(e.code).size(), 8u);
+}
+
+TEST(PatientIndex, CheckUniqueAndSearch) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "A1"));
+    addPatient(makeEntry("Bob", "B2"));
+    openIndexForReading();
+    struct {
+        const char* name;
+        const char* code;
+        int expected;
+    } cases[] = {{"Cy", "C3", 0},  {"Cy", "B2", 1},  {"Bob", "Z9", 2},
+                 {"Bob", "B2", 2}, {"Ann", "B2", 2}, {"bob", "b2", 0}};
+    for (const auto& c : cases) EXPECT_EQ(checkUnique(c.name, c.code), c.expected) << c.name << "/" << c.code;
+    EXPECT_TRUE(findEntry("B2", true));
+    EXPECT_TRUE(findEntry("Ann", false));
+    EXPECT_EQ(fetchEntry(true, "B2").nameText(), "Bob");
+    closeIndex();
+    EXPECT_EQ(fx.messages.count(), 1u); // only the "created" warning
+}
+
+TEST(PatientIndex, MissingEntryGivesNotFoundAndKeepsTheCurrentPatient) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "A1"));
+    fx.messages.clear();
+    currentPatient() = makeEntry("Current", "CUR");
+    openIndexForReading();
+    EXPECT_FALSE(findEntry("a1", true)); // codes compare case-sensitively
+    EXPECT_EQ(fetchEntry(true, "GONE").nameText(), "Current");
+    closeIndex();
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[0].caption, "Not Found");
+    EXPECT_EQ(fx.messages.shown()[0].text,
+              "Patient record not found - perhaps it was deleted by another station.\nPlease try again.");
+}
+
+TEST(PatientIndex, RewriteReplacesTheEntryInPlaceAndKeepsReservedBits) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "A1"));
+    addPatient(makeEntry("Bob", "B2"));
+    std::string bytes = readFile(fx.file("patients.kvd"));
+    bytes[64 + 64 + 3] |= static_cast<char>(0x80); // Bob's reserved bit 31
+    writeFile(fx.file("patients.kvd"), bytes);
+    currentPatient() = makeEntry("Robert", "B2");
+    currentPatient().setAge(2);
+    ASSERT_TRUE(openIndexForWriting());
+    EXPECT_TRUE(rewriteEntry("B2"));
+    closeIndex();
+    const auto entries = readIndexEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].nameText(), "Ann");
+    EXPECT_EQ(entries[1].nameText(), "Robert");
+    EXPECT_EQ(entries[1].age(), 2);
+    EXPECT_TRUE(entries[1].details & 0x80000000u);
+}
+
+TEST(PatientIndex, DeleteKeepsTheOthersInOrderAndRemovesTheFiles) {
+    struct {
+        const char* removed;
+        std::vector<std::string> left;
+    } cases[] = {{"A1", {"B2", "C3"}}, {"B2", {"A1", "C3"}}, {"C3", {"A1", "B2"}}};
+    for (const auto& c : cases) {
+        PatientFixture fx;
+        for (const char* code : {"A1", "B2", "C3"}) addPatient(makeEntry(std::string("N") + code, code));
+        writeFile(fx.file(std::string(c.removed) + ".hst"), "h");
+        writeFile(fx.file(std::string(c.removed) + ".cmt"), "c");
+        deleteEntry(c.removed);
+        EXPECT_EQ(codesInIndex(), c.left) << c.removed;
+        EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * 64);
+        EXPECT_FALSE(::access(fx.file(std::string(c.removed) + ".hst").c_str(), F_OK) == 0);
+        EXPECT_FALSE(::access(fx.file(std::string(c.removed) + ".cmt").c_str(), F_OK) == 0);
+    }
+    PatientFixture fx;
+    addPatient(makeEntry("Only", "O1"));
+    deleteEntry("O1");
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
+}
+
+TEST(PatientIndex, DeleteLeavesAHistoryThatAnotherStationHolds) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "A1"));
+    writeFile(fx.file("A1.hst"), "held");
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        SharedFile held;
+        held.open(fx.file("A1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                  SharedFile::Disposition::OpenExisting);
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    deleteEntry("A1");
+    (void)!::write(release[1], &c, 1);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(codesInIndex().empty());
+    EXPECT_EQ(readFile(fx.file("A1.hst")), "held");
+}
+
+TEST(PatientIndex, DeleteOfAnInvalidCodeRemovesNoFile) {
+    PatientFixture fx;
+    writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Bad", "../x")}));
+    writeFile(fx.dir.file("x.hst"), "keep");
+    deleteEntry("../x");
+    EXPECT_EQ(readFile(fx.dir.file("x.hst")), "keep");
+    EXPECT_TRUE(codesInIndex().empty());
+}
+
+TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
+    PatientFixture fx;
+    writeFile(fx.file("patients.kvd"), std::string("\xF9\x38\0\0", 4));
+    EXPECT_TRUE(indexAvailable());
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].caption, "File Version Error");
+    EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
+}
+
+TEST(PatientIndex, MissingIndexIsNotAvailableAndSaysWhy) {
+    PatientFixture fx;
+    EXPECT_FALSE(indexAvailable());
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].caption, "Error: Patient Index File");
+    EXPECT_NE(fx.messages.shown()[0].text.find("patients/patients.kvd"), std::string::npos);
+    EXPECT_NE(fx.errorLog().find("PatientIndex"), std::string::npos);
+}
+
+TEST(PatientIndex, IncompleteEntriesAreIgnoredAndAppendsStayAligned) {
+    PatientFixture fx;
+    std::string bytes = indexBytes({makeEntry("Ann", "A1")});
+    bytes += std::string(10, 'Z'); // a write cut short
+    writeFile(fx.file("patients.kvd"), bytes);
+    addPatient(makeEntry("Bob", "B2"));
+    EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * 64);
+    EXPECT_EQ(codesInIndex(), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_NE(fx.errorLog().find("incomplete entry"), std::string::npos);
+
+    writeFile(fx.file("patients.kvd"), std::string("\x02\x40", 2)); // header cut short
+    addPatient(makeEntry("Cy", "C3"));
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), indexBytes({makeEntry("Cy", "C3")}));
+}
+
+TEST(PatientIndex, WritersAreSerialisedAndNoAppendIsLost) {
+    PatientFixture fx;
+    ASSERT_TRUE(openIndexForWriting());
+    closeIndex();
+    constexpr int kEach = 40;
+    // Each process appends, retrying while the other one writes.
+    auto appendMany = [&](const char* prefix) {
+        for (int i = 0; i < kEach; ++i) {
+            currentPatient() = makeEntry(prefix + std::to_string(i), prefix + std::to_string(i));
+            while (!openIndexForWriting()) ::usleep(200);
+            appendEntry();
+            closeIndex();
+        }
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        appendMany("C");
+        ::_exit(0);
+    }
+    appendMany("P");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(codesInIndex().size(), 2u * kEach);
+    EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * kEach * 64);
+}
+
+TEST(PatientIndex, SecondWriterIsRefusedWithoutAMessage) {
+    PatientFixture fx;
+    ASSERT_TRUE(openIndexForWriting());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool opened = openIndexForWriting();
+        ::_exit(opened ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    closeIndex();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(PatientIndex, ClearingTheCurrentPatientResetsItAndRemembersTheCode) {
+    PatientFixture fx;
+    currentPatient() = makeEntry("Ann", "A1");
+    currentPatient().setAge(2);
+    currentPatient().setBirthYear(1999);
+    EXPECT_EQ(currentPatientCode(), "A1");
+    EXPECT_EQ(clearCurrentPatient(true), "A1");
+    EXPECT_EQ(previousPatientCode(), "A1");
+    EXPECT_FALSE(currentPatientCode());
+    EXPECT_EQ(currentPatient().age(), 1);
+    EXPECT_EQ(currentPatient().complexion(), 0);
+    EXPECT_EQ(currentPatient().build(), 1);
+    EXPECT_EQ(currentPatient().birthYear(), 1960);
+    EXPECT_EQ(currentPatient().birthMonth(), 0);
+    EXPECT_EQ(currentPatient().birthDay(), 1);
+    EXPECT_FALSE(clearCurrentPatient(false));
+}
