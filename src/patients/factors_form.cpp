@@ -22,7 +22,8 @@ std::string FactorsForm::resultText() const {
     int total = 100;
     for (int g = 0; g < 3; ++g) total += factorPercent(static_cast<FactorGroup>(g), options_[g]) - 100;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%d.%02d", total < 0 ? "-" : "", std::abs(total) / 100, std::abs(total) % 100);
+    std::snprintf(buf, sizeof buf, "%s%d.%02d", total < 0 ? "-" : "", std::abs(total) / 100,
+                  std::abs(total) % 100);
     return buf;
 }
 

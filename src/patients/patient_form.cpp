@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "patients/history_file.h"
+#include "patients/history_logging.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/history_logging.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
-#include "patients/history_file.h"
 #include "platform/prompter.h"
 
 namespace kelvora {

@@ -7,6 +7,7 @@
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "platform/prompter.h"
+#include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -20,7 +21,9 @@ void SelectPatient::setByCode(bool on) {
     fill();
 }
 
-std::string SelectPatient::prompt() const { return LoadString(byCode_ ? 186 : 187); }
+std::string SelectPatient::prompt() const {
+    return LoadString(byCode_ ? 186 : 187);
+}
 
 bool SelectPatient::fill() {
     items_.clear();
@@ -40,7 +43,7 @@ FormOutcome SelectPatient::accept(const std::string& text) {
     if (text != (byCode_ ? current.codeText() : current.nameText())) current = fetchEntry(byCode_, text);
     closeIndex();
     openPatient(current.codeText());
-    notifySlotButton(0);
+    setCurrentSlotIndex(0);
     activateSlotPrescription(current.codeText());
     notifyPatientControls();
     return FormOutcome::Close;
@@ -54,9 +57,10 @@ bool SelectPatient::deletePatient(const std::string& text) {
     }
     const PatientIndexEntry chosen = fetchEntry(byCode_, text);
     closeIndex();
-    const std::string question = "Name: " + chosen.nameText() + "\nCode: " + chosen.codeText() +
-                                 "\n\nAre you ABSOLUTELY sure?";
-    if (showMessage(question, "Delete Patient", MessageIcon::Warning, MessageButtons::OkCancel) != MessageAnswer::Ok)
+    const std::string question =
+        "Name: " + chosen.nameText() + "\nCode: " + chosen.codeText() + "\n\nAre you ABSOLUTELY sure?";
+    if (showMessage(question, "Delete Patient", MessageIcon::Warning, MessageButtons::OkCancel) !=
+        MessageAnswer::Ok)
         return false;
     if (chosen.codeText() == currentPatient().codeText()) {
         openPatient("");

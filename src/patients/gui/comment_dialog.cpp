@@ -47,13 +47,21 @@ CommentDialog::CommentDialog(const std::string& title, QWidget* parent) : QDialo
     placeDialog(this);
 }
 
-std::string CommentDialog::comment() const { return cptext(edit_->toPlainText()); }
+std::string CommentDialog::comment() const {
+    return cptext(edit_->toPlainText());
+}
 
 bool askComment(const std::string& title, std::string& comment, QWidget* parent) {
     CommentDialog d(title, parent);
     if (openModal(d) != QDialog::Accepted) return false;
     comment = d.comment();
     return true;
+}
+
+std::optional<std::string> DialogCommentPrompter::askComment(const std::string& title) {
+    std::string text;
+    if (!gui::askComment(title, text, parent_) || text.empty()) return std::nullopt;
+    return text;
 }
 
 } // namespace kelvora::gui

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <string>
 
+#include "patients/comment_file.h"
+
 class QPlainTextEdit;
 
 namespace kelvora::gui {
@@ -20,5 +22,15 @@ private:
 // Asks for a comment with the six command buttons disabled meanwhile; nothing when the user
 // declines.
 bool askComment(const std::string& title, std::string& comment, QWidget* parent);
+
+// The comment dialog behind the history logging's comment prompt.
+class DialogCommentPrompter : public CommentPrompter {
+public:
+    explicit DialogCommentPrompter(QWidget* parent) : parent_(parent) {}
+    std::optional<std::string> askComment(const std::string& title) override;
+
+private:
+    QWidget* parent_;
+};
 
 } // namespace kelvora::gui

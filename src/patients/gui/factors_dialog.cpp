@@ -77,11 +77,11 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
     connect(accept_, &QPushButton::clicked, this, [this] {
         form_.accept();
         saveDialogPosition(this);
-        accept();
+        QDialog::accept();
     });
     connect(reject, &QPushButton::clicked, this, [this] {
         saveDialogPosition(this);
-        reject();
+        QDialog::reject();
     });
     refresh();
     adjustSize();
@@ -89,7 +89,8 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
 }
 
 void FactorsDialog::refresh() {
-    for (int g = 0; g < 3; ++g) deviations_[g]->setText(qtext(form_.deviationText(static_cast<FactorGroup>(g))));
+    for (int g = 0; g < 3; ++g)
+        deviations_[g]->setText(qtext(form_.deviationText(static_cast<FactorGroup>(g))));
     result_->setText(qtext(form_.resultText()));
     accept_->setEnabled(form_.acceptEnabled());
 }

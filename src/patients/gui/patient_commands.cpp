@@ -22,7 +22,9 @@
 namespace kelvora::gui {
 namespace {
 
-bool patientSelected() { return currentPatient().name[0] != '\0'; }
+bool patientSelected() {
+    return currentPatient().name[0] != '\0';
+}
 
 std::vector<std::string> patientLines() {
     if (!patientSelected()) return {"Name:  <none selected>", "Code number:  <none selected>", ""};
@@ -73,11 +75,20 @@ void onCommand(MainWindow& w, int id) {
         if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
         break;
     }
-    case kPatientHistory: notYetAvailable(w, "The patient history view"); break;
-    case kPrescribe: notYetAvailable(w, "Prescribing from the treatment catalogue"); break;
-    case kPrescriptionInfo: notYetAvailable(w, "The treatment's tutor page"); break;
-    case kViewPrescription: notYetAvailable(w, "The prescription view"); break;
-    default: break;
+    case kPatientHistory:
+        notYetAvailable(w, "The patient history view");
+        break;
+    case kPrescribe:
+        notYetAvailable(w, "Prescribing from the treatment catalogue");
+        break;
+    case kPrescriptionInfo:
+        notYetAvailable(w, "The treatment's tutor page");
+        break;
+    case kViewPrescription:
+        notYetAvailable(w, "The prescription view");
+        break;
+    default:
+        break;
     }
     refreshPatientControls();
     refreshMainView();
@@ -109,11 +120,6 @@ void installPatientCommands(MainWindow& window) {
     v.selectSlot = selectSlot;
     v.command = [&window](int id) { onCommand(window, id); };
     PatientHooks& h = patientHooks();
-    h.selectSlotButton = [](int slot) {
-        setCurrentSlotIndex(slot);
-        refreshMainView();
-    };
-    h.prescriptionDisplayChanged = [] { refreshMainView(); };
     h.patientControlsChanged = [] {
         refreshPatientControls();
         refreshMainView();

@@ -92,12 +92,12 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
         const BirthDate d{month_->currentIndex(), day_->text().toInt(), year_->text().toInt()};
         if (form_.accept(cptext(name_->text()), cptext(code_->text()), d) == FormOutcome::Close) {
             saveDialogPosition(this);
-            accept();
+            QDialog::accept();
         }
     });
     connect(reject, &QPushButton::clicked, this, [this] {
         saveDialogPosition(this);
-        reject();
+        QDialog::reject();
     });
     updateAccept();
     adjustSize();
@@ -105,7 +105,8 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void PatientDialog::correctDate() {
-    const BirthDate d = correctBirthDate({month_->currentIndex(), day_->text().toInt(), year_->text().toInt()});
+    const BirthDate d =
+        correctBirthDate({month_->currentIndex(), day_->text().toInt(), year_->text().toInt()});
     if (day_->text() != QString::number(d.day)) day_->setText(QString::number(d.day));
     if (year_->text() != QString::number(d.year)) year_->setText(QString::number(d.year));
 }

@@ -78,7 +78,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     connect(accept_, &QPushButton::clicked, this, [this] {
         if (model_.accept(cptext(edit_->text())) == FormOutcome::Close) {
             saveDialogPosition(this);
-            accept();
+            QDialog::accept();
         }
     });
     connect(delete_, &QPushButton::clicked, this, [this] {
@@ -89,7 +89,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(reject, &QPushButton::clicked, this, [this] {
         saveDialogPosition(this);
-        reject();
+        QDialog::reject();
     });
     usable_ = model_.fill();
     refill();
