@@ -149,7 +149,7 @@ std::string autoBackupArchive() {
 }
 
 bool offerBackupOnClose() {
-    if (offering || readIni(ini::BackupsEnabled) != "auto" || !historyModified() || !offerDue()) return false;
+    if (offering || !historyModified() || readIni(ini::BackupsEnabled) != "auto" || !offerDue()) return false;
     offering = true;
     const bool yes = askForBackup();
     if (yes) {

@@ -1,6 +1,8 @@
 #include "patients/history_file.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "patients/backups.h"
@@ -24,10 +26,23 @@ constexpr int kProgramTitle = 1;
 constexpr int kVersionErrorCaption = 12;
 constexpr int kUnknownHistoryFormat = 620;
 
+// A byte vector that leaves new elements uninitialised: the image is read over at once, and
+// zero-filling a long history first would cost as much as reading it.
+template <typename T> struct NoInitAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = NoInitAllocator<U>; };
+    NoInitAllocator() = default;
+    template <typename U> NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+using Bytes = std::vector<unsigned char, NoInitAllocator<unsigned char>>;
+
 SharedFile historyFile;
 std::string openCode;
 // Header and whole records of the open history, as on disk.
-std::vector<unsigned char> image;
+Bytes image;
 bool modified = false;
 
 bool openExclusive(SharedFile& file, const std::string& path, SharedFile::Disposition how, FileError& error) {
@@ -44,7 +59,7 @@ void systemErrorBox(int osCode) {
 }
 
 // Reads the whole held file; false on a read error.
-bool readHeld(std::vector<unsigned char>& bytes) {
+bool readHeld(Bytes& bytes) {
     const std::int64_t size = historyFile.size();
     if (size < 0 || !historyFile.seek(0)) return false;
     bytes.resize(static_cast<std::size_t>(size));
@@ -52,7 +67,7 @@ bool readHeld(std::vector<unsigned char>& bytes) {
 }
 
 // Drops an incomplete last record (a write cut short); appends then overwrite it.
-void keepWholeRecords(std::vector<unsigned char>& bytes, std::size_t recordSize, const std::string& path) {
+void keepWholeRecords(Bytes& bytes, std::size_t recordSize, const std::string& path) {
     const std::size_t records = (bytes.size() - kHistoryHeaderSize) / recordSize;
     const std::size_t whole = kHistoryHeaderSize + records * recordSize;
     if (whole != bytes.size()) {
@@ -92,7 +107,7 @@ bool createHistory(const std::string& code, const std::string& path) {
 
 // Rewrites a history of 56-byte records as 70-byte records, keeping the old bytes in the
 // backup file first. The held file is converted in place.
-bool convertHistory(const std::string& code, std::vector<unsigned char>& bytes) {
+bool convertHistory(const std::string& code, Bytes& bytes) {
     const std::string path = historyPath(code);
     const std::string backup = conversionBackupPath(code);
     SharedFile copy;
@@ -107,7 +122,7 @@ bool convertHistory(const std::string& code, std::vector<unsigned char>& bytes) 
     copy.close();
     keepWholeRecords(bytes, kOldHistoryRecordSize, path);
     const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
-    std::vector<unsigned char> converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
+    Bytes converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
     converted[0] = kHistoryVersion;
     converted[1] = kHistoryRecordSize;
     converted[2] = bytes[2];
@@ -132,7 +147,7 @@ bool convertHistory(const std::string& code, std::vector<unsigned char>& bytes) 
 // Reads and checks the held file into the image; false leaves the patient unopened.
 bool loadHistory(const std::string& code) {
     const std::string path = historyPath(code);
-    std::vector<unsigned char> bytes;
+    Bytes& bytes = image;
     if (!readHeld(bytes)) {
         ErrorLog(historyFile.lastOsError(), path, "");
         systemErrorBox(historyFile.lastOsError());
@@ -158,7 +173,6 @@ bool loadHistory(const std::string& code) {
         return false;
     }
     keepWholeRecords(bytes, kHistoryRecordSize, path);
-    image.swap(bytes);
     return true;
 }
 
@@ -271,6 +285,10 @@ std::size_t historyRecordCount() {
 HistoryRecord historyRecordAt(std::size_t index) {
     if (index >= historyRecordCount()) return {};
     return decodeHistoryRecord(image.data() + kHistoryHeaderSize + index * kHistoryRecordSize);
+}
+
+const unsigned char* historyRecordBytes() {
+    return historyRecordCount() ? image.data() + kHistoryHeaderSize : nullptr;
 }
 
 bool recordIndexForOffset(std::int64_t offset, std::size_t& index) {

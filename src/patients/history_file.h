@@ -32,6 +32,8 @@ bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const
 // Records of the open history, oldest first.
 std::size_t historyRecordCount();
 HistoryRecord historyRecordAt(std::size_t index);
+// The raw records (historyRecordCount() x 70 bytes), for scans that look at a few fields only.
+const unsigned char* historyRecordBytes();
 // Record number for a file offset (4 + 70 x n); false when it names no whole record.
 bool recordIndexForOffset(std::int64_t offset, std::size_t& index);
 

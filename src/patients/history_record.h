@@ -41,6 +41,23 @@ struct HistoryRecord {
     Payload payload{};
 };
 
+// Only the fields that scans look at, read without copying the payload.
+struct RecordKey {
+    int recordType = 0;
+    int slot = 0;
+    int number = 0;
+    int count = 0;
+    int section = 0;
+};
+inline RecordKey recordKey(const unsigned char* raw) {
+    const unsigned stamp = raw[0] | (raw[1] << 8);
+    const unsigned yearSlot = raw[2] | (raw[3] << 8);
+    const unsigned sequence = raw[4] | (raw[5] << 8);
+    return {static_cast<int>(stamp & 0x7F), static_cast<int>(yearSlot >> 11),
+            static_cast<int>(sequence & 0x3F), static_cast<int>((sequence >> 6) & 0x3F),
+            static_cast<int>(sequence >> 12)};
+}
+
 void encodeHistoryRecord(const HistoryRecord& record, unsigned char out[kHistoryRecordSize]);
 HistoryRecord decodeHistoryRecord(const unsigned char in[kHistoryRecordSize]);
 

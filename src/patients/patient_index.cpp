@@ -32,8 +32,38 @@ SharedFile indexFile;
 PatientIndexEntry current;
 std::string previousCode;
 
-bool textEquals(const char* field, const std::string& key) {
-    return key == field;
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kNameRoom = 50;
+constexpr std::size_t kCodeOffset = 51;
+constexpr std::size_t kCodeRoom = 8;
+
+// Compares one NUL-terminated field of raw entries (at most `room` characters before its
+// terminator) with a key, in place: scans touch every entry, so the key is checked once here.
+class FieldMatch {
+public:
+    FieldMatch(std::size_t offset, std::size_t room, const std::string& key)
+        : offset_(offset), key_(key),
+          usable_(key.size() <= room && std::memchr(key.data(), '\0', key.size()) == nullptr) {}
+    bool operator()(const unsigned char* raw) const {
+        const unsigned char* field = raw + offset_;
+        if (!usable_ || field[0] != static_cast<unsigned char>(key_.c_str()[0])) return false;
+        return std::memcmp(field, key_.data(), key_.size()) == 0 && field[key_.size()] == 0;
+    }
+
+private:
+    std::size_t offset_;
+    const std::string& key_;
+    bool usable_;
+};
+
+FieldMatch nameMatch(const std::string& key) {
+    return FieldMatch(kNameOffset, kNameRoom, key);
+}
+FieldMatch codeMatch(const std::string& key) {
+    return FieldMatch(kCodeOffset, kCodeRoom, key);
+}
+FieldMatch keyMatch(const std::string& key, bool byCode) {
+    return byCode ? codeMatch(key) : nameMatch(key);
 }
 
 // Walks the entries from offset 4 until `match` answers true. Returns the entry's number, or -1;
@@ -167,10 +197,7 @@ bool indexAvailable() {
 
 bool findEntry(const std::string& key, bool byCode) {
     if (!indexFile.isOpen()) return false;
-    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
-        const PatientIndexEntry e = decodeIndexEntry(raw);
-        return textEquals(byCode ? e.code : e.name, key);
-    });
+    const long found = scanEntries(indexFile, keyMatch(key, byCode));
     if (found >= 0) return true;
     showNotFound();
     return false;
@@ -179,10 +206,10 @@ bool findEntry(const std::string& key, bool byCode) {
 PatientIndexEntry fetchEntry(bool byCode, const std::string& key) {
     PatientIndexEntry result = current;
     if (!indexFile.isOpen()) return result;
+    const FieldMatch match = keyMatch(key, byCode);
     const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
-        const PatientIndexEntry e = decodeIndexEntry(raw);
-        if (!textEquals(byCode ? e.code : e.name, key)) return false;
-        result = e;
+        if (!match(raw)) return false;
+        result = decodeIndexEntry(raw);
         return true;
     });
     if (found < 0) showNotFound();
@@ -192,11 +219,12 @@ PatientIndexEntry fetchEntry(bool byCode, const std::string& key) {
 int checkUnique(const std::string& name, const std::string& code) {
     int answer = 0;
     if (!indexFile.isOpen()) return 0;
+    const FieldMatch sameName = nameMatch(name);
+    const FieldMatch sameCode = codeMatch(code);
     scanEntries(indexFile, [&](const unsigned char* raw) {
-        const PatientIndexEntry e = decodeIndexEntry(raw);
-        if (textEquals(e.name, name))
+        if (sameName(raw))
             answer = 2;
-        else if (textEquals(e.code, code))
+        else if (sameCode(raw))
             answer = 1;
         return answer != 0;
     });
@@ -206,10 +234,10 @@ int checkUnique(const std::string& name, const std::string& code) {
 bool rewriteEntry(const std::string& code) {
     if (!indexFile.isOpen()) return false;
     std::uint32_t storedDetails = 0;
+    const FieldMatch match = codeMatch(code);
     const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
-        const PatientIndexEntry e = decodeIndexEntry(raw);
-        if (!textEquals(e.code, code)) return false;
-        storedDetails = e.details;
+        if (!match(raw)) return false;
+        storedDetails = decodeIndexEntry(raw).details;
         return true;
     });
     if (found < 0) {
@@ -266,7 +294,8 @@ void deleteEntry(const std::string& code) {
         ErrorLog(e.osCode, kLogLabel, path);
         return;
     }
-    std::vector<unsigned char> all;
+    // Kept between calls: a large index is not paged in afresh for every deletion.
+    static std::vector<unsigned char> all;
     if (!readAllEntries(indexFile, all)) {
         ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
         closeIndex();
@@ -277,8 +306,7 @@ void deleteEntry(const std::string& code) {
     std::size_t firstRemoved = count;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* raw = all.data() + i * kIndexEntrySize;
-        const PatientIndexEntry entry = decodeIndexEntry(raw);
-        if (std::strncmp(entry.code, code.c_str(), 8) == 0) {
+        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0) {
             if (firstRemoved == count) firstRemoved = i;
             continue;
         }

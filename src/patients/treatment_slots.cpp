@@ -33,7 +33,11 @@ std::string joinedTitle(const std::string& a, const std::string& b, const std::s
     return title;
 }
 
-bool isHeading(const HistoryRecord& r, int number) {
+RecordKey keyAt(std::size_t index) {
+    return recordKey(historyRecordBytes() + index * kHistoryRecordSize);
+}
+
+bool isHeading(const RecordKey& r, int number) {
     return r.recordType == PrescriptionRecord && r.section == 0 && r.number == number && r.count == 4;
 }
 
@@ -75,9 +79,10 @@ std::string completedTitle() {
 }
 
 bool findGoverningPrescription(std::size_t index, int slot, std::size_t& found) {
+    if (index >= historyRecordCount()) return false;
     // The first record is the patient's own; a prescription never stands there.
     for (std::size_t i = index; i > 0; --i) {
-        const HistoryRecord r = historyRecordAt(i);
+        const RecordKey r = keyAt(i);
         if (r.recordType == PrescriptionRecord && r.slot == slot) {
             found = i;
             return true;
@@ -89,9 +94,9 @@ bool findGoverningPrescription(std::size_t index, int slot, std::size_t& found) 
 bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSlot) {
     const std::size_t count = historyRecordCount();
     if (index >= count) return false;
-    const int slot = historyRecordAt(index).slot;
+    const int slot = keyAt(index).slot;
     std::size_t first = index;
-    while (!isHeading(historyRecordAt(first), 1)) {
+    while (!isHeading(keyAt(first), 1)) {
         if (first == 0) {
             if (updateSlot) clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading missing");
@@ -101,7 +106,7 @@ bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSl
     }
     HistoryRecord heading[4];
     for (int k = 0; k < 4; ++k) {
-        if (first + k >= count || !isHeading(historyRecordAt(first + k), k + 1)) {
+        if (first + k >= count || !isHeading(keyAt(first + k), k + 1)) {
             if (updateSlot) clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading invalid");
             return false;
@@ -149,19 +154,25 @@ void rebuildSlots() {
     for (int s = 0; s < kPrescriptionSlots; ++s) {
         clearSlot(s);
         if (count == 0) continue;
+        // Only type and slot decide the scan; they are read straight from the records.
+        const unsigned char* base = historyRecordBytes();
         std::size_t i = count - 1;
-        HistoryRecord r = historyRecordAt(i);
         bool found = true;
-        while (!(r.recordType != FactorsChangedRecord && r.recordType != UnitCommentRecord && r.slot == s) &&
-               r.recordType != NewPatientRecord) {
+        for (;;) {
+            const unsigned char* raw = base + i * kHistoryRecordSize;
+            const int type = raw[0] & 0x7F;
+            if (type == NewPatientRecord ||
+                (type != FactorsChangedRecord && type != UnitCommentRecord && (raw[3] >> 3) == s))
+                break;
             if (i == 0) {
                 // Nothing of this slot before the file start: it stays empty.
                 found = false;
                 break;
             }
-            r = historyRecordAt(--i);
+            --i;
         }
         if (!found) continue;
+        const RecordKey r = keyAt(i);
         switch (r.recordType) {
         case NewPatientRecord:
             break;

@@ -1,5 +1,7 @@
 #include "prescription/head_records.h"
 
+#include "prescription/mcu_access.h"
+
 namespace kelvora {
 namespace {
 HeadCatalogue catalogue;
@@ -29,7 +31,8 @@ HeadUpdateState& headUpdate() {
 }
 
 bool biColourAccepted() {
-    return biColourOk;
+    const auto& linkDecides = mcuAccess().biColourAllowed;
+    return biColourOk && (!linkDecides || linkDecides());
 }
 void setBiColourAccepted(bool on) {
     biColourOk = on;

@@ -1,5 +1,10 @@
 #include "prescription/mcu_access.h"
 
+#include "mcu/mcu_link.h"
+#include "mcu/reply_table.h"
+#include "prescription/head_messages.h"
+#include "prescription/power_calculation.h"
+
 namespace kelvora {
 namespace {
 McuAccess access;
@@ -23,6 +28,15 @@ bool mcuPortIsOpen() {
 
 int mcuRunState() {
     return access.runState ? access.runState() : 0;
+}
+
+void connectPrescriptionToMcu() {
+    access.writeRead = [](const std::string& command) { WriteRead(command); };
+    access.writeRts = [] { WriteRTS(); };
+    access.portOpen = [] { return mcuPortOpen(); };
+    access.biColourAllowed = [] { return biColourAllowed(); };
+    for (const char* code : {"HI", "FP", "DP", "SS", "LH"}) registerReplyHandler(code, handleHeadMessage);
+    for (const char* code : {"CR", "VE"}) registerReplyHandler(code, onCalculationReply);
 }
 
 } // namespace kelvora

@@ -12,6 +12,7 @@ struct McuAccess {
     std::function<void()> writeRts;
     std::function<bool()> portOpen;
     std::function<int()> runState;
+    std::function<bool()> biColourAllowed; // the link's version decision
 };
 
 McuAccess& mcuAccess();
@@ -20,5 +21,9 @@ void mcuSend(const std::string& command);
 void mcuProbe();
 bool mcuPortIsOpen();
 int mcuRunState();
+
+// Wires the access to the serial link and registers the head and calculation reply handlers.
+// The run state stays with whoever keeps it (the run control sets mcuAccess().runState).
+void connectPrescriptionToMcu();
 
 } // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,20 +10,39 @@
 
 namespace kelvora {
 
-bool LineReader::next(std::string& line, std::size_t room) {
+bool LineReader::nextWhole(std::size_t& start, std::size_t& textEnd, std::size_t& end) {
     if (pos_ >= data_.size()) return false;
-    const std::size_t end = data_.find('\n', pos_);
-    std::size_t textEnd = end == std::string::npos ? data_.size() : end;
-    std::size_t lineEnd = end == std::string::npos ? data_.size() : end + 1;
-    if (textEnd > pos_ && data_[textEnd - 1] == '\r' && end != std::string::npos) --textEnd;
-    if (textEnd - pos_ > room) {
+    start = pos_;
+    const void* nl = std::memchr(data_.data() + pos_, '\n', data_.size() - pos_);
+    if (nl) {
+        textEnd = static_cast<std::size_t>(static_cast<const char*>(nl) - data_.data());
+        end = textEnd + 1;
+        if (textEnd > start && data_[textEnd - 1] == '\r') --textEnd;
+    } else {
+        textEnd = end = data_.size();
+    }
+    pos_ = end;
+    return true;
+}
+
+bool LineReader::next(std::string_view& line, std::size_t room) {
+    const std::size_t at = pos_;
+    std::size_t start, textEnd, end;
+    if (!nextWhole(start, textEnd, end)) return false;
+    if (textEnd - start > room) {
         // Over-long: the rest of the line is read as the next line.
-        line.assign(data_, pos_, room);
-        pos_ += room;
+        line = std::string_view(data_).substr(start, room);
+        pos_ = at + room;
         return true;
     }
-    line.assign(data_, pos_, textEnd - pos_);
-    pos_ = lineEnd;
+    line = std::string_view(data_).substr(start, textEnd - start);
+    return true;
+}
+
+bool LineReader::next(std::string& line, std::size_t room) {
+    std::string_view view;
+    if (!next(view, room)) return false;
+    line.assign(view);
     return true;
 }
 

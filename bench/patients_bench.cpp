@@ -1,0 +1,246 @@
+// The patient index and history against one plain sequential read of the same file, both timed in
+// the same iteration; the "ratio" counter is operation time / read time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "patients/history_file.h"
+#include "patients/history_record.h"
+#include "patients/patient_index.h"
+#include "patients/patient_index_entry.h"
+#include "prescription/treatment_records.h"
+#include "shell/app_ini.h"
+
+using namespace kelvora;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPatients = 100000;
+constexpr int kHistoryRecords = 20000;
+
+// A working folder with a "patients" history folder, set up once for the whole run.
+struct Workspace {
+    std::string root;
+    Workspace() {
+        char tmpl[] = "/tmp/kelvora-bench-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        if (::chdir(root.c_str()) != 0) std::abort();
+        ::mkdir("patients", 0777);
+        setIniPath(root + "/kelvora.INI");
+    }
+    ~Workspace() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string code(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "P%07d", i);
+    return text;
+}
+
+std::string indexFile() {
+    std::string bytes{'\x02', '\x40', '\0', '\0'};
+    for (int i = 0; i < kPatients; ++i) {
+        PatientIndexEntry e;
+        e.setName("Patient number " + std::to_string(i));
+        e.setCode(code(i));
+        e.setAge(1);
+        e.setBuild(1);
+        unsigned char raw[kIndexEntrySize];
+        encodeIndexEntry(e, raw);
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    }
+    return bytes;
+}
+
+// A long-treated patient: prescriptions in the three slots, each followed by applications;
+// slot C was prescribed only at the start, so its rebuild walks back through the whole file.
+std::string historyFile() {
+    std::string bytes{'\x02', '\x46', '\0', '\0'};
+    auto add = [&](HistoryRecord r) {
+        r.day = 5;
+        r.year = 2014;
+        unsigned char raw[kHistoryRecordSize];
+        encodeHistoryRecord(r, raw);
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    };
+    auto prescribe = [&](int slot) {
+        for (int k = 1; k <= 4; ++k) {
+            HistoryRecord h;
+            h.recordType = PrescriptionRecord;
+            h.slot = slot;
+            h.number = k;
+            h.count = 4;
+            h.value = k == 1 ? 7 : k == 2 ? 60 : 2;
+            setPayloadText(h.payload, k == 4 ? "knee.tut" : "Name");
+            add(h);
+        }
+        for (int j = 1; j <= 2; ++j) {
+            HistoryRecord s;
+            s.recordType = PrescriptionRecord;
+            s.slot = slot;
+            s.number = j;
+            s.count = 2;
+            s.section = 1;
+            setPayloadText(s.payload, "\t\t\tQX-R40 60 0 1 100 400 400 0 0 0 0");
+            add(s);
+        }
+    };
+    HistoryRecord first;
+    add(first);
+    prescribe(2);
+    int n = 7;
+    for (int cycle = 0; n < kHistoryRecords; ++cycle) {
+        const int slot = cycle % 2;
+        prescribe(slot);
+        n += 6;
+        for (int a = 1; a <= 20 && n + 2 <= kHistoryRecords; ++a, n += 2) {
+            HistoryRecord app;
+            app.recordType = ApplicationRecord;
+            app.slot = slot;
+            app.number = a;
+            app.count = 60;
+            add(app);
+            app.section = 1;
+            app.value = 120;
+            add(app);
+        }
+    }
+    while ((bytes.size() - 4) / kHistoryRecordSize < static_cast<std::size_t>(kHistoryRecords)) {
+        HistoryRecord f;
+        f.recordType = FactorsChangedRecord;
+        add(f);
+    }
+    return bytes;
+}
+
+// One plain sequential read of the whole file.
+void plainRead(const std::string& path) {
+    static char buffer[65536];
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    while (::read(fd, buffer, sizeof buffer) > 0) benchmark::ClobberMemory();
+    ::close(fd);
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+template <typename Op> void compareWithRead(benchmark::State& state, const std::string& path, Op op) {
+    double opTime = 0, readTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        plainRead(path);
+        const auto t1 = Clock::now();
+        op();
+        const auto t2 = Clock::now();
+        readTime += seconds(t0, t1);
+        opTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["ratio"] = opTime / readTime;
+}
+
+void BM_IndexFindLastByCode(benchmark::State& state) {
+    workspace();
+    writeBytes("patients/patients.kvd", indexFile());
+    const std::string last = code(kPatients - 1);
+    compareWithRead(state, "patients/patients.kvd", [&] {
+        openIndexForReading();
+        if (!findEntry(last, true)) state.SkipWithError("not found");
+        closeIndex();
+    });
+}
+
+void BM_IndexCheckUnique(benchmark::State& state) {
+    workspace();
+    writeBytes("patients/patients.kvd", indexFile());
+    compareWithRead(state, "patients/patients.kvd", [&] {
+        openIndexForReading();
+        if (checkUnique("Nobody", "NONE") != 0) state.SkipWithError("unexpected match");
+        closeIndex();
+    });
+}
+
+// The deletion rewrites the index and flushes it to the disk; in a memory file system the flush
+// costs nothing, which shows the deletion's own cost.
+void deleteFirst(benchmark::State& state, const std::string& folder) {
+    workspace();
+    writeIniString("paths", "history", folder);
+    const std::string path = folder + "patients.kvd";
+    const std::string full = indexFile();
+    double opTime = 0, readTime = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeBytes(path, full);
+        ::sync();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        plainRead(path);
+        const auto t1 = Clock::now();
+        deleteEntry(code(0));
+        const auto t2 = Clock::now();
+        readTime += seconds(t0, t1);
+        opTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["ratio"] = opTime / readTime;
+    writeIniString("paths", "history", "patients\\");
+}
+
+void BM_IndexDeleteFirst(benchmark::State& state) {
+    deleteFirst(state, "patients/");
+}
+
+void BM_IndexDeleteFirstInMemory(benchmark::State& state) {
+    char tmpl[] = "/dev/shm/kelvora-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    deleteFirst(state, std::string(tmpl) + "/");
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+
+void BM_HistoryOpenRebuild(benchmark::State& state) {
+    workspace();
+    writeBytes("patients/H1.hst", historyFile());
+    compareWithRead(state, "patients/H1.hst", [&] {
+        openPatient("H1");
+        if (!patientFileOpen()) state.SkipWithError("not opened");
+        openPatient("");
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_IndexFindLastByCode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexCheckUnique)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexDeleteFirst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_IndexDeleteFirstInMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_HistoryOpenRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

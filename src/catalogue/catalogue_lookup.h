@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "catalogue/catalogue_dialog.h"
+#include "prescription/treatment_records.h"
+
+// The treatment database ("treatmnt.kvd" or "treatmntbc.kvd", read-only) and the custom file
+// ("treatmnt.aux" in the history folder): a tree of category A, B and C names, each C with its
+// prescription, read per operation.
+namespace kelvora {
+
+// Line levels by leading TABs (each test as the stored format defines it; they overlap).
+bool isLevel0(std::string_view line);
+bool isLevel1(std::string_view line);
+bool isLevel2(std::string_view line);
+bool isLevel3(std::string_view line);
+
+// Reading room of the catalogue's lines (a longer line is split).
+inline constexpr std::size_t kLookupARoom = 58;
+inline constexpr std::size_t kLineRoom = 253;
+inline constexpr std::size_t kDetailRoom = 78;
+
+// "treatmntbc.kvd" while the bi-colour protocols are chosen, else "treatmnt.kvd".
+std::string databaseFileName();
+// The "Protocols for:" choice: the bi-colour database only with the bi-colour preference on.
+void chooseDatabase(bool biColourButtonChecked);
+// History folder + "treatmnt.aux", in its stored form.
+std::string customFilePath();
+
+// An open catalogue file: its content and a read position.
+struct CatalogueStream {
+    std::string data;
+    std::size_t position = 0;
+    bool open = false;
+    void close() {
+        data.clear();
+        position = 0;
+        open = false;
+    }
+};
+
+CatalogueStream& catalogueStream();
+// The file in which the selected A name was found (database name or custom path).
+const std::string& currentCatalogueFile();
+void setCurrentCatalogueFile(const std::string& file);
+
+// Looks the A name up in the database, then in the custom file; the result is the position after
+// the A line with catalogueStream left open there, or 0.
+std::size_t findCategoryA(const std::string& nameA);
+// The position after the B line within the A group, or 0.
+std::size_t findCategoryB(std::size_t position, const std::string& nameB);
+// True with the stream positioned after the C line within the B group.
+bool findCategoryC(std::size_t position, const std::string& nameC);
+// The same lookups on one stream only (the custom file's positions for rewrites).
+std::size_t findLevel0In(CatalogueStream& stream, const std::string& nameA);
+
+void fillCategoryAList();
+void fillCategoryBList(const std::string& nameA);
+void fillCategoryCList(const std::string& nameA, const std::string& nameB);
+
+// Reads one C entry's prescription from currentCatalogueFile into `prescription`; true when at
+// least one step was loaded. `dialog` (may be null) gets "Info..." and the C selection.
+bool loadTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
+                   CatalogueDialog* dialog, Prescription& prescription);
+
+} // namespace kelvora

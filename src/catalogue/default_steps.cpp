@@ -1,0 +1,92 @@
+#include "catalogue/default_steps.h"
+
+#include "prescription/head_lists.h"
+#include "prescription/head_names.h"
+#include "prescription/head_select.h"
+
+namespace kelvora {
+namespace {
+
+bool firstSinceCustomize = true;
+
+std::string normalised(const std::string& name) {
+    std::string n = name;
+    normaliseHeadName(n);
+    return n;
+}
+
+void giveDefaults(TreatmentStep& s, const std::string& head) {
+    s.headName = head;
+    s.durationSeconds = 1;
+    s.mode = kContinuous;
+    s.percentPower = 100;
+    s.waveform = 0;
+    s.frequencyOrTimeOn = 10;
+    s.dutyOrTimeOff = 10;
+    s.optionalStep = 0;
+    std::string selected = head;
+    selectHead(selected, &s.headMaxPower, &s.spotArea);
+    s.peakPower = s.averagePower = s.headMaxPower;
+}
+
+void copyValues(TreatmentStep& s, const TreatmentStep& from) {
+    s.headName = from.headName;
+    s.durationSeconds = from.durationSeconds;
+    s.mode = from.mode;
+    s.autoPause = from.autoPause;
+    s.percentPower = from.percentPower;
+    s.frequencyOrTimeOn = from.frequencyOrTimeOn;
+    s.dutyOrTimeOff = from.dutyOrTimeOff;
+    s.waveform = from.waveform;
+    s.headMaxPower = from.headMaxPower;
+    s.spotArea = from.spotArea;
+    s.peakPower = from.peakPower;
+    s.averagePower = from.averagePower;
+    s.optionalStep = 0;
+}
+
+// A red bi-colour step is followed by its partner without a pause.
+std::uint32_t pauseAfter(const std::string& head) {
+    return isBiColourName(normalised(head)) && isRedHead(head) ? 0 : 1;
+}
+
+} // namespace
+
+void resetDefaultSteps() {
+    firstSinceCustomize = true;
+}
+
+void appendDefaultStep(Prescription& p) {
+    TreatmentStep s;
+    const std::size_t n = p.steps.size();
+    if (firstSinceCustomize) {
+        const std::string head = firstHeadOfFamily();
+        giveDefaults(s, head);
+        s.autoPause = pauseAfter(head);
+    } else if (n == 0) {
+        giveDefaults(s, firstHeadOfFamily());
+        s.autoPause = 1;
+    } else {
+        const TreatmentStep& last = p.steps[n - 1];
+        const TreatmentStep* before = n > 1 ? &p.steps[n - 2] : nullptr;
+        if (!isBiColourName(normalised(last.headName))) {
+            copyValues(s, last);
+        } else {
+            const bool red = isRedHead(last.headName);
+            const std::string head = red ? secondHeadOfFamily() : firstHeadOfFamily();
+            if (before && normalised(before->headName) == normalised(head)) {
+                copyValues(s, *before);
+            } else {
+                giveDefaults(s, head);
+                s.autoPause = red ? 1 : pauseAfter(head);
+            }
+        }
+    }
+    normaliseHeadName(s.headName);
+    s.userSet = 0;
+    p.steps.push_back(s);
+    p.defined = 1;
+    firstSinceCustomize = false;
+}
+
+} // namespace kelvora

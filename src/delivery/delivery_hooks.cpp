@@ -1,0 +1,10 @@
+#include "delivery/delivery_hooks.h"
+
+namespace kelvora {
+
+DeliveryHooks& deliveryHooks() {
+    static DeliveryHooks hooks;
+    return hooks;
+}
+
+} // namespace kelvora

@@ -1,0 +1,60 @@
+#include "delivery/delivery_setup.h"
+
+#include "delivery/delivery_hooks.h"
+#include "delivery/mcu_channel.h"
+#include "delivery/mcu_reports.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
+#include "mcu/mcu_link.h"
+#include "mcu/reply_table.h"
+#include "patients/history_logging.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "prescription/mcu_access.h"
+#include "shell/exit_path.h"
+#include "shell/logo_close.h"
+
+namespace kelvora {
+
+void installDelivery() {
+    for (const char* code : {"ST", "PA", "SP"})
+        registerReplyHandler(code, [](int id, const std::string& argument) { OnMcuStatus(id, argument); });
+    registerReplyHandler("TM", [](int, const std::string& argument) { onClockReport(argument); });
+    registerReplyHandler("ER", [](int, const std::string& argument) { onHardwareErrorReport(argument); });
+    registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
+    setMcuLinkLostListener([] { onMcuLinkLost(); });
+    addExitStep(ExitStep::StopTreatment, [] { stopTreatmentForExit(); });
+    startupQueries().mcuLinkUsable = [] {
+        return treatmentStatus().state() != McuState::Invalid && mcuChannel().portOpen();
+    };
+    auto& hooks = deliveryHooks();
+    hooks.logApplication = [] { logApplication(); };
+    hooks.prescriptionDisplayChanged = [] { notifyPrescriptionDisplay(); };
+    // Without a selected patient there is no factor to apply.
+    hooks.factorPercent = [] { return currentPatientCode() ? resultingFactor() : 100; };
+    auto& patients = patientHooks();
+    patients.treatmentClockSeconds = [] { return treatmentStatus().elapsedSeconds(); };
+    patients.runningStep = [] { return treatmentStatus().currentStep(); };
+    patients.resetRunningStep = [] { treatmentStatus().setCurrentStep(1); };
+    patients.sendPrescription = [](const Prescription&) { SendTreatment(); };
+    // Head selection asks the MCU about unknown heads only while no treatment runs.
+    mcuAccess().runState = [] { return static_cast<int>(treatmentStatus().state()); };
+}
+
+void greetMcu() {
+    auto& channel = mcuChannel();
+    channel.writeRts();
+    channel.writeRead("RM");
+    channel.writeRead("SP");
+    channel.writeRts();
+    channel.writeRead("VE");
+    channel.writeRead("LH");
+    channel.writeRts();
+    channel.writeRead("QU");
+    treatmentStatus().resetClock();
+    refreshTreatmentButtons();
+}
+
+} // namespace kelvora

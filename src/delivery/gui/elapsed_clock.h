@@ -1,0 +1,24 @@
+#pragma once
+#include <QWidget>
+
+namespace kelvora::gui {
+
+// The elapsed time of the treatment as the MCU reports it: a bordered black window with its
+// caption and the minutes and seconds in two-digit fields. Follows `treatmentStatus()`.
+class ElapsedClock : public QWidget {
+    Q_OBJECT
+public:
+    ElapsedClock(const QString& caption, QWidget* parent);
+    ~ElapsedClock() override;
+    // What is drawn as the time ("00:00").
+    QString timeText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    int token_ = 0;
+};
+
+} // namespace kelvora::gui

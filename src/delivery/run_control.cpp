@@ -1,0 +1,248 @@
+#include "delivery/run_control.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "delivery/delivery_hooks.h"
+#include "delivery/delivery_view.h"
+#include "delivery/mcu_channel.h"
+#include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
+#include "platform/prompter.h"
+#include "prescription/head_names.h"
+#include "prescription/treatment_records.h"
+#include "shell/control_states.h"
+#include "shell/logo_close.h"
+#include "shell/startup_state.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+namespace {
+
+// The controls a running treatment takes away: slots, patient buttons, "Prescribe treatment",
+// &DOWNLOAD and E&XIT.
+constexpr int kRunLockedControls[] = {198, 199, 200, 177, 178, 179, 180, 181, 182, 195, 161, 160};
+
+void lockForRun() {
+    for (int id : kRunLockedControls) mainControls().setEnabled(id, false);
+}
+
+bool patientIndexAvailable() {
+    const auto& q = startupQueries().patientIndexAvailable;
+    return q ? q() : true;
+}
+
+void unlockAfterRun(bool downloadUsable) {
+    auto& c = mainControls();
+    if (!startupInProgress()) {
+        for (int id = 177; id <= 182; ++id) c.setEnabled(id, id != 178 || patientIndexAvailable());
+        c.setEnabled(195, true);
+        c.setEnabled(161, downloadUsable);
+        c.setEnabled(160, true);
+    }
+    for (int id = 198; id <= 200; ++id) c.setEnabled(id, true);
+}
+
+void notifyPrescriptionDisplay() {
+    if (const auto& f = deliveryHooks().prescriptionDisplayChanged) f();
+}
+
+std::size_t skipSeparators(const std::string& text, std::size_t pos) {
+    while (pos < text.size() && !std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        if (text[pos] != ' ' && text[pos] != ',' && text[pos] != ':') break;
+        ++pos;
+    }
+    return pos;
+}
+
+// Reads up to `maxDigits` decimal digits at `pos`; 0 when there are none.
+int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits) {
+    int value = 0;
+    for (std::size_t n = 0;
+         n < maxDigits && pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]));
+         ++n, ++pos)
+        value = value * 10 + (text[pos] - '0');
+    return value;
+}
+
+std::string headOfStep(int step) {
+    const Prescription& p = currentPrescription();
+    if (step < 1 || static_cast<std::size_t>(step) > p.steps.size()) return {};
+    return displayFormOf(p.steps[static_cast<std::size_t>(step) - 1].headName);
+}
+
+void onRunning(const std::string& argument) {
+    auto& status = treatmentStatus();
+    deliveryView().hideHeadStatus();
+    deliveryView().hideHardwareError();
+    status.setState(McuState::Enabled);
+    lockForRun();
+    const StepReport report = parseStepReport(argument, false);
+    if (report.step != 0) status.setCurrentStep(report.step);
+    if (status.pendingAcks() == 0) status.setStatus(LoadString(257), StatusColour::Running);
+}
+
+void onPaused(const std::string& argument) {
+    auto& status = treatmentStatus();
+    const StepReport report = parseStepReport(argument, argument.size() > 2);
+    if (report.step != 0) status.setCurrentStep(report.step);
+    lockForRun();
+    if (status.pendingAcks() == 0)
+        status.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
+    status.setState(McuState::Paused);
+
+    std::string message;
+    if (report.step != 0) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "Step %d uses head %s\n\nPress button on head to start/resume.",
+                      report.step, headOfStep(report.step).c_str());
+        message = buf;
+    } else {
+        message = LoadString(20);
+    }
+    deliveryView().showHeadStatus(message, report.headFlag == 1);
+    deliveryView().prepareHardwareError();
+}
+
+void onStopped() {
+    auto& status = treatmentStatus();
+    auto& channel = mcuChannel();
+    status.setState(McuState::Stopped);
+    channel.writeRead("LO");
+    channel.writeRead("ET");
+    const bool ours = status.pendingAcks() == 0 || channel.readerRunning();
+    // No further report belongs to this run; stopping first also keeps reports from arriving
+    // while the comment prompt of the logging is open.
+    if (channel.readerRunning()) channel.stopReader();
+    if (ours) {
+        status.setStatus(LoadString(256), StatusColour::Window);
+        mainControls().setEnabled(kEnableButton, true);
+        mainControls().setEnabled(kEndTreatmentButton, false);
+        mainControls().setEnabled(kPauseButton, false);
+        if (const auto& log = deliveryHooks().logApplication) log();
+        status.setCurrentStep(1);
+        notifyPrescriptionDisplay();
+    }
+    unlockAfterRun(channel.portOpen());
+    deliveryView().closeHeadStatus();
+    deliveryView().closeHardwareError();
+}
+
+void onLocalEnd() {
+    deliveryView().closeHeadStatus();
+    const McuState state = treatmentStatus().state();
+    if (state == McuState::Enabled || state == McuState::Paused) {
+        mcuChannel().writeRts();
+        mcuChannel().writeRead("SP");
+    }
+}
+
+} // namespace
+
+StepReport parseStepReport(const std::string& argument, bool withHeadFlag) {
+    StepReport report;
+    std::size_t pos = skipSeparators(argument, 0);
+    // Steps are sent as two digits, so a head flag may follow without a separator.
+    report.step = readNumber(argument, pos, 2);
+    if (withHeadFlag) {
+        pos = skipSeparators(argument, pos);
+        report.headFlag = readNumber(argument, pos, 1);
+    }
+    return report;
+}
+
+void OnMcuStatus(int id, const std::string& argument) {
+    switch (id) {
+    case kEnableButton:
+        onRunning(argument);
+        break;
+    case kPauseButton:
+        onPaused(argument);
+        break;
+    case kEndTreatmentButton:
+        onStopped();
+        break;
+    case kLocalEndRequest:
+        onLocalEnd();
+        break;
+    default:
+        break;
+    }
+    refreshTreatmentButtons();
+}
+
+void refreshTreatmentButtons() {
+    const auto& status = treatmentStatus();
+    const McuState state = status.state();
+    const bool usable = status.pendingAcks() == 0 && state != McuState::Invalid &&
+                        currentPrescription().defined != 0 && mcuChannel().portOpen();
+    auto& c = mainControls();
+    c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
+    c.setEnabled(kEndTreatmentButton, usable && state != McuState::Stopped);
+    c.setEnabled(kPauseButton, usable && state == McuState::Enabled);
+}
+
+void onEnablePressed() {
+    auto& channel = mcuChannel();
+    // Only a usable prescription may run, whatever state the button was left in.
+    if (!currentPrescription().defined) {
+        refreshTreatmentButtons();
+        return;
+    }
+    if (!treatmentSent()) SendTreatment();
+    mainControls().setEnabled(kEnableButton, false);
+    channel.writeRts();
+    channel.writeRead("EN");
+    channel.writeRead("ET");
+    channel.startReader();
+    treatmentStatus().resetClock();
+}
+
+void onPausePressed() {
+    mcuChannel().writeRead("PA");
+}
+
+void onEndTreatmentPressed() {
+    mcuChannel().stopReader();
+    OnMcuStatus(kLocalEndRequest, {});
+}
+
+void selectPrescription() {
+    Prescription& p = currentPrescription();
+    if (p.defined && !mcuChannel().biColourAllowed()) {
+        for (const TreatmentStep& step : p.steps) {
+            if (!isBiColourName(step.headName)) continue;
+            p.defined = 0;
+            Message m;
+            m.text = "Patient record contains prescription that is not supported by your MCU. Please contact "
+                     "Varnholt for MCU upgrade, or prescribe another treatment.";
+            m.caption = "Compatible MCU required.";
+            m.icon = MessageIcon::Error;
+            m.ownedByMainWindow = false;
+            prompter().show(m);
+            break;
+        }
+    }
+    if (p.defined) SendTreatment();
+    refreshTreatmentButtons();
+    notifyPrescriptionDisplay();
+}
+
+void onMcuLinkLost() {
+    auto& channel = mcuChannel();
+    if (channel.readerRunning()) channel.stopReader();
+    const McuState state = treatmentStatus().state();
+    if (state == McuState::Enabled || state == McuState::Paused) {
+        deliveryView().closeHeadStatus();
+        deliveryView().hideHardwareError();
+        unlockAfterRun(false);
+    }
+    refreshTreatmentButtons();
+}
+
+void stopTreatmentForExit() {
+    if (mcuChannel().readerRunning()) mcuChannel().stopReader();
+    OnMcuStatus(kLocalEndRequest, {});
+}
+
+} // namespace kelvora

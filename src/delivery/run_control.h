@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+// Treatment run control: the MCU is the authority on the run state; the buttons only send
+// requests and its "ST", "PA" and "SP" reports change the state, the status line, the buttons and
+// the head-status dialog. Everything here runs on the user-interface thread.
+namespace kelvora {
+
+// Button and request ids (the handler ids of "ST", "PA", "SP", and the local end request).
+inline constexpr int kEnableButton = 209;
+inline constexpr int kPauseButton = 210;
+inline constexpr int kEndTreatmentButton = 211;
+inline constexpr int kLocalEndRequest = 777;
+
+// 209 running, 210 paused, 211 stopped (argument: the report after its code), 777 local end.
+void OnMcuStatus(int id, const std::string& argument);
+
+void onEnablePressed();
+void onPausePressed();
+void onEndTreatmentPressed();
+
+// Enable, Pause and End Treatment from the run state; all disabled while parameters are being
+// sent, without a known state, without a usable prescription or without a link.
+void refreshTreatmentButtons();
+
+// A patient or one of the patient's prescription slots was chosen: refuses bi-colour steps the
+// MCU cannot run, sends a usable prescription, refreshes the buttons and the display.
+void selectPrescription();
+
+// The link was given up: a running treatment can no longer be controlled from here, so the
+// treatment buttons go off and the rest of the window becomes usable again.
+void onMcuLinkLost();
+
+// Exit: stops the reader thread and ends a running treatment at the MCU.
+void stopTreatmentForExit();
+
+// Reads the step (and the head flag) of an "ST" or "PA" report.
+struct StepReport {
+    int step = 0;
+    int headFlag = 0;
+};
+StepReport parseStepReport(const std::string& argument, bool withHeadFlag);
+
+} // namespace kelvora

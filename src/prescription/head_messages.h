@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// The MCU's head messages: "HI" (1) head identity, "FP" (2) parameters, "DP" (3) calculation
+// parameters, "SS" (4) source, "LH" (5) attached heads. `text` is what follows the two letters.
+namespace kelvora {
+
+enum HeadMessage {
+    kHeadIdentity = 1,
+    kHeadParameters = 2,
+    kHeadCrunch = 3,
+    kHeadSource = 4,
+    kAttachedHeads = 5
+};
+
+void handleHeadMessage(int code, const std::string& text);
+
+} // namespace kelvora

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "prescription/treatment_records.h"
+
+// Peak and average power, densities and duration of a prescription step, computed by the MCU
+// for LED heads in modulated or pulsed light and locally otherwise.
+namespace kelvora {
+
+inline constexpr std::uint32_t kAmplitudeFullScale = 8388607; // 2^23 - 1, the MCU's full scale
+inline constexpr int kReplyCalculation = 119;
+inline constexpr int kReplyVersion = 1500;
+
+struct ArithmeticState {
+    Prescription* prescription = nullptr; // the step being worked on is prescription->steps[step]
+    std::size_t step = 0;
+    bool durationFromEnergy = false; // derive the duration from the energy density next time
+    int displayMode = 1;             // 0 Time On/Time Off, 1 Frequency/Duty Cycle, 2 Pulse Width/Rep. Rate
+    std::string mcuVersionText;      // the "VE" reply text
+    // Set by the Create Prescription dialog while it is open: called after every calculation
+    // result (refresh the fields, disable "Calculate", enable "&Accept").
+    std::function<void()> onCalculated;
+};
+ArithmeticState& arithmetic();
+
+// The step being worked on, or null.
+TreatmentStep* currentStep();
+void setCurrentStep(Prescription& prescription, std::size_t index);
+
+std::uint32_t amplitudeCode(unsigned percentPower);
+
+// Selects the step's head (filling its maximum power and area), makes it the current step and
+// computes its powers with the duration derived from the energy density; then propagates it.
+void calculateStepPower(Prescription& prescription, std::size_t index);
+// Peak and average power of the current step, through the MCU or locally.
+void computePower();
+// Power density, then energy density or duration; then propagation.
+void recalculateDensities();
+// Copies a step's parameters into the following steps unless one of them was set by the user.
+void propagateStep(Prescription& prescription, std::size_t index);
+
+// The reply handler for "CR" (119) and "VE" (1500).
+void onCalculationReply(int id, const std::string& text);
+// The "CR" result applied to the current step; false (step unchanged, logged) for a text that is
+// not two hexadecimal numbers.
+bool applyCalculationResult(const std::string& text);
+
+} // namespace kelvora

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "head_fixture.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvora::test {
+
+// A working directory with the sample head files, the given database and a custom file in the
+// default history folder ("patients/").
+class CatalogueFiles {
+public:
+    explicit CatalogueFiles(const std::string& database, const std::string& custom = "");
+    ~CatalogueFiles();
+    std::string custom() const { return readFile(dir().file("patients/treatmnt.aux")); }
+    void setCustom(const std::string& text) const { writeFile(dir().file("patients/treatmnt.aux"), text); }
+    std::string errorLog() const;
+    const TempWorkDir& dir() const { return heads.dir; }
+
+    SampleHeads heads;
+    ScriptedPrompter prompts;
+};
+
+} // namespace kelvora::test

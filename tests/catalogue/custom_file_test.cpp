@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "catalogue/catalogue_lookup.h"
+#include "catalogue/custom_file.h"
+#include "catalogue/step_line.h"
+#include "catalogue_fixture.h"
+#include "platform/shared_file.h"
+
+namespace kelvora {
+namespace {
+
+using test::CatalogueFiles;
+
+const std::string kStep = "\t\t\tQX-R40 30 0 0 100 400 400 0 0 0 0\n";
+const std::string kMine = "Mine\n"
+                          "\tOwn\n"
+                          "\t\tFirst\n"
+                          "\t\t\t7 6 1\n"
+                          "\t\t\ttutor\\first.tut\n" +
+                          kStep + "\tShared\n\t\tSecond\n\t\t\t7 6 1\n\t\t\t\n" + kStep;
+const std::string kOther = "Other\n"
+                           "\tShared\n"
+                           "\t\tThird\n"
+                           "\t\t\t1 1 1\n"
+                           "\t\t\t\n" +
+                           kStep + "\t\tFourth\n\t\t\t2 2 2\n\t\t\t\n" + kStep + kStep;
+
+void select(CatalogueList& list, std::vector<std::string> items, const std::string& text) {
+    list.items = std::move(items);
+    list.select(text);
+}
+
+TEST(CustomFile, RenameTouchesOnlyTheFirstMatchUnderTheSelection) {
+    CatalogueFiles files("", kMine + kOther);
+    CatalogueDialog& d = catalogueDialog();
+    select(d.listA, {"Mine", "Other"}, "Other");
+    select(d.listB, {"Shared"}, "Shared");
+    EXPECT_TRUE(changeCustomName(1, "Renamed", false, false));
+    std::string expected = kMine + kOther;
+    expected.replace(expected.find("Other\n\tShared"), 13, "Other\n\tRenamed");
+    EXPECT_EQ(files.custom(), expected);
+    EXPECT_EQ(d.listB.items, std::vector<std::string>{"Renamed"});
+    EXPECT_EQ(d.listB.selectedText(), "Renamed");
+
+    rewriteStart() = 0;
+    EXPECT_TRUE(renameCustomItem("Mine", "Yours", 0));
+    EXPECT_EQ(files.custom(), "Yours" + expected.substr(4));
+    EXPECT_FALSE(renameCustomItem("Absent", "X", 0)) << "nothing to rename is not a success";
+}
+
+TEST(CustomFile, RemovalsDropTheWholeItem) {
+    const struct {
+        int level;
+        const char* a;
+        const char* b;
+        const char* c;
+        std::string expected;
+    } cases[] = {
+        {0, "Mine", "", "", kOther},
+        {2, "Other", "Shared", "Fourth", kMine + "Other\n\tShared\n\t\tThird\n\t\t\t1 1 1\n\t\t\t\n" + kStep},
+        {1, "Mine", "Own", "", "Mine\n\tShared\n\t\tSecond\n\t\t\t7 6 1\n\t\t\t\n" + kStep + kOther},
+    };
+    for (const auto& c : cases) {
+        CatalogueFiles files("", kMine + kOther);
+        CatalogueDialog& d = catalogueDialog();
+        select(d.listA, {"Mine", "Other"}, c.a);
+        select(d.listB, {c.b}, c.b);
+        select(d.listC, {c.c}, c.c);
+        d.controls.setEnabled(kCatalogueAccept, true);
+        EXPECT_TRUE(changeCustomName(c.level, "", false, false)) << c.level;
+        EXPECT_EQ(files.custom(), c.expected) << c.level;
+        ASSERT_EQ(files.prompts.count(), 1u);
+        EXPECT_EQ(files.prompts.shown()[0].text,
+                  c.level == 2 ? "Remove this treatment?" : "Remove this category?");
+        const auto& left = d.list(c.level).items;
+        EXPECT_EQ(std::count(left.begin(), left.end(), c.level == 0 ? c.a : c.level == 1 ? c.b : c.c), 0);
+        EXPECT_FALSE(d.controls.enabled(kCatalogueAccept));
+        if (c.level == 0) {
+            EXPECT_FALSE(d.controls.enabled(kListB));
+        }
+        if (c.level <= 1) {
+            EXPECT_TRUE(d.listC.items.empty());
+        }
+    }
+}
+
+TEST(CustomFile, RemovalCanBeCancelled) {
+    CatalogueFiles files("", kMine);
+    select(catalogueDialog().listA, {"Mine"}, "Mine");
+    files.prompts.answer(MessageAnswer::Cancel);
+    EXPECT_TRUE(changeCustomName(0, "", false, false));
+    EXPECT_EQ(files.custom(), kMine);
+    EXPECT_EQ(catalogueDialog().listA.items.size(), 1u);
+}
+
+TEST(CustomFile, TutorLinkRemovalKeepsTheEntryLoadable) {
+    CatalogueFiles files("", kMine);
+    CatalogueDialog& d = catalogueDialog();
+    select(d.listA, {"Mine"}, "Mine");
+    select(d.listB, {"Own"}, "Own");
+    select(d.listC, {"First"}, "First");
+    currentPrescription().tutorLink = "tutor\\first.tut";
+    d.controls.setEnabled(kCatalogueInfo, true);
+    EXPECT_TRUE(changeCustomName(3, "", false, false));
+    std::string expected = kMine;
+    expected.replace(expected.find("tutor\\first.tut"), 15, "");
+    EXPECT_EQ(files.custom(), expected);
+    EXPECT_EQ(currentPrescription().tutorLink, "");
+    EXPECT_FALSE(d.controls.enabled(kCatalogueInfo));
+    EXPECT_EQ(files.prompts.count(), 0u) << "a tutor link is removed without asking";
+
+    EXPECT_TRUE(changeCustomName(3, "tutor\\new.tut", false, false));
+    EXPECT_NE(files.custom().find("\t\t\t7 6 1\n\t\t\ttutor\\new.tut\n"), std::string::npos);
+    fillCategoryBList("Mine");
+    Prescription p;
+    EXPECT_TRUE(loadTreatment("Mine", "Own", "First", &d, p));
+    EXPECT_EQ(p.tutorLink, "tutor\\new.tut");
+}
+
+TEST(CustomFile, DuplicateAndSeparatorNamesAreRefused) {
+    const struct {
+        int level;
+        int textId;
+        const char* text;
+    } cases[] = {
+        {0, 21,
+         "Category 'A' name must not already exist in either the\nsupplied database or the custom "
+         "database.\n\nSelect a new name."},
+        {1, 22,
+         "Category 'B' name must not already exist within\nthe same category 'A' group.\n\nSelect a new "
+         "name."},
+        {2, 23,
+         "Category 'C' name must not already exist within\nthe same category 'A' and category 'B' "
+         "group.\n\nSelect a new name."},
+    };
+    for (const auto& c : cases) {
+        CatalogueFiles files("", kMine);
+        CatalogueList& list = catalogueDialog().list(c.level);
+        select(list, {"One", "Two"}, "One");
+        EXPECT_FALSE(changeCustomName(c.level, "Two", false, false));
+        ASSERT_EQ(files.prompts.count(), 1u);
+        EXPECT_EQ(files.prompts.shown()[0].caption, "Duplicate name: \"Two\"");
+        EXPECT_EQ(files.prompts.shown()[0].text, c.text) << c.textId;
+        EXPECT_EQ(files.custom(), kMine);
+        EXPECT_FALSE(changeCustomName(c.level, "Knee - Left", false, false));
+        EXPECT_EQ(files.prompts.count(), 1u) << "the separator is refused without a message";
+        EXPECT_TRUE(changeCustomName(c.level, "One", false, false)) << "unchanged";
+        EXPECT_EQ(files.custom(), kMine);
+    }
+}
+
+TEST(CustomFile, AddPlacesTheEntry) {
+    Prescription p;
+    parsePrescriptionHeader(p, "3 4 9");
+    parseStepLine(p, "QX-I80 20 0 0 100 800 800 0 0 0 0");
+    const std::string group = "\t\t\t3 4 1\n\t\t\ttutor\\n.tut\n\t\t\tQX-I80 20 0 0 100 800 800 0 0 0 0\n";
+    const struct {
+        bool aExists, bExists;
+        const char* a;
+        const char* b;
+        std::string expected;
+    } cases[] = {
+        {false, false, "New", "NB", kMine + kOther + "New\n\tNB\n\t\tNC\n" + group},
+        {true, false, "Other", "NB", kMine + "Other\n\tNB\n\t\tNC\n" + group + kOther.substr(6)},
+        {true, true, "Other", "Shared", kMine + "Other\n\tShared\n\t\tNC\n" + group + kOther.substr(14)},
+    };
+    for (const auto& c : cases) {
+        CatalogueFiles files("", kMine + kOther);
+        EXPECT_TRUE(addCustomTreatment(c.a, c.b, "NC", "tutor\\n.tut", c.aExists, c.bExists, p));
+        EXPECT_EQ(files.custom(), c.expected) << c.a << "/" << c.b;
+    }
+    CatalogueFiles unterminated("", "Last\n\tB\n\t\tC\n\t\t\t1 1 0\n\t\t\t");
+    EXPECT_TRUE(addCustomTreatment("New", "NB", "NC", "tutor\\n.tut", false, false, p));
+    EXPECT_EQ(unterminated.custom(), "Last\n\tB\n\t\tC\n\t\t\t1 1 0\n\t\t\t\nNew\n\tNB\n\t\tNC\n" + group);
+}
+
+TEST(CustomFile, AddedEntryReadsBackIdentically) {
+    CatalogueFiles files("", "");
+    Prescription p;
+    parsePrescriptionHeader(p, "5 9 3");
+    parseStepLine(p, "QA-B90R 45 1 0 80 3600 1800 1000 50 2 1");
+    parseStepLine(p, "QA-B90I 45 1 1 80 3600 1800 1000 50 2 0");
+    parseStepLine(p, "QX-I500 65535 2 1 100 5000 1000 -200 800 1 1");
+    ASSERT_TRUE(addCustomTreatment("Ä name", "B name", "C name", "tutor\\x\\y.tut", false, false, p));
+    fillCategoryAList();
+    EXPECT_EQ(catalogueDialog().listA.items, std::vector<std::string>{"Ä name"});
+    fillCategoryBList("Ä name");
+    EXPECT_EQ(catalogueDialog().listB.items, std::vector<std::string>{"B name"});
+    fillCategoryCList("Ä name", "B name");
+    EXPECT_EQ(catalogueDialog().listC.items, std::vector<std::string>{"C name"});
+    Prescription back;
+    ASSERT_TRUE(loadTreatment("Ä name", "B name", "C name", nullptr, back));
+    EXPECT_EQ(back.repeatDays, 5);
+    EXPECT_EQ(back.recommendedCount, 9);
+    EXPECT_EQ(back.stepCount, 3);
+    EXPECT_EQ(back.tutorLink, "tutor\\x\\y.tut");
+    EXPECT_EQ(back.steps, p.steps);
+}
+
+TEST(CustomFile, AccessCheckCreatesAMissingFile) {
+    CatalogueFiles files("", "");
+    std::remove(files.dir().file("patients/treatmnt.aux").c_str());
+    checkCustomFileAccess();
+    ASSERT_EQ(files.prompts.count(), 1u);
+    EXPECT_EQ(files.prompts.shown()[0].text,
+              "treatmnt.aux not found.  New treatmnt.aux file will be created");
+    EXPECT_EQ(files.prompts.shown()[0].caption, "WARNING: Treatment AUX File");
+    EXPECT_EQ(files.custom(), "");
+    checkCustomFileAccess();
+    EXPECT_EQ(files.prompts.count(), 1u);
+}
+
+TEST(CustomFile, HeldFileFailsTheRewriteAndKeepsIt) {
+    CatalogueFiles files("", kMine);
+    SharedFile other;
+    ASSERT_FALSE(other.open(files.dir().file("patients/treatmnt.aux"), SharedFile::ReadWrite,
+                            SharedFile::ShareRead, SharedFile::Disposition::OpenExisting));
+    select(catalogueDialog().listA, {"Mine"}, "Mine");
+    EXPECT_FALSE(changeCustomName(0, "Yours", false, false));
+    ASSERT_EQ(files.prompts.count(), 1u);
+    EXPECT_EQ(files.prompts.shown()[0].text,
+              "Change could not be made!\rTreatment.aux currently unavailable. Please resubmit.");
+    EXPECT_EQ(files.prompts.shown()[0].caption, "Yours");
+    EXPECT_EQ(files.custom(), kMine);
+    EXPECT_NE(files.errorLog().find("Unable to open file for writing."), std::string::npos);
+    EXPECT_EQ(catalogueDialog().listA.items, std::vector<std::string>{"Mine"});
+}
+
+// Two processes add entries at the same time, each retrying a refused rewrite as the user would:
+// every entry of both ends up in the file.
+TEST(CustomFile, ConcurrentRewritesLoseNothing) {
+    CatalogueFiles files("", "");
+    Prescription p;
+    makeDefaultPrescription(p);
+    constexpr int kEach = 25;
+    auto addAll = [&p](const char* prefix) {
+        for (int i = 0; i < kEach; ++i) {
+            const std::string a = prefix + std::to_string(i);
+            while (!addCustomTreatment(a, "B", "C", "", false, false, p)) ::usleep(1000);
+        }
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        addAll("child ");
+        ::_exit(0);
+    }
+    addAll("parent ");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    fillCategoryAList();
+    EXPECT_EQ(catalogueDialog().listA.items.size(), 2u * kEach);
+}
+
+} // namespace
+} // namespace kelvora

@@ -1,0 +1,55 @@
+#include "delivery_fixture.h"
+
+#include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
+#include "delivery/treatment_upload.h"
+#include "patients/patient_index.h"
+#include "prescription/head_files.h"
+#include "prescription/head_records.h"
+#include "shell/control_states.h"
+#include "shell/startup_state.h"
+#include "support/temp_dir.h"
+
+namespace kelvora::test {
+
+void DeliveryFixture::SetUp() {
+    treatmentStatus().reset();
+    uploadState() = {};
+    forgetTreatmentSent();
+    mainControls().reset();
+    setStartupInProgress(false);
+    resetHeadState();
+    parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+    installDelivery();
+    currentPatient() = {};
+    deliveryHooks().logApplication = [this] { ++logged; };
+    for (auto& p : prescriptionSlots()) p = {};
+    setCurrentSlotIndex(0);
+}
+
+void DeliveryFixture::TearDown() {
+    currentPatient() = {};
+    for (auto& p : prescriptionSlots()) p = {};
+}
+
+void DeliveryFixture::usePrescription(const std::string& name, const std::vector<TreatmentStep>& steps) {
+    Prescription& p = currentPrescription();
+    p = {};
+    p.treatmentName = name;
+    p.steps = steps;
+    p.stepCount = static_cast<std::uint16_t>(steps.size());
+    p.recommendedCount = 6;
+    p.defined = 1;
+}
+
+TreatmentStep DeliveryFixture::step(const std::string& head, int seconds, int mode, int power) {
+    TreatmentStep s;
+    s.headName = head;
+    s.durationSeconds = static_cast<std::uint16_t>(seconds);
+    s.mode = static_cast<std::uint32_t>(mode);
+    s.percentPower = static_cast<std::uint16_t>(power);
+    s.userSet = 1;
+    return s;
+}
+
+} // namespace kelvora::test

@@ -1,0 +1,31 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "delivery/treatment_status.h"
+#include "prescription/treatment_records.h"
+#include "recording_channel.h"
+#include "recording_view.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace kelvora::test {
+
+// A fresh delivery state with a recorded link, a recorded view, scripted messages and the
+// sample head catalogue.
+class DeliveryFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes `steps` the current prescription, defined.
+    void usePrescription(const std::string& name, const std::vector<TreatmentStep>& steps);
+    static TreatmentStep step(const std::string& head, int seconds, int mode = kContinuous, int power = 100);
+
+    TempWorkDir dir;
+    ScriptedPrompter prompter;
+    RecordingChannel channel;
+    RecordingView view;
+    int logged = 0;
+};
+
+} // namespace kelvora::test

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "delivery/mcu_reports.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_upload.h"
+#include "delivery_fixture.h"
+#include "shell/control_states.h"
+#include "shell/error_log.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+using Frames = std::vector<std::string>;
+
+namespace {
+
+class RunControl : public test::DeliveryFixture {
+protected:
+    void SetUp() override {
+        DeliveryFixture::SetUp();
+        usePrescription("A - B - C", {step("QX-R40", 60), step("QX-I80", 60)});
+        // The MCU answers a stop request with its "SP" report.
+        channel.onCommand = [](const std::string& command) {
+            if (command == "SP") OnMcuStatus(kEndTreatmentButton, "");
+        };
+    }
+    bool enabled(int id) const { return mainControls().enabled(id); }
+    void start() {
+        OnMcuStatus(kEndTreatmentButton, ""); // the greeting's "SP"
+        channel.frames.clear();
+        logged = 0;
+    }
+};
+
+TEST_F(RunControl, ButtonsFollowTheReportedState) {
+    EXPECT_FALSE(enabled(kEnableButton)); // INVALID
+    start();
+    EXPECT_TRUE(enabled(kEnableButton));
+    EXPECT_FALSE(enabled(kPauseButton));
+    EXPECT_FALSE(enabled(kEndTreatmentButton));
+
+    onEnablePressed();
+    // Not sent yet: the prescription goes first, then the enable commands.
+    const Frames tail(channel.frames.end() - 4, channel.frames.end());
+    EXPECT_EQ(tail, (Frames{"ET", "", "EN", "ET"}));
+    EXPECT_EQ(channel.frames[1], "NA00 00 A~B~C");
+    EXPECT_TRUE(channel.reader);
+    EXPECT_FALSE(enabled(kEnableButton));
+
+    OnMcuStatus(kEnableButton, "02");
+    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
+    EXPECT_EQ(treatmentStatus().currentStep(), 2);
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment running.");
+    EXPECT_EQ(treatmentStatus().statusColour(), StatusColour::Running);
+    EXPECT_FALSE(enabled(kEnableButton));
+    EXPECT_TRUE(enabled(kPauseButton));
+    EXPECT_TRUE(enabled(kEndTreatmentButton));
+    for (int id : {198, 177, 178, 195, 161, 160}) EXPECT_FALSE(enabled(id)) << id;
+
+    OnMcuStatus(kPauseButton, "02 1");
+    EXPECT_EQ(treatmentStatus().state(), McuState::Paused);
+    EXPECT_FALSE(enabled(kPauseButton));
+    EXPECT_TRUE(enabled(kEndTreatmentButton));
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused.");
+    EXPECT_EQ(treatmentStatus().statusColour(), StatusColour::Window);
+    EXPECT_TRUE(view.headStatusShown);
+    EXPECT_EQ(view.headMessage,
+              "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
+    EXPECT_TRUE(view.headMustBePlugged);
+
+    treatmentStatus().setClock(1, 5);
+    channel.frames.clear();
+    onEndTreatmentPressed();
+    EXPECT_EQ(channel.frames, (Frames{"", "SP", "LO", "ET"}));
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(logged, 1);
+    EXPECT_FALSE(channel.reader);
+    EXPECT_FALSE(view.headStatusShown);
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
+    EXPECT_EQ(treatmentStatus().currentStep(), 1);
+    EXPECT_TRUE(enabled(kEnableButton));
+    for (int id : {198, 199, 200, 177, 178, 179, 180, 195, 161, 160}) EXPECT_TRUE(enabled(id)) << id;
+}
+
+TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
+    start();
+    OnMcuStatus(kPauseButton, "00");
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused - application completed.");
+    EXPECT_EQ(view.headMessage,
+              "Prescribed duration of treatment has completed.\n\nButton on head may be used to "
+              "extend application, if desired.");
+}
+
+TEST_F(RunControl, ShortPauseReportNeverAsksForTheHead) {
+    start();
+    for (const char* argument : {"1", "02", "2 "}) {
+        OnMcuStatus(kPauseButton, argument);
+        EXPECT_FALSE(view.headMustBePlugged) << argument;
+    }
+    OnMcuStatus(kPauseButton, "021");
+    EXPECT_TRUE(view.headMustBePlugged);
+    EXPECT_EQ(treatmentStatus().currentStep(), 2);
+}
+
+TEST_F(RunControl, RunningReportDuringAnUploadLeavesTheStatusLine) {
+    start();
+    treatmentStatus().setPendingAcks(1);
+    treatmentStatus().setStatusText("Sending treatment parameters...");
+    OnMcuStatus(kEnableButton, "01");
+    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
+    EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
+    EXPECT_FALSE(enabled(kPauseButton)); // parameters still being sent
+    EXPECT_FALSE(enabled(kEndTreatmentButton));
+}
+
+TEST_F(RunControl, EndWhileStoppedSendsNothing) {
+    start();
+    onEndTreatmentPressed();
+    EXPECT_TRUE(channel.frames.empty());
+    EXPECT_EQ(logged, 0);
+}
+
+TEST_F(RunControl, StopReportDuringAnUploadWithoutReaderIsNotLogged) {
+    start();
+    treatmentStatus().setPendingAcks(1);
+    treatmentStatus().setStatusText("Sending treatment parameters...");
+    OnMcuStatus(kEndTreatmentButton, "");
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
+    EXPECT_EQ(channel.frames, (Frames{"LO", "ET"}));
+}
+
+TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
+    start();
+    ASSERT_TRUE(enabled(kEnableButton));
+    currentPrescription().defined = 0;
+    refreshTreatmentButtons();
+    EXPECT_FALSE(enabled(kEnableButton));
+    currentPrescription().defined = 1;
+    channel.open = false;
+    refreshTreatmentButtons();
+    EXPECT_FALSE(enabled(kEnableButton));
+}
+
+TEST_F(RunControl, LostLinkDuringARunFreesTheWindowAndDisablesTheTreatmentButtons) {
+    start();
+    onEnablePressed();
+    OnMcuStatus(kEnableButton, "01");
+    channel.open = false;
+    onMcuLinkLost();
+    EXPECT_FALSE(channel.reader);
+    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
+    for (int id : {209, 210, 211, 161}) EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {160, 177, 195, 198}) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_EQ(logged, 0);
+}
+
+TEST_F(RunControl, ExitEndsARunningTreatment) {
+    start();
+    onEnablePressed();
+    OnMcuStatus(kEnableButton, "01");
+    channel.frames.clear();
+    stopTreatmentForExit();
+    EXPECT_EQ(channel.frames, (Frames{"", "SP", "LO", "ET"}));
+    EXPECT_FALSE(channel.reader);
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+}
+
+TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
+    start();
+    channel.biColour = false;
+    usePrescription("A - B - C", {step("QX-I80", 60), step("QX-B50R", 60)});
+    channel.frames.clear();
+    selectPrescription();
+    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_TRUE(channel.frames.empty());
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Compatible MCU required.");
+    EXPECT_FALSE(prompter.shown()[0].ownedByMainWindow);
+    EXPECT_FALSE(enabled(kEnableButton));
+
+    channel.biColour = true;
+    usePrescription("A - B - C", {step("QX-B50R", 60)});
+    selectPrescription();
+    EXPECT_EQ(channel.frames.back(), "ET");
+    EXPECT_TRUE(enabled(kEnableButton));
+}
+
+TEST_F(RunControl, ClockReports) {
+    const std::pair<const char*, std::pair<int, int>> cases[] = {
+        {"00 03", {0, 3}},   {"12 59", {12, 59}}, {"0003", {0, 3}},
+        {"10203", {102, 3}}, {"", {0, 0}},        {"x", {0, 0}},
+    };
+    for (const auto& [text, expected] : cases) {
+        const ClockReport r = parseClockReport(text);
+        EXPECT_EQ(std::make_pair(r.minutes, r.seconds), expected) << text;
+    }
+    onClockReport("01 05");
+    EXPECT_EQ(treatmentStatus().clockValue(), (1u << 16) | 5u);
+    EXPECT_EQ(treatmentStatus().elapsedSeconds(), 65u);
+}
+
+TEST_F(RunControl, HardwareErrorAnsweredByTheUser) {
+    prompter.answer(MessageAnswer::No);
+    onHardwareErrorReport("4:LASER TEMPERATURE HIGH#detail");
+    ASSERT_EQ(prompter.count(), 1u);
+    const Message m = prompter.shown()[0];
+    EXPECT_EQ(m.text, "LASER TEMPERATURE HIGH");
+    EXPECT_EQ(m.caption, "Kelvora\xAE Hardware Error Message");
+    EXPECT_EQ(m.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(m.icon, MessageIcon::Error);
+    EXPECT_EQ(channel.frames, (Frames{"", "EF1"}));
+    EXPECT_NE(test::readFile(dir.file("KelvoraError.txt")).find("4:LASER TEMPERATURE HIGH#detail"),
+              std::string::npos);
+}
+
+TEST_F(RunControl, HardwareErrorButtonsAndAnswers) {
+    const std::tuple<char, MessageButtons, MessageAnswer, const char*> cases[] = {
+        {'0', MessageButtons::Ok, MessageAnswer::Ok, "EF2"},
+        {'1', MessageButtons::OkCancel, MessageAnswer::Cancel, "EF3"},
+        {'2', MessageButtons::AbortRetryIgnore, MessageAnswer::Ignore, "EF6"},
+        {'3', MessageButtons::YesNoCancel, MessageAnswer::Yes, "EF0"},
+        {'5', MessageButtons::RetryCancel, MessageAnswer::Retry, "EF5"},
+        {'6', MessageButtons::CancelTryContinue, MessageAnswer::Continue, "EF7"},
+        {'9', MessageButtons::Ok, MessageAnswer::Ok, "EF2"},
+    };
+    for (const auto& [digit, buttons, answer, ef] : cases) {
+        prompter.clear();
+        channel.frames.clear();
+        prompter.answer(answer);
+        onHardwareErrorReport(std::string(1, digit) + ":FAULT");
+        ASSERT_EQ(prompter.count(), 1u);
+        EXPECT_EQ(prompter.shown()[0].buttons, buttons) << digit;
+        EXPECT_EQ(channel.frames.back(), ef) << digit;
+    }
+}
+
+TEST_F(RunControl, HeadWarningsGoToTheHardwareDialog) {
+    for (const char* report : {"0:SUSPECT HEAD CABLE#x", "0:WARNING: HEAD MAY NOT BE SECURE NOW"}) {
+        channel.frames.clear();
+        view.hardwareErrorShown = false;
+        onHardwareErrorReport(report);
+        EXPECT_EQ(prompter.count(), 0u);
+        EXPECT_TRUE(view.hardwareErrorShown);
+        EXPECT_EQ(channel.frames, (Frames{"", "EF0"}));
+    }
+    EXPECT_EQ(view.hardwareText, "WARNING: HEAD MAY NOT BE SECURE NOW");
+    onHardwareErrorReport("0");
+    EXPECT_EQ(prompter.count(), 1u); // too short for a text: an empty message, no crash
+}
+
+TEST_F(RunControl, LockReportShowsTheLockMessageWithoutChangingTheState) {
+    start();
+    onLockReport();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"lock"}));
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+}
+
+} // namespace

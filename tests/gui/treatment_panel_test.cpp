@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "delivery/gui/elapsed_clock.h"
+#include "delivery/gui/treatment_panel.h"
+#include "delivery/mcu_channel.h"
+#include "delivery/mcu_reports.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
+#include "prescription/treatment_records.h"
+#include "shell/control_states.h"
+#include "shell/exit_path.h"
+#include "shell/gui/main_window.h"
+#include "shell/gui/panel.h"
+#include "shell/startup_state.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+
+namespace {
+
+// The MCU as far as the panel needs it: answers the greeting's "SP" with "SP" and "EN" with "ST".
+class GreetedMcu : public McuChannel {
+public:
+    GreetedMcu() { setMcuChannel(this); }
+    ~GreetedMcu() override { setMcuChannel(nullptr); }
+    void writeRead(const std::string& command) override {
+        frames.push_back(command);
+        if (command == "SP") OnMcuStatus(kEndTreatmentButton, "");
+        if (command == "EN") OnMcuStatus(kEnableButton, "01");
+    }
+    void writeRts() override { frames.push_back(""); }
+    bool portOpen() override { return true; }
+    bool biColourAllowed() override { return true; }
+    void startReader() override {}
+    void stopReader() override {}
+    bool readerRunning() override { return false; }
+    std::vector<std::string> frames;
+};
+
+} // namespace
+
+TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
+    test::TempWorkDir dir;
+    mainControls().reset();
+    resetExitPath();
+    treatmentStatus().reset();
+    setStartupInProgress(true);
+    Prescription& p = currentPrescription();
+    p = {};
+    p.treatmentName = "A - B - C";
+    p.steps.resize(2);
+    p.steps[0].headName = "QX-R40";
+    p.steps[1].headName = "QX-I80";
+    p.defined = 1;
+
+    GreetedMcu mcu;
+    gui::MainWindow::Creation creation;
+    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    gui::MainWindow w(creation);
+    w.show();
+
+    EXPECT_EQ(mcu.frames, (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
+    auto* enable = w.findChild<QPushButton*>("209");
+    auto* pause = w.findChild<QPushButton*>("210");
+    auto* end = w.findChild<QPushButton*>("211");
+    ASSERT_TRUE(enable && pause && end);
+    EXPECT_EQ(enable->text(), "Enable");
+    // Stopped with a usable prescription.
+    EXPECT_TRUE(enable->isEnabled());
+    EXPECT_FALSE(pause->isEnabled());
+
+    QTest::mouseClick(enable, Qt::LeftButton);
+    auto* status = w.findChild<QLabel*>("StatusLine");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), "Treatment running.");
+    EXPECT_EQ(w.treatmentPanel()->background(), QColor(255, 128, 0));
+    EXPECT_FALSE(enable->isEnabled());
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_TRUE(end->isEnabled());
+
+    onClockReport("02 07");
+    auto* clock = w.findChild<gui::ElapsedClock*>("Clock");
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->timeText(), "02:07");
+
+    OnMcuStatus(kPauseButton, "02 1");
+    auto* message = w.findChild<QLabel*>("2301");
+    auto* plug = w.findChild<QLabel*>("2302");
+    ASSERT_TRUE(message && plug);
+    EXPECT_TRUE(message->text().startsWith("Step 2 uses head QX-I"));
+    EXPECT_TRUE(plug->isVisible());
+    EXPECT_NE(w.treatmentPanel()->background(), QColor(255, 128, 0));
+
+    QTest::mouseClick(end, Qt::LeftButton);
+    EXPECT_EQ(status->text(), "Treatment stopped/completed.");
+    EXPECT_TRUE(enable->isEnabled());
+    EXPECT_FALSE(end->isEnabled());
+    QTRY_VERIFY(!w.findChild<QLabel*>("2301"));
+    setStartupInProgress(false);
+}
