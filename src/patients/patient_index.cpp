@@ -1,8 +1,10 @@
 #include "patients/patient_index.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 #include "patients/history_file.h"
 #include "patients/patient_files.h"
@@ -181,6 +183,10 @@ bool indexIsOpen() {
 }
 
 bool indexAvailable() {
+    // No index yet is the normal state of a new installation, asked about at start-up and after
+    // every treatment: no message for it.
+    struct stat st {};
+    if (::stat(indexPath().c_str(), &st) != 0 && errno == ENOENT) return false;
     openIndexForReading();
     if (!indexFile.isOpen()) return false;
     unsigned char header[kIndexHeaderSize] = {};

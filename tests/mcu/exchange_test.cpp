@@ -146,14 +146,21 @@ TEST_F(Exchange, StreamWithoutPromptIsGivenUpWithinFifteenSeconds) {
     EXPECT_FALSE(mcuPortOpen());
 }
 
-TEST_F(Exchange, SilentMcuCannotHoldDisplayDataBeyondTheBudget) {
+TEST_F(Exchange, DisplayDataToASilentMcuEndsInTheLastResort) {
     setMcuLinkTiming({200, 2000});
     openLink();
+    int exitRequests = 0;
+    setMcuFatalExitRequest([&] { ++exitRequests; });
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     const auto start = Clock::now();
     WriteRead("DD");
     EXPECT_LT(secondsSince(start), 2.5);
-    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_FALSE(mcuPortOpen());
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "*** Serial Communication Error ***");
+    EXPECT_EQ(exitRequests, 0); // posted to the UI thread, not run inside the exchange
+    ui.runPending();
+    EXPECT_EQ(exitRequests, 1);
 }
 
 TEST_F(Exchange, ResumeAfterPiecesEndsWithEfPrompt) {

@@ -202,12 +202,23 @@ TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
 }
 
-TEST(PatientIndex, MissingIndexIsNotAvailableAndSaysWhy) {
+TEST(PatientIndex, MissingIndexIsQuietlyNotAvailable) {
     PatientFixture fx;
     EXPECT_FALSE(indexAvailable());
-    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.count(), 0u);
+}
+
+TEST(PatientIndex, IndexThatCannotBeOpenedSaysWhy) {
+    PatientFixture fx;
+    writeFile(fx.file("patients.kvd"), indexBytes({}));
+    SharedFile held; // a holder that shares nothing
+    ASSERT_FALSE(held.open(fx.file("patients.kvd"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                           SharedFile::Disposition::OpenExisting));
+    EXPECT_FALSE(indexAvailable());
+    EXPECT_TRUE(readIndexEntries().empty());
+    ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Error: Patient Index File");
-    EXPECT_NE(fx.messages.shown()[0].text.find("patients/patients.kvd"), std::string::npos);
+    EXPECT_NE(fx.messages.shown()[0].text.find(" patients/patients.kvd"), std::string::npos);
     EXPECT_NE(fx.errorLog().find("PatientIndex"), std::string::npos);
 }
 
