@@ -54,7 +54,8 @@ struct Prescription {
 // Frees every step; the header fields stay as they are.
 void freeSteps(Prescription& prescription);
 
-// Copies header, names, link and every step (the destination's own steps are replaced).
+// Copies header, names (cut to their limits), link and every step (the destination's own steps are
+// replaced); the destination is defined once it holds a step.
 void copyPrescription(Prescription& destination, const Prescription& source);
 
 // The three prescription slots (A, B, C) and the one in use.

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_lookup.h"
+#include "catalogue/default_steps.h"
+#include "catalogue/step_line.h"
+#include "catalogue_fixture.h"
+#include "prescription/head_lists.h"
+#include "shell/app_ini.h"
+
+namespace kelvora {
+namespace {
+
+TEST(DefaultSteps, FirstStepsOfEachFamily) {
+    test::CatalogueFiles files("");
+    setUseBiColourDatabase(false);
+    resetDefaultSteps();
+    Prescription p;
+    appendDefaultStep(p);
+    ASSERT_EQ(p.steps.size(), 1u);
+    const TreatmentStep& s = p.steps[0];
+    EXPECT_EQ(s.headName, "QX-R40") << "the 160 display name is stored as the 40 short name";
+    EXPECT_EQ(s.durationSeconds, 1);
+    EXPECT_EQ(s.percentPower, 100);
+    EXPECT_EQ(s.frequencyOrTimeOn, 10);
+    EXPECT_EQ(s.headMaxPower, 400);
+    EXPECT_EQ(s.peakPower, 400);
+    EXPECT_EQ(s.autoPause, 1u);
+    EXPECT_EQ(s.userSet, 0u);
+    EXPECT_EQ(p.defined, 1u);
+
+    // A plain step is followed by a copy of itself.
+    p.steps[0].durationSeconds = 77;
+    p.steps[0].optionalStep = 1;
+    appendDefaultStep(p);
+    EXPECT_EQ(p.steps[1].durationSeconds, 77);
+    EXPECT_EQ(p.steps[1].optionalStep, 0u);
+
+    setUseBiColourDatabase(true);
+    resetDefaultSteps();
+    Prescription bi;
+    appendDefaultStep(bi); // red bi-colour: its partner follows without a pause
+    appendDefaultStep(bi); // the partner colour (second of the family)
+    appendDefaultStep(bi); // back to the first of the family
+    ASSERT_EQ(bi.steps.size(), 3u);
+    EXPECT_EQ(bi.steps[0].headName, "QX-B50R");
+    EXPECT_EQ(bi.steps[0].autoPause, 0u);
+    EXPECT_EQ(bi.steps[1].headName, "QX-B50I");
+    EXPECT_EQ(bi.steps[1].autoPause, 1u);
+    EXPECT_EQ(bi.steps[2].headName, "QX-B50R");
+    EXPECT_EQ(bi.steps[2].autoPause, 0u);
+
+    // After the infrared colour, the red step before it is copied when it is the family's first.
+    bi.steps[0].durationSeconds = 42;
+    bi.steps.pop_back();
+    appendDefaultStep(bi);
+    EXPECT_EQ(bi.steps[2].durationSeconds, 42);
+    setUseBiColourDatabase(false);
+}
+
+TEST(DefaultSteps, EmptyPrescriptionAfterTheFirstCall) {
+    test::CatalogueFiles files("");
+    resetDefaultSteps();
+    Prescription p;
+    appendDefaultStep(p);
+    p.steps.clear();
+    appendDefaultStep(p);
+    EXPECT_EQ(p.steps[0].autoPause, 1u);
+}
+
+TEST(Catalogue, DatabaseChoiceFollowsThePreference) {
+    test::TempWorkDir dir;
+    chooseDatabase(true);
+    EXPECT_EQ(databaseFileName(), "treatmntbc.kvd");
+    chooseDatabase(false);
+    EXPECT_EQ(databaseFileName(), "treatmnt.kvd");
+    writeIni(ini::BiColourEnabled, 0);
+    chooseDatabase(true);
+    EXPECT_EQ(databaseFileName(), "treatmnt.kvd");
+}
+
+TEST(Catalogue, CopyPrescriptionCutsNamesAndCopiesSteps) {
+    Prescription source;
+    source.treatmentName = std::string(300, 'n');
+    source.tutorLink = std::string(100, 't');
+    parseStepLine(source, "QX-R40 10 0 0 100 400 400 0 0 0 1");
+    source.defined = 0;
+    Prescription destination;
+    parseStepLine(destination, "OLD 1");
+    copyPrescription(destination, source);
+    EXPECT_EQ(destination.treatmentName.size(), 185u);
+    EXPECT_EQ(destination.tutorLink.size(), 79u);
+    EXPECT_EQ(destination.steps, source.steps);
+    EXPECT_EQ(destination.defined, 1u);
+}
+
+} // namespace
+} // namespace kelvora
