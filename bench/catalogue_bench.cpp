@@ -104,18 +104,23 @@ void LoadTreatmentOfLastEntry(benchmark::State& state) {
     }
 }
 
-BENCHMARK(PlainRead);
-BENCHMARK(FillCategoryAList);
-BENCHMARK(FillCategoryBListOfLastA);
-BENCHMARK(LoadTreatmentOfLastEntry);
+// Repeated, and the fastest repetition kept, because the machines running this are shared.
+BENCHMARK(PlainRead)->Repetitions(7);
+BENCHMARK(FillCategoryAList)->Repetitions(7);
+BENCHMARK(FillCategoryBListOfLastA)->Repetitions(7);
+BENCHMARK(LoadTreatmentOfLastEntry)->Repetitions(7);
 
-// Prints every benchmark's time as a ratio of the plain read's.
+// Prints every benchmark's fastest repetition as a ratio of the plain read's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const double t = r.GetAdjustedRealTime();
+            if (!times_.count(name) || t < times_[name]) times_[name] = t;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -1,6 +1,8 @@
 #include "catalogue/catalogue_lookup.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "catalogue/custom_file.h"
 #include "catalogue/line_scan.h"
@@ -37,32 +39,50 @@ void notFound(const std::string& file, const char* caption) {
 }
 
 bool openStream(CatalogueStream& s, const std::string& storedPath) {
-    s.close();
-    s.open = s.file.load(nativePath(storedPath));
-    return s.open;
+    return s.open(nativePath(storedPath));
 }
 
-// The stream of the operations that read a file whole and close it again; its memory is kept.
-CatalogueStream& scratch() {
-    static CatalogueStream s;
-    return s;
-}
+struct Level0 {
+    bool operator()(std::string_view l) const { return isLevel0(l); }
+};
+struct Level1 {
+    bool operator()(std::string_view l) const { return isLevel1(l); }
+};
+struct Level2 {
+    bool operator()(std::string_view l) const { return isLevel2(l); }
+};
 
 // Scans from the stream's position for the first line that passes `test` and whose text after
 // `tabs` TABs equals `name`; the position after it, or 0.
-template <typename Test>
-std::size_t scanFor(CatalogueStream& s, Test test, std::size_t tabs, std::string_view name,
-                    std::size_t room) {
+template <typename Test, typename Filter>
+std::size_t scanWith(CatalogueStream& s, Test test, std::size_t tabs, std::string_view name, std::size_t room,
+                     const Filter& filter) {
     std::size_t found = 0;
-    const auto mayMatch = [&](std::string_view raw) {
-        return test(raw) && (name.empty() || (raw.size() > tabs && raw[tabs] == name[0]));
-    };
-    forEachLineWhere(s.data(), s.position, room, mayMatch, [&](std::string_view line, std::size_t after) {
+    std::size_t last = s.position;
+    forEachSourceLine(s.source(), s.position, room, filter, [&](std::string_view line, std::size_t after) {
+        last = after;
         if (test(line) && line.size() >= tabs && line.substr(tabs) == name) found = after;
         return found == 0;
     });
-    s.position = found ? found : s.data().size();
+    s.position = found ? found : last;
     return found;
+}
+
+// Scans from the stream's position for the first line that passes `test` and whose text after
+// `tabs` TABs equals `name`; the position after it, or 0. Such a line has the name's first
+// character after its TABs, so only those lines are looked at.
+template <typename Test>
+std::size_t scanFor(CatalogueStream& s, Test test, std::size_t tabs, std::string_view name,
+                    std::size_t room) {
+    if (name.empty()) return scanWith(s, test, tabs, name, room, AnyLine{});
+    switch (tabs) {
+    case 0:
+        return scanWith(s, test, tabs, name, room, ByteAt<0>{name[0]});
+    case 1:
+        return scanWith(s, test, tabs, name, room, ByteAt<1>{name[0]});
+    default:
+        return scanWith(s, test, tabs, name, room, ByteAt<2>{name[0]});
+    }
 }
 
 void dataMissing(CatalogueDialog* dialog) {
@@ -77,19 +97,6 @@ void dataMissing(CatalogueDialog* dialog) {
 
 } // namespace
 
-bool isLevel0(std::string_view l) {
-    return !l.empty() && l[0] != '\t';
-}
-bool isLevel1(std::string_view l) {
-    return l.size() >= 2 && l[0] == '\t' && l[1] != '\t';
-}
-bool isLevel2(std::string_view l) {
-    return l.size() >= 3 && l[1] == '\t' && l[2] != '\t';
-}
-bool isLevel3(std::string_view l) {
-    return l.size() >= 3 && l[2] == '\t' && (l.size() == 3 || l[3] != '\t');
-}
-
 std::string databaseFileName() {
     return useBiColourDatabase() ? kBiColourDatabase : kDatabase;
 }
@@ -100,6 +107,34 @@ void chooseDatabase(bool biColourButtonChecked) {
 
 std::string customFilePath() {
     return readIni(ini::HistoryFolder) + kCustomName;
+}
+
+bool CatalogueStream::open(const std::string& nativePath) {
+    close();
+    fd_ = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+void CatalogueStream::openText(std::string_view text) {
+    close();
+    memory_.assign(text);
+    inMemory_ = true;
+}
+
+void CatalogueStream::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    inMemory_ = false;
+    memory_.clear();
+    position = 0;
+}
+
+std::size_t findCategoryB(std::size_t position, const std::string& nameB) {
+    return findCategoryBIn(stream, position, nameB);
+}
+
+bool findCategoryC(std::size_t position, const std::string& nameC) {
+    return findCategoryCIn(stream, position, nameC);
 }
 
 CatalogueStream& catalogueStream() {
@@ -114,7 +149,7 @@ void setCurrentCatalogueFile(const std::string& file) {
 
 std::size_t findLevel0In(CatalogueStream& s, const std::string& nameA) {
     s.position = 0;
-    return scanFor(s, isLevel0, 0, nameA, kLookupARoom);
+    return scanFor(s, Level0{}, 0, nameA, kLookupARoom);
 }
 
 std::size_t findCategoryA(const std::string& nameA) {
@@ -142,34 +177,41 @@ std::size_t findCategoryA(const std::string& nameA) {
     return 0;
 }
 
-std::size_t findCategoryB(std::size_t position, const std::string& nameB) {
+std::size_t findCategoryBIn(CatalogueStream& stream, std::size_t position, const std::string& nameB) {
     std::size_t found = 0;
-    const auto mayMatter = [&](std::string_view raw) {
-        if (raw.empty()) return nameB.empty();
-        return raw[0] != '\t' || nameB.empty() || (raw.size() > 1 && raw[1] == nameB[0]);
+    // The next A starts without a TAB; the B line has the name's first character second.
+    const auto visit = [&](const auto& filter) {
+        forEachSourceLine(stream.source(), position, kLineRoom, filter,
+                          [&](std::string_view line, std::size_t after) {
+                              if (!line.empty() && line[0] != '\t') return false; // the next A
+                              if ((line.empty() ? line : line.substr(1)) == nameB) found = after;
+                              return found == 0;
+                          });
     };
-    forEachLineWhere(stream.data(), position, kLineRoom, mayMatter,
-                     [&](std::string_view line, std::size_t after) {
-                         if (!line.empty() && line[0] != '\t') return false; // the next A
-                         if ((line.empty() ? line : line.substr(1)) == nameB) found = after;
-                         return found == 0;
-                     });
+    if (nameB.empty())
+        visit(AnyLine{});
+    else
+        visit(EitherOf<NotTabAt<0>, ByteAt<1>>{{}, {nameB[0]}});
     stream.position = found;
     return found;
 }
 
-bool findCategoryC(std::size_t position, const std::string& nameC) {
+bool findCategoryCIn(CatalogueStream& stream, std::size_t position, const std::string& nameC) {
     bool found = false;
-    const auto mayMatter = [&](std::string_view raw) {
-        return isLevel1(raw) || nameC.empty() || (raw.size() > 2 && raw[2] == nameC[0]);
+    // The next B has no TAB second; the C line has the name's first character third.
+    const auto visit = [&](const auto& filter) {
+        forEachSourceLine(stream.source(), position, kLineRoom, filter,
+                          [&](std::string_view line, std::size_t after) {
+                              if (isLevel1(line)) return false; // the next B
+                              found = line.size() >= 2 && line.substr(2) == nameC;
+                              if (found) stream.position = after;
+                              return !found;
+                          });
     };
-    forEachLineWhere(stream.data(), position, kLineRoom, mayMatter,
-                     [&](std::string_view line, std::size_t after) {
-                         if (isLevel1(line)) return false; // the next B
-                         found = line.size() >= 2 && line.substr(2) == nameC;
-                         if (found) stream.position = after;
-                         return !found;
-                     });
+    if (nameC.empty())
+        visit(AnyLine{});
+    else
+        visit(EitherOf<NotTabAt<1>, ByteAt<2>>{{}, {nameC[0]}});
     return found;
 }
 
@@ -177,22 +219,25 @@ void fillCategoryAList() {
     CatalogueDialog& dialog = catalogueDialog();
     for (;;) {
         dialog.listA.clear();
-        CatalogueStream& file = scratch();
+        CatalogueStream file;
         const std::string database = databaseFileName();
         if (openStream(file, database)) {
-            forEachLineWhere(file.data(), 0, kLineRoom, isLevel0, [&](std::string_view line, std::size_t) {
-                if (isLevel0(line)) dialog.listA.items.emplace_back(line);
-                return true;
-            });
+            forEachSourceLine(file.source(), 0, kLineRoom, NotTabAt<0>{},
+                              [&](std::string_view line, std::size_t) {
+                                  if (isLevel0(line)) dialog.listA.items.emplace_back(line);
+                                  return true;
+                              });
         } else {
             ErrorLog(0, database, "Unable to open file");
         }
-        if (!openStream(file, customFilePath())) {
+        // The custom file is read whole: it may be renamed while its names are listed.
+        std::string custom;
+        if (!readTextFile(nativePath(customFilePath()), custom)) {
             ErrorLog(0, kCustomName, "Unable to open file");
             return;
         }
         bool renamed = false;
-        LineReader reader(file.data());
+        LineReader reader(custom);
         std::string_view line;
         while (!renamed && reader.next(line, kLineRoom)) {
             if (!isLevel0(line)) continue;
@@ -222,10 +267,8 @@ void fillCategoryBList(const std::string& nameA) {
     dialog.listB.clear();
     const std::size_t at = findCategoryA(nameA);
     if (at) {
-        const auto mayMatter = [](std::string_view raw) {
-            return (!raw.empty() && raw[0] != '\t') || isLevel1(raw);
-        };
-        forEachLineWhere(stream.data(), at, kLineRoom, mayMatter, [&](std::string_view line, std::size_t) {
+        const EitherOf<NotTabAt<0>, NotTabAt<1>> filter{};
+        forEachSourceLine(stream.source(), at, kLineRoom, filter, [&](std::string_view line, std::size_t) {
             if (!line.empty() && line[0] != '\t') return false;
             if (isLevel1(line)) dialog.listB.items.emplace_back(line.substr(1));
             return true;
@@ -237,50 +280,62 @@ void fillCategoryBList(const std::string& nameA) {
 void fillCategoryCList(const std::string& nameA, const std::string& nameB) {
     CatalogueDialog& dialog = catalogueDialog();
     dialog.listC.clear();
-    CatalogueStream& file = scratch();
+    CatalogueStream file;
     if (!openStream(file, currentCatalogueFile())) return;
-    if (!scanFor(file, isLevel0, 0, nameA, kLineRoom) || !scanFor(file, isLevel1, 1, nameB, kLineRoom))
+    if (!scanFor(file, Level0{}, 0, nameA, kLineRoom) || !scanFor(file, Level1{}, 1, nameB, kLineRoom))
         return;
-    const auto mayMatter = [](std::string_view raw) { return isLevel1(raw) || isLevel2(raw); };
-    forEachLineWhere(file.data(), file.position, kLineRoom, mayMatter,
-                     [&](std::string_view line, std::size_t) {
-                         if (isLevel1(line)) return false;
-                         if (isLevel2(line)) dialog.listC.items.emplace_back(line.substr(2));
-                         return true;
-                     });
+    const EitherOf<NotTabAt<1>, NotTabAt<2>> filter{};
+    forEachSourceLine(file.source(), file.position, kLineRoom, filter,
+                      [&](std::string_view line, std::size_t) {
+                          if (isLevel1(line)) return false;
+                          if (isLevel2(line)) dialog.listC.items.emplace_back(line.substr(2));
+                          return true;
+                      });
 }
 
 bool loadTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
                    CatalogueDialog* dialog, Prescription& prescription) {
-    CatalogueStream& file = scratch();
+    CatalogueStream file;
     if (!openStream(file, currentCatalogueFile())) return false;
-    if (!scanFor(file, isLevel0, 0, nameA, kLineRoom) || !scanFor(file, isLevel1, 1, nameB, kLineRoom) ||
-        !scanFor(file, isLevel2, 2, nameC, kLineRoom))
+    if (!scanFor(file, Level0{}, 0, nameA, kLineRoom) || !scanFor(file, Level1{}, 1, nameB, kLineRoom) ||
+        !scanFor(file, Level2{}, 2, nameC, kLineRoom))
         return false;
-    LineReader reader(file.data(), file.position);
-    std::string_view line;
-    if (!reader.next(line, kDetailRoom) || !isLevel3(line)) {
+    // The header, the tutor line and the step lines follow the C line, each a level-3 line.
+    std::vector<std::string> details;
+    std::size_t wanted = 2;
+    forEachSourceLine(file.source(), file.position, kDetailRoom, AnyLine{},
+                      [&](std::string_view line, std::size_t) {
+                          if (!isLevel3(line)) return false;
+                          details.emplace_back(line);
+                          if (details.size() == 1) {
+                              Prescription header;
+                              wanted = 2 + parsePrescriptionHeader(header, details[0].substr(3));
+                          }
+                          return details.size() < wanted;
+                      });
+    if (details.empty()) {
         dataMissing(dialog);
         return false;
     }
-    const unsigned count = parsePrescriptionHeader(prescription, std::string(line.substr(3)));
-    if (!reader.next(line, kDetailRoom) || !isLevel3(line)) {
+    const unsigned count = parsePrescriptionHeader(prescription, details[0].substr(3));
+    if (details.size() < 2) {
         dataMissing(dialog);
         return false;
     }
-    prescription.tutorLink = std::string(line.substr(3, kTutorLinkMax));
+    prescription.tutorLink = details[1].substr(3, kTutorLinkMax);
     const bool hasTutor = !prescription.tutorLink.empty();
     if (count == 0) {
         if (dialog) dialog->controls.setEnabled(kCatalogueInfo, hasTutor);
         return false;
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (!reader.next(line, kDetailRoom) || !isLevel3(line) || line.size() <= 3) {
+        const std::size_t at = 2 + i;
+        if (at >= details.size() || details[at].size() <= 3) {
             dataMissing(dialog);
             return false;
         }
         setHistoryStepMode(false);
-        parseStepLine(prescription, std::string(line));
+        parseStepLine(prescription, details[at]);
     }
     if (dialog) dialog->controls.setEnabled(kCatalogueInfo, hasTutor);
     return true;

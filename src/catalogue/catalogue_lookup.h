@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalogue/catalogue_dialog.h"
-#include "prescription/text_lines.h"
+#include "catalogue/line_scan.h"
 #include "prescription/treatment_records.h"
 
 // The treatment database ("treatmnt.kvd" or "treatmntbc.kvd", read-only) and the custom file
@@ -12,10 +12,18 @@
 namespace kelvora {
 
 // Line levels by leading TABs (each test as the stored format defines it; they overlap).
-bool isLevel0(std::string_view line);
-bool isLevel1(std::string_view line);
-bool isLevel2(std::string_view line);
-bool isLevel3(std::string_view line);
+inline bool isLevel0(std::string_view l) {
+    return !l.empty() && l[0] != '\t';
+}
+inline bool isLevel1(std::string_view l) {
+    return l.size() >= 2 && l[0] == '\t' && l[1] != '\t';
+}
+inline bool isLevel2(std::string_view l) {
+    return l.size() >= 3 && l[1] == '\t' && l[2] != '\t';
+}
+inline bool isLevel3(std::string_view l) {
+    return l.size() >= 3 && l[2] == '\t' && (l.size() == 3 || l[3] != '\t');
+}
 
 // Reading room of the catalogue's lines (a longer line is split).
 inline constexpr std::size_t kLookupARoom = 58;
@@ -29,17 +37,26 @@ void chooseDatabase(bool biColourButtonChecked);
 // History folder + "treatmnt.aux", in its stored form.
 std::string customFilePath();
 
-// An open catalogue file: its content and a read position.
-struct CatalogueStream {
-    FileBytes file;
+// An open catalogue file and a read position (or catalogue text held in memory).
+class CatalogueStream {
+public:
+    CatalogueStream() = default;
+    ~CatalogueStream() { close(); }
+    CatalogueStream(const CatalogueStream&) = delete;
+    CatalogueStream& operator=(const CatalogueStream&) = delete;
+
+    bool open(const std::string& nativePath);
+    void openText(std::string_view text);
+    void close();
+    bool isOpen() const { return fd_ >= 0 || inMemory_; }
+    LineSource source() const { return {memory_, fd_}; }
+
     std::size_t position = 0;
-    bool open = false;
-    std::string_view data() const { return file.view(); }
-    void close() {
-        file.clear();
-        position = 0;
-        open = false;
-    }
+
+private:
+    int fd_ = -1;
+    bool inMemory_ = false;
+    std::string memory_;
 };
 
 CatalogueStream& catalogueStream();
@@ -56,6 +73,8 @@ std::size_t findCategoryB(std::size_t position, const std::string& nameB);
 bool findCategoryC(std::size_t position, const std::string& nameC);
 // The same lookups on one stream only (the custom file's positions for rewrites).
 std::size_t findLevel0In(CatalogueStream& stream, const std::string& nameA);
+std::size_t findCategoryBIn(CatalogueStream& stream, std::size_t position, const std::string& nameB);
+bool findCategoryCIn(CatalogueStream& stream, std::size_t position, const std::string& nameC);
 
 void fillCategoryAList();
 void fillCategoryBList(const std::string& nameA);

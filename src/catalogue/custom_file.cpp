@@ -141,14 +141,11 @@ Message stopMessage(const std::string& text, const std::string& caption) {
 std::size_t positionAfterSelection(const std::string& data, int level) {
     CatalogueDialog& d = catalogueDialog();
     CatalogueStream s;
-    s.file.assign(data);
-    s.open = true;
+    s.openText(data);
     std::size_t at = findLevel0In(s, d.listA.selectedText());
     if (!at || level <= 1) return at;
-    std::swap(s, catalogueStream());
-    at = findCategoryB(at, d.listB.selectedText());
-    if (at && level == 3) at = findCategoryC(at, d.listC.selectedText()) ? catalogueStream().position : 0;
-    std::swap(s, catalogueStream());
+    at = findCategoryBIn(s, at, d.listB.selectedText());
+    if (at && level == 3) at = findCategoryCIn(s, at, d.listC.selectedText()) ? s.position : 0;
     return at;
 }
 
