@@ -94,6 +94,9 @@ TEST(PatientIndex, CheckUniqueAndSearch) {
     } cases[] = {{"Cy", "C3", 0},  {"Cy", "B2", 1},  {"Bob", "Z9", 2},
                  {"Bob", "B2", 2}, {"Ann", "B2", 2}, {"bob", "b2", 0}};
     for (const auto& c : cases) EXPECT_EQ(checkUnique(c.name, c.code), c.expected) << c.name << "/" << c.code;
+    EXPECT_TRUE(nameTakenByAnother("Bob", "A1"));
+    EXPECT_FALSE(nameTakenByAnother("Bob", "B2")); // a patient keeps its own name
+    EXPECT_FALSE(nameTakenByAnother("Cy", "A1"));
     EXPECT_TRUE(findEntry("B2", true));
     EXPECT_TRUE(findEntry("Ann", false));
     EXPECT_EQ(fetchEntry(true, "B2").nameText(), "Bob");
