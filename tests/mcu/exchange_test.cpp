@@ -108,10 +108,25 @@ TEST_F(Exchange, ElevenResendsGiveTheLinkUp) {
     EXPECT_EQ(sim.received(), "");
 }
 
-TEST_F(Exchange, IdenticalFramesWithTrafficBetweenCountTowardsGivingUp) {
+TEST_F(Exchange, IdenticalFramesInARowCountTowardsGivingUp) {
     openLink();
-    for (int i = 0; i < 10; ++i) WriteRead("RM");
-    EXPECT_EQ(mcuRepeatCount(), 9u);
+    for (int i = 0; i < 11; ++i) WriteRead("RM");
+    EXPECT_EQ(mcuRepeatCount(), 10u);
+    ASSERT_TRUE(mcuPortOpen());
+    sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
+    WriteRead("RM"); // the first re-send already reaches the limit
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(sim.frames().size(), 13u);
+}
+
+TEST_F(Exchange, AnotherFrameBetweenRestartsTheCount) {
+    openLink();
+    for (int i = 0; i < 11; ++i) WriteRead("RM");
+    WriteRead("QU");
+    WriteRead("RM");
+    EXPECT_EQ(mcuRepeatCount(), 0u);
+    sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
+    WriteRead("RM");
     EXPECT_TRUE(mcuPortOpen());
 }
 
