@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "delivery/gui/treatment_panel.h"
 #include "mcu/mcu_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     gui::MainWindow::Creation creation;
     creation.openMcu = [](gui::MainWindow&) { SelectMcuPort(); };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
+    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
     creation.buildPanels = [](gui::MainWindow& w) { gui::installPatientCommands(w); };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
