@@ -48,7 +48,11 @@ fi
 
 cp -f build/src/app/kelvora "$demo/kelvora"
 cp -f build/sim/kelvora-mcu-sim "$demo/kelvora-mcu-sim"
+cp -f build/src/app/kelvora-seed-demo "$demo/kelvora-seed-demo"
 cp -rf content/. "$demo/"
+
+# A few patients, one with a treatment prescribed in slot A (only into an empty practice).
+(cd "$demo" && ./kelvora-seed-demo >/dev/null 2>&1) || echo "warning: the demo patients could not be seeded" >&2
 
 set_ini "$ini" "serial interface" "Port" "COM1"
 set_ini "$ini" "serial devices" "COM1" "$tty_link"
