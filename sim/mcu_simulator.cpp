@@ -1,11 +1,13 @@
 #include "mcu_simulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@ namespace kelvora::sim {
 namespace {
 
 // One byte at 9600 baud with a start and a stop bit.
-constexpr auto kByteTime = std::chrono::microseconds(10 * 1000000 / 9600);
+constexpr auto kByteTime = std::chrono::nanoseconds(10 * 1000000000LL / 9600);
 
 std::string twoDigits(int n) {
     char buf[16];
@@ -131,9 +133,13 @@ void McuSimulator::setFrameListener(std::function<void(const std::string&)> list
 
 void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
     std::lock_guard w(writeMutex_);
-    auto next = Clock::now();
     for (std::size_t i = 0; i < bytes.size();) {
         if (masterFd_ < 0) return;
+        if (paced) {
+            // A byte goes out when the line is free: one byte time after the previous one.
+            const auto now = Clock::now();
+            if (txFree_ > now) std::this_thread::sleep_until(txFree_);
+        }
         const std::size_t n = paced ? 1 : bytes.size() - i;
         const ssize_t done = ::write(masterFd_, bytes.data() + i, n);
         if (done < 0) {
@@ -144,10 +150,8 @@ void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
             return;
         }
         i += static_cast<std::size_t>(done);
-        if (paced) {
-            next += kByteTime;
-            std::this_thread::sleep_until(next);
-        }
+        bytesSent_ += static_cast<std::size_t>(done);
+        if (paced) txFree_ = std::max(Clock::now(), txFree_) + kByteTime;
     }
 }
 
@@ -171,6 +175,8 @@ void McuSimulator::reply(const std::string& text) {
 }
 
 void McuSimulator::run(std::stop_token stop) {
+    // Byte pacing sleeps a millisecond at a time; the default timer slack would stretch each sleep.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     auto lastGarbage = Clock::now();
     while (!stop.stop_requested()) {
         int fd;
@@ -188,20 +194,23 @@ void McuSimulator::run(std::stop_token stop) {
             char buf[512];
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) {
-                std::vector<std::string> complete;
+                std::vector<std::pair<std::string, Clock::time_point>> complete;
                 {
                     std::lock_guard l(m_);
+                    const auto now = Clock::now();
                     received_.append(buf, static_cast<std::size_t>(n));
                     for (ssize_t i = 0; i < n; ++i) {
+                        // Each byte is complete one byte time after the line was free for it.
+                        rxFree_ = std::max(now, rxFree_) + kByteTime;
                         if (buf[i] == '\r') {
-                            complete.push_back(input_);
+                            complete.emplace_back(input_, rxFree_);
                             input_.clear();
                         } else if (buf[i] != '\n') {
                             input_.push_back(buf[i]);
                         }
                     }
                 }
-                for (const auto& frame : complete) handleFrame(frame);
+                for (const auto& [frame, at] : complete) handleFrame(frame, at);
             }
         } else if (r > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -219,7 +228,7 @@ void McuSimulator::run(std::stop_token stop) {
     }
 }
 
-void McuSimulator::handleFrame(const std::string& frame) {
+void McuSimulator::handleFrame(const std::string& frame, Clock::time_point receivedAt) {
     std::function<void(const std::string&)> listener;
     bool paced;
     {
@@ -230,8 +239,8 @@ void McuSimulator::handleFrame(const std::string& frame) {
     }
     framesCv_.notify_all();
     if (listener) listener(frame);
-    // The frame took this long on the wire before the MCU had all of it.
-    if (paced) std::this_thread::sleep_for(kByteTime * static_cast<int>(frame.size() + 1));
+    // With pacing the MCU has the whole frame only when its last byte is through the line.
+    if (paced) std::this_thread::sleep_until(receivedAt);
 
     std::string out;
     bool answerIt = true;

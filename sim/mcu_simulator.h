@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -68,6 +69,8 @@ public:
     std::vector<std::string> frames() const;
     // Every byte received.
     std::string received() const;
+    // How many bytes it has sent.
+    std::size_t bytesSent() const { return bytesSent_.load(); }
     void clearLog();
     // Waits until at least `n` frames have been received.
     bool waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const;
@@ -76,7 +79,7 @@ public:
 
 private:
     void run(std::stop_token stop);
-    void handleFrame(const std::string& frame);
+    void handleFrame(const std::string& frame, std::chrono::steady_clock::time_point receivedAt);
     std::string answer(const std::string& frame);
     void reply(const std::string& text);
     void writeRaw(const std::string& bytes, bool paced);
@@ -98,6 +101,9 @@ private:
     std::string received_;
     std::function<void(const std::string&)> listener_;
     int commandsSeen_ = 0;
+    std::atomic<std::size_t> bytesSent_{0};
+    std::chrono::steady_clock::time_point txFree_{}; // under writeMutex_
+    std::chrono::steady_clock::time_point rxFree_{}; // under m_
 
     // Treatment timeline.
     struct Step {

@@ -1,13 +1,21 @@
 // Kelvora Rezedodidedu: the practitioner's program beside the therapy hardware.
 #include <QApplication>
+#include <QFileDialog>
 
+#include "delivery/gui/treatment_panel.h"
+#include "mcu/mcu_link.h"
+#include "patients/backups.h"
+#include "patients/gui/comment_dialog.h"
+#include "patients/gui/patient_commands.h"
+#include "patients/patient_index.h"
+#include "prescription/head_files.h"
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
+#include "shell/gui/text.h"
 #include "shell/logo_close.h"
-#include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
 
@@ -26,18 +34,35 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
-    mainView().patientDetails = [] {
-        return std::vector<std::string>{"Name:  <none selected>", "Code number:  <none selected>", ""};
-    };
-
     gui::MainWindow::Creation creation;
+    creation.openMcu = [](gui::MainWindow&) { SelectMcuPort(); };
+    creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
+    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.buildPanels = [](gui::MainWindow& w) { gui::installPatientCommands(w); };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
-    window.show();
 
-    new gui::LogoWindow(&window, [] { logoClosed(); });
+    gui::DialogCommentPrompter commentPrompter(&window);
+    setCommentPrompter(&commentPrompter);
+    setBackupArchiveChooser([&window]() -> std::optional<std::string> {
+        const QString file =
+            QFileDialog::getSaveFileName(&window, "Save Backup As", QString(), "Zip archives (*.zip)");
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    });
+    registerPatientExitSteps();
+    startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
+    startupQueries().mcuLinkUsable = [] { return mcuPortOpen(); };
+    setMcuFatalExitRequest([&window] { window.exitProgram(); });
+
+    window.show();
+    new gui::LogoWindow(&window, [] {
+        logoClosed();
+        gui::refreshPatientControls();
+    });
 
     const int code = QApplication::exec();
+    setCommentPrompter(nullptr);
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

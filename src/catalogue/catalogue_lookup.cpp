@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/custom_file.h"
+#include "catalogue/line_scan.h"
 #include "catalogue/step_line.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -37,9 +38,14 @@ void notFound(const std::string& file, const char* caption) {
 
 bool openStream(CatalogueStream& s, const std::string& storedPath) {
     s.close();
-    s.open = readTextFile(nativePath(storedPath), s.data);
-    if (!s.open) s.data.clear();
+    s.open = s.file.load(nativePath(storedPath));
     return s.open;
+}
+
+// The stream of the operations that read a file whole and close it again; its memory is kept.
+CatalogueStream& scratch() {
+    static CatalogueStream s;
+    return s;
 }
 
 // Scans from the stream's position for the first line that passes `test` and whose text after
@@ -47,16 +53,16 @@ bool openStream(CatalogueStream& s, const std::string& storedPath) {
 template <typename Test>
 std::size_t scanFor(CatalogueStream& s, Test test, std::size_t tabs, std::string_view name,
                     std::size_t room) {
-    LineReader reader(s.data, s.position);
-    std::string_view line;
-    while (reader.next(line, room)) {
-        if (test(line) && line.size() >= tabs && line.substr(tabs) == name) {
-            s.position = reader.position();
-            return s.position;
-        }
-    }
-    s.position = reader.position();
-    return 0;
+    std::size_t found = 0;
+    const auto mayMatch = [&](std::string_view raw) {
+        return test(raw) && (name.empty() || (raw.size() > tabs && raw[tabs] == name[0]));
+    };
+    forEachLineWhere(s.data(), s.position, room, mayMatch, [&](std::string_view line, std::size_t after) {
+        if (test(line) && line.size() >= tabs && line.substr(tabs) == name) found = after;
+        return found == 0;
+    });
+    s.position = found ? found : s.data().size();
+    return found;
 }
 
 void dataMissing(CatalogueDialog* dialog) {
@@ -137,44 +143,47 @@ std::size_t findCategoryA(const std::string& nameA) {
 }
 
 std::size_t findCategoryB(std::size_t position, const std::string& nameB) {
-    LineReader reader(stream.data, position);
-    std::string_view line;
-    while (reader.next(line, kLineRoom)) {
-        if (!line.empty() && line[0] != '\t') break; // the next A
-        if ((line.empty() ? line : line.substr(1)) == nameB) {
-            stream.position = reader.position();
-            return stream.position;
-        }
-    }
-    stream.position = reader.position();
-    return 0;
+    std::size_t found = 0;
+    const auto mayMatter = [&](std::string_view raw) {
+        if (raw.empty()) return nameB.empty();
+        return raw[0] != '\t' || nameB.empty() || (raw.size() > 1 && raw[1] == nameB[0]);
+    };
+    forEachLineWhere(stream.data(), position, kLineRoom, mayMatter,
+                     [&](std::string_view line, std::size_t after) {
+                         if (!line.empty() && line[0] != '\t') return false; // the next A
+                         if ((line.empty() ? line : line.substr(1)) == nameB) found = after;
+                         return found == 0;
+                     });
+    stream.position = found;
+    return found;
 }
 
 bool findCategoryC(std::size_t position, const std::string& nameC) {
-    LineReader reader(stream.data, position);
-    std::string_view line;
-    while (reader.next(line, kLineRoom)) {
-        if (isLevel1(line)) break; // the next B
-        if (line.size() >= 2 && line.substr(2) == nameC) {
-            stream.position = reader.position();
-            return true;
-        }
-    }
-    stream.position = reader.position();
-    return false;
+    bool found = false;
+    const auto mayMatter = [&](std::string_view raw) {
+        return isLevel1(raw) || nameC.empty() || (raw.size() > 2 && raw[2] == nameC[0]);
+    };
+    forEachLineWhere(stream.data(), position, kLineRoom, mayMatter,
+                     [&](std::string_view line, std::size_t after) {
+                         if (isLevel1(line)) return false; // the next B
+                         found = line.size() >= 2 && line.substr(2) == nameC;
+                         if (found) stream.position = after;
+                         return !found;
+                     });
+    return found;
 }
 
 void fillCategoryAList() {
     CatalogueDialog& dialog = catalogueDialog();
     for (;;) {
         dialog.listA.clear();
-        CatalogueStream file;
+        CatalogueStream& file = scratch();
         const std::string database = databaseFileName();
         if (openStream(file, database)) {
-            LineReader reader(file.data);
-            std::string_view line;
-            while (reader.next(line, kLineRoom))
+            forEachLineWhere(file.data(), 0, kLineRoom, isLevel0, [&](std::string_view line, std::size_t) {
                 if (isLevel0(line)) dialog.listA.items.emplace_back(line);
+                return true;
+            });
         } else {
             ErrorLog(0, database, "Unable to open file");
         }
@@ -183,7 +192,7 @@ void fillCategoryAList() {
             return;
         }
         bool renamed = false;
-        LineReader reader(file.data);
+        LineReader reader(file.data());
         std::string_view line;
         while (!renamed && reader.next(line, kLineRoom)) {
             if (!isLevel0(line)) continue;
@@ -213,12 +222,14 @@ void fillCategoryBList(const std::string& nameA) {
     dialog.listB.clear();
     const std::size_t at = findCategoryA(nameA);
     if (at) {
-        LineReader reader(stream.data, at);
-        std::string_view line;
-        while (reader.next(line, kLineRoom)) {
-            if (!line.empty() && line[0] != '\t') break;
+        const auto mayMatter = [](std::string_view raw) {
+            return (!raw.empty() && raw[0] != '\t') || isLevel1(raw);
+        };
+        forEachLineWhere(stream.data(), at, kLineRoom, mayMatter, [&](std::string_view line, std::size_t) {
+            if (!line.empty() && line[0] != '\t') return false;
             if (isLevel1(line)) dialog.listB.items.emplace_back(line.substr(1));
-        }
+            return true;
+        });
     }
     stream.close();
 }
@@ -226,26 +237,27 @@ void fillCategoryBList(const std::string& nameA) {
 void fillCategoryCList(const std::string& nameA, const std::string& nameB) {
     CatalogueDialog& dialog = catalogueDialog();
     dialog.listC.clear();
-    CatalogueStream file;
+    CatalogueStream& file = scratch();
     if (!openStream(file, currentCatalogueFile())) return;
     if (!scanFor(file, isLevel0, 0, nameA, kLineRoom) || !scanFor(file, isLevel1, 1, nameB, kLineRoom))
         return;
-    LineReader reader(file.data, file.position);
-    std::string_view line;
-    while (reader.next(line, kLineRoom)) {
-        if (isLevel1(line)) break;
-        if (isLevel2(line)) dialog.listC.items.emplace_back(line.substr(2));
-    }
+    const auto mayMatter = [](std::string_view raw) { return isLevel1(raw) || isLevel2(raw); };
+    forEachLineWhere(file.data(), file.position, kLineRoom, mayMatter,
+                     [&](std::string_view line, std::size_t) {
+                         if (isLevel1(line)) return false;
+                         if (isLevel2(line)) dialog.listC.items.emplace_back(line.substr(2));
+                         return true;
+                     });
 }
 
 bool loadTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
                    CatalogueDialog* dialog, Prescription& prescription) {
-    CatalogueStream file;
+    CatalogueStream& file = scratch();
     if (!openStream(file, currentCatalogueFile())) return false;
     if (!scanFor(file, isLevel0, 0, nameA, kLineRoom) || !scanFor(file, isLevel1, 1, nameB, kLineRoom) ||
         !scanFor(file, isLevel2, 2, nameC, kLineRoom))
         return false;
-    LineReader reader(file.data, file.position);
+    LineReader reader(file.data(), file.position);
     std::string_view line;
     if (!reader.next(line, kDetailRoom) || !isLevel3(line)) {
         dataMissing(dialog);

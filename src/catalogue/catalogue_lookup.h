@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/catalogue_dialog.h"
+#include "prescription/text_lines.h"
 #include "prescription/treatment_records.h"
 
 // The treatment database ("treatmnt.kvd" or "treatmntbc.kvd", read-only) and the custom file
@@ -30,11 +31,12 @@ std::string customFilePath();
 
 // An open catalogue file: its content and a read position.
 struct CatalogueStream {
-    std::string data;
+    FileBytes file;
     std::size_t position = 0;
     bool open = false;
+    std::string_view data() const { return file.view(); }
     void close() {
-        data.clear();
+        file.clear();
         position = 0;
         open = false;
     }

@@ -141,7 +141,7 @@ Message stopMessage(const std::string& text, const std::string& caption) {
 std::size_t positionAfterSelection(const std::string& data, int level) {
     CatalogueDialog& d = catalogueDialog();
     CatalogueStream s;
-    s.data = data;
+    s.file.assign(data);
     s.open = true;
     std::size_t at = findLevel0In(s, d.listA.selectedText());
     if (!at || level <= 1) return at;

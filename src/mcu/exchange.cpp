@@ -92,6 +92,21 @@ private:
     bool viaReader_;
 };
 
+// The exchange cannot go on at all: the program ends through its normal exit path.
+void lastResort(const std::string& command, int attempts) {
+    auto& L = link();
+    ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
+    L.reply.clear();
+    Message m;
+    m.text = "Error occured while communicating with MCU.  Kelvora application will now exit.";
+    m.caption = "*** Serial Communication Error ***";
+    m.icon = MessageIcon::Error;
+    prompter().show(m);
+    StopReaderThread();
+    L.port.close();
+    if (L.fatalExit) uiThread().post(L.fatalExit);
+}
+
 } // namespace
 
 void trackRepeat(const std::string& frame) {
@@ -187,9 +202,10 @@ void WriteRead(const std::string& command) {
             giveLinkUp(true);
             return;
         }
+        // Past the budget only a command that never gives the link up ("DD") can still be here:
+        // the exchange's last resort, as when its attempts run out.
         if (Clock::now() >= budgetEnd) {
-            ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
-            L.reply.clear();
+            lastResort(command, attempts);
             return;
         }
         L.reply = source.first(readSize, windowEnd);
@@ -200,14 +216,7 @@ void WriteRead(const std::string& command) {
             if (attempts % 100 == 0)
                 ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
             if (attempts == 1000) {
-                Message m;
-                m.text = "Error occured while communicating with MCU.  Kelvora application will now exit.";
-                m.caption = "*** Serial Communication Error ***";
-                m.icon = MessageIcon::Error;
-                prompter().show(m);
-                StopReaderThread();
-                L.port.close();
-                if (L.fatalExit) uiThread().post(L.fatalExit);
+                lastResort(command, attempts);
                 return;
             }
             if (command == "SA") return;

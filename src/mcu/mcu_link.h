@@ -55,7 +55,7 @@ void closeMcuPort();
 // Bounds of one exchange (tests shorten the first).
 struct McuLinkTiming {
     int replyWindowMs = 1000; // from sending a frame until its reply must be complete
-    int budgetMs = 14000;     // one WriteRead, re-sends included
+    int budgetMs = 14000;     // one WriteRead, re-sends included; then the last resort (program exit)
 };
 void setMcuLinkTiming(const McuLinkTiming& timing);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace kelvora {
 
 class LineReader {
 public:
-    explicit LineReader(const std::string& data, std::size_t position = 0) : data_(data), pos_(position) {}
+    explicit LineReader(std::string_view data, std::size_t position = 0) : data_(data), pos_(position) {}
 
     // The next line without its line end, at most `room` bytes; false at the end of the data.
     // The view stays valid while the data does.
@@ -24,8 +25,25 @@ public:
     bool atEnd() const { return pos_ >= data_.size(); }
 
 private:
-    const std::string& data_;
+    std::string_view data_;
     std::size_t pos_;
+};
+
+// A file's bytes read whole into memory that is kept for the next file (the catalogue is read
+// many times while a dialog is open).
+class FileBytes {
+public:
+    // False when the file cannot be opened or read; the content is then empty.
+    bool load(const std::string& nativePath);
+    void assign(std::string_view bytes);
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+private:
+    void reserve(std::size_t size);
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
 };
 
 // Reads a whole file (native path) into `out`; false when it cannot be opened.

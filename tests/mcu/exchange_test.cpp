@@ -108,10 +108,25 @@ TEST_F(Exchange, ElevenResendsGiveTheLinkUp) {
     EXPECT_EQ(sim.received(), "");
 }
 
-TEST_F(Exchange, IdenticalFramesWithTrafficBetweenCountTowardsGivingUp) {
+TEST_F(Exchange, IdenticalFramesInARowCountTowardsGivingUp) {
     openLink();
-    for (int i = 0; i < 10; ++i) WriteRead("RM");
-    EXPECT_EQ(mcuRepeatCount(), 9u);
+    for (int i = 0; i < 11; ++i) WriteRead("RM");
+    EXPECT_EQ(mcuRepeatCount(), 10u);
+    ASSERT_TRUE(mcuPortOpen());
+    sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
+    WriteRead("RM"); // the first re-send already reaches the limit
+    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_EQ(sim.frames().size(), 13u);
+}
+
+TEST_F(Exchange, AnotherFrameBetweenRestartsTheCount) {
+    openLink();
+    for (int i = 0; i < 11; ++i) WriteRead("RM");
+    WriteRead("QU");
+    WriteRead("RM");
+    EXPECT_EQ(mcuRepeatCount(), 0u);
+    sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
+    WriteRead("RM");
     EXPECT_TRUE(mcuPortOpen());
 }
 
@@ -146,14 +161,21 @@ TEST_F(Exchange, StreamWithoutPromptIsGivenUpWithinFifteenSeconds) {
     EXPECT_FALSE(mcuPortOpen());
 }
 
-TEST_F(Exchange, SilentMcuCannotHoldDisplayDataBeyondTheBudget) {
+TEST_F(Exchange, DisplayDataToASilentMcuEndsInTheLastResort) {
     setMcuLinkTiming({200, 2000});
     openLink();
+    int exitRequests = 0;
+    setMcuFatalExitRequest([&] { ++exitRequests; });
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     const auto start = Clock::now();
     WriteRead("DD");
     EXPECT_LT(secondsSince(start), 2.5);
-    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_FALSE(mcuPortOpen());
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "*** Serial Communication Error ***");
+    EXPECT_EQ(exitRequests, 0); // posted to the UI thread, not run inside the exchange
+    ui.runPending();
+    EXPECT_EQ(exitRequests, 1);
 }
 
 TEST_F(Exchange, ResumeAfterPiecesEndsWithEfPrompt) {

@@ -1,4 +1,9 @@
 #include "link_fixture.h"
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "mcu/reader_thread.h"
 #include "mcu/serial_log.h"
 #include "platform/clock.h"
 #include "shell/app_ini.h"
@@ -32,6 +37,20 @@ TEST_F(SerialTrace, ExchangeIsTracedWhenTheLogIsOn) {
     EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "[2026/3/4 5:06] WriteET: [ET] \r\n"
                                                     "[2026/3/4 5:06] WriteRead:Complete [RM RM> [0]] \r\n"
                                                     "[2026/3/4 5:06] WriteRTS: [>] \r\n");
+}
+
+TEST_F(SerialTrace, ReaderTracesMessagesAndTheirPieces) {
+    writeIniString("serial interface", "MCU", "log");
+    openLink();
+    std::remove("KelvoraMCU.txt");
+    StartReaderThread();
+    sim.send("ST01TM0003>");
+    for (int i = 0; i < 50 && ui.runPending() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    StopReaderThread();
+    EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "[2026/3/4 5:06] Thread [ST01TM0003>] \r\n"
+                                                    "[2026/3/4 5:06] ThreadCorrect [ST01T] \r\n"
+                                                    "[2026/3/4 5:06] ThreadCorrect [TM0003>] \r\n");
 }
 
 TEST_F(SerialTrace, NothingIsWrittenWhenTheLogIsOff) {

@@ -1,0 +1,14 @@
+#include "catalogue/line_scan.h"
+
+namespace kelvora {
+
+std::uint64_t newlineMaskTail(const char* data, std::size_t size, std::size_t at) {
+    std::uint64_t mask = 0;
+    const std::size_t avail = size - at;
+    const std::size_t count = avail < 64 ? avail : 64;
+    for (std::size_t i = 0; i < count; ++i)
+        if (data[at + i] == '\n') mask |= std::uint64_t{1} << i;
+    return mask;
+}
+
+} // namespace kelvora

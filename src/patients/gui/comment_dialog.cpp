@@ -1,0 +1,67 @@
+#include "patients/gui/comment_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/gui/dialog_placement.h"
+#include "shell/gui/modal.h"
+#include "shell/gui/text.h"
+
+namespace kelvora::gui {
+
+CommentDialog::CommentDialog(const std::string& title, QWidget* parent) : QDialog(parent) {
+    setObjectName("130");
+    setWindowTitle(qtext(title));
+    edit_ = new QPlainTextEdit(this);
+    edit_->setObjectName("3123");
+    edit_->setMinimumSize(420, 120);
+    auto* accept = new QPushButton("&Accept comment", this);
+    accept->setObjectName("1");
+    accept->setEnabled(false);
+    auto* reject = new QPushButton("&Reject/no comment", this);
+    reject->setObjectName("2");
+    auto* help = new QPushButton("&Help", this);
+    help->setObjectName("3");
+    help->setEnabled(false); // tutor pages come with the tutor viewer
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(edit_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(accept);
+    buttons->addWidget(reject);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+    connect(edit_, &QPlainTextEdit::textChanged, this,
+            [this, accept] { accept->setEnabled(!edit_->toPlainText().isEmpty()); });
+    connect(accept, &QPushButton::clicked, this, [this] {
+        saveDialogPosition(this);
+        QDialog::accept();
+    });
+    connect(reject, &QPushButton::clicked, this, [this] {
+        saveDialogPosition(this);
+        QDialog::reject();
+    });
+    adjustSize();
+    placeDialog(this);
+}
+
+std::string CommentDialog::comment() const {
+    return cptext(edit_->toPlainText());
+}
+
+bool askComment(const std::string& title, std::string& comment, QWidget* parent) {
+    CommentDialog d(title, parent);
+    if (openModal(d) != QDialog::Accepted) return false;
+    comment = d.comment();
+    return true;
+}
+
+std::optional<std::string> DialogCommentPrompter::askComment(const std::string& title) {
+    std::string text;
+    if (!gui::askComment(title, text, parent_) || text.empty()) return std::nullopt;
+    return text;
+}
+
+} // namespace kelvora::gui

@@ -1,0 +1,130 @@
+#include "patients/gui/patient_commands.h"
+
+#include <QMessageBox>
+
+#include "patients/gui/factors_dialog.h"
+#include "patients/gui/patient_dialog.h"
+#include "patients/gui/select_patient_dialog.h"
+#include "patients/history_dates.h"
+#include "patients/history_file.h"
+#include "patients/history_logging.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "patients/treatment_slots.h"
+#include "prescription/treatment_records.h"
+#include "shell/control_states.h"
+#include "shell/gui/main_window.h"
+#include "shell/gui/modal.h"
+#include "shell/gui/text.h"
+#include "shell/main_view.h"
+#include "shell/startup_state.h"
+
+namespace kelvora::gui {
+namespace {
+
+bool patientSelected() {
+    return currentPatient().name[0] != '\0';
+}
+
+std::vector<std::string> patientLines() {
+    if (!patientSelected()) return {"Name:  <none selected>", "Code number:  <none selected>", ""};
+    const PatientIndexEntry& p = currentPatient();
+    return {"Name:  " + p.nameText(), "Code number:  " + p.codeText(),
+            "Date of birth:  " + dateText(p.birthMonth(), p.birthDay(), p.birthYear(), 0)};
+}
+
+void selectSlot(int slot) {
+    setCurrentSlotIndex(slot);
+    activateSlotPrescription(patientSelected() ? currentPatient().codeText() : std::string());
+    refreshMainView();
+}
+
+void notYetAvailable(MainWindow& w, const char* what) {
+    QMessageBox::information(&w, qstring(1), QString("%1 is not available in this version.").arg(what));
+}
+
+void onCommand(MainWindow& w, int id) {
+    switch (id) {
+    case kPatientNew: {
+        clearCurrentPatient(true);
+        refreshPatientControls();
+        refreshMainView();
+        PatientDialog d(&w);
+        openModal(d);
+        selectSlot(currentSlotIndex());
+        break;
+    }
+    case kPatientEdit: {
+        PatientDialog d(&w);
+        openModal(d);
+        break;
+    }
+    case kPatientExisting: {
+        SelectPatientDialog d(&w);
+        if (d.usable()) openModal(d);
+        break;
+    }
+    case kPatientClear:
+        clearCurrentPatient(true);
+        clearAllSlots();
+        selectSlot(currentSlotIndex());
+        break;
+    case kPatientFactors: {
+        FactorsDialog d(currentPatient(), patientSelected(), &w);
+        // Durations depend on the factors, so the prescription is selected again.
+        if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
+        break;
+    }
+    case kPatientHistory:
+        notYetAvailable(w, "The patient history view");
+        break;
+    case kPrescribe:
+        notYetAvailable(w, "Prescribing from the treatment catalogue");
+        break;
+    case kPrescriptionInfo:
+        notYetAvailable(w, "The treatment's tutor page");
+        break;
+    case kViewPrescription:
+        notYetAvailable(w, "The prescription view");
+        break;
+    default:
+        break;
+    }
+    refreshPatientControls();
+    refreshMainView();
+}
+
+} // namespace
+
+void refreshPatientControls() {
+    auto& c = mainControls();
+    const bool selected = patientSelected();
+    c.setVisible(kPatientEdit, selected);
+    c.setVisible(kPatientHistory, selected);
+    // During start-up and while a treatment runs the patient buttons stay as the run rules set them.
+    if (startupInProgress() || !c.enabled(kPatientNew)) return;
+    c.setEnabled(kPatientExisting, indexAvailable());
+    c.setEnabled(kPatientEdit, selected);
+    c.setEnabled(kPatientHistory, selected);
+    c.setEnabled(kViewPrescription, prescriptionSlots()[currentSlotIndex()].defined);
+}
+
+void installPatientCommands(MainWindow& window) {
+    MainView& v = mainView();
+    v.patientDetails = patientLines;
+    v.prescriptionDetails = [] {
+        const auto lines = prescriptionDisplayLines();
+        return std::vector<std::string>(lines.begin(), lines.end());
+    };
+    v.currentSlot = [] { return currentSlotIndex(); };
+    v.selectSlot = selectSlot;
+    v.command = [&window](int id) { onCommand(window, id); };
+    PatientHooks& h = patientHooks();
+    h.patientControlsChanged = [] {
+        refreshPatientControls();
+        refreshMainView();
+    };
+    refreshPatientControls();
+}
+
+} // namespace kelvora::gui

@@ -1,0 +1,118 @@
+#include "patients/gui/patient_dialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "patients/gui/factors_dialog.h"
+#include "shell/gui/dialog_placement.h"
+#include "shell/gui/modal.h"
+#include "shell/gui/text.h"
+
+namespace kelvora::gui {
+namespace {
+const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QLineEdit* field(QWidget* parent, int id, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::number(id));
+    e->setMaxLength(maxLength);
+    return e;
+}
+} // namespace
+
+PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("121");
+    setWindowTitle(form_.editing() ? "Edit Patient" : "New Patient");
+    const PatientIndexEntry& w = form_.workingCopy();
+
+    name_ = field(this, 1031, 50);
+    name_->setText(qtext(w.nameText()));
+    code_ = field(this, 1032, 8);
+    code_->setText(qtext(w.codeText()));
+    code_->setEnabled(!form_.editing());
+    month_ = new QComboBox(this);
+    month_->setObjectName("1035");
+    for (const char* m : kMonths) month_->addItem(m);
+    month_->setCurrentIndex(std::clamp(w.birthMonth(), 0, 11));
+    day_ = field(this, 1036, 2);
+    day_->setValidator(new QIntValidator(0, 99, day_));
+    day_->setText(QString::number(w.birthDay()));
+    year_ = field(this, 1037, 4);
+    year_->setValidator(new QIntValidator(0, 9999, year_));
+    year_->setText(QString::number(w.birthYear()));
+
+    auto* form = new QFormLayout;
+    form->addRow("&Name:", name_);
+    form->addRow("&Code number:", code_);
+    auto* date = new QHBoxLayout;
+    date->addWidget(month_);
+    date->addWidget(day_);
+    date->addWidget(year_);
+    form->addRow("Date of &birth:", date);
+
+    auto* factors = new QPushButton("&Factors", this);
+    factors->setObjectName("1039");
+    accept_ = new QPushButton("&Accept", this);
+    accept_->setObjectName("1");
+    accept_->setDefault(true);
+    auto* reject = new QPushButton("&Reject", this);
+    reject->setObjectName("2");
+    auto* help = new QPushButton("&Help", this);
+    help->setObjectName("3");
+    help->setEnabled(false); // tutor pages come with the tutor viewer
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(factors);
+    buttons->addStretch();
+    buttons->addWidget(accept_);
+    buttons->addWidget(reject);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(name_, &QLineEdit::textChanged, this, [this] { updateAccept(); });
+    connect(code_, &QLineEdit::textChanged, this, [this] { updateAccept(); });
+    connect(code_, &QLineEdit::editingFinished, this,
+            [this] { code_->setText(qtext(normalisePatientCode(cptext(code_->text())))); });
+    connect(day_, &QLineEdit::editingFinished, this, [this] { correctDate(); });
+    connect(year_, &QLineEdit::editingFinished, this, [this] { correctDate(); });
+    connect(month_, &QComboBox::currentIndexChanged, this, [this] { correctDate(); });
+    connect(factors, &QPushButton::clicked, this, [this] {
+        FactorsDialog d(form_.workingCopy(), false, this);
+        openModal(d);
+    });
+    connect(accept_, &QPushButton::clicked, this, [this] {
+        correctDate();
+        const BirthDate d{month_->currentIndex(), day_->text().toInt(), year_->text().toInt()};
+        if (form_.accept(cptext(name_->text()), cptext(code_->text()), d) == FormOutcome::Close) {
+            saveDialogPosition(this);
+            QDialog::accept();
+        }
+    });
+    connect(reject, &QPushButton::clicked, this, [this] {
+        saveDialogPosition(this);
+        QDialog::reject();
+    });
+    updateAccept();
+    adjustSize();
+    placeDialog(this);
+}
+
+void PatientDialog::correctDate() {
+    const BirthDate d =
+        correctBirthDate({month_->currentIndex(), day_->text().toInt(), year_->text().toInt()});
+    if (day_->text() != QString::number(d.day)) day_->setText(QString::number(d.day));
+    if (year_->text() != QString::number(d.year)) year_->setText(QString::number(d.year));
+}
+
+void PatientDialog::updateAccept() {
+    accept_->setEnabled(PatientForm::acceptEnabled(cptext(name_->text()), cptext(code_->text())));
+}
+
+} // namespace kelvora::gui

@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+#include "patients/select_patient.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kelvora::gui {
+
+// Dialog 122: choose a patient by name or by code; delete one.
+class SelectPatientDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SelectPatientDialog(QWidget* parent);
+    // False when the patient index could not be read (the dialog is not shown then).
+    bool usable() const { return usable_; }
+
+private:
+    void refill();
+    void updateActions();
+    SelectPatient model_;
+    bool usable_ = true;
+    QLabel* prompt_ = nullptr;
+    QLineEdit* edit_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QPushButton* accept_ = nullptr;
+    QPushButton* delete_ = nullptr;
+};
+
+} // namespace kelvora::gui

@@ -1,0 +1,75 @@
+#include "patients/select_patient.h"
+
+#include <algorithm>
+
+#include "patients/history_file.h"
+#include "patients/history_logging.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "platform/prompter.h"
+#include "prescription/treatment_records.h"
+#include "shell/app_ini.h"
+#include "shell/string_table.h"
+
+namespace kelvora {
+
+SelectPatient::SelectPatient() : byCode_(readIni(ini::ByCode) != 0) {}
+
+void SelectPatient::setByCode(bool on) {
+    byCode_ = on;
+    writeIni(ini::ByCode, on ? 1 : 0);
+    fill();
+}
+
+std::string SelectPatient::prompt() const {
+    return LoadString(byCode_ ? 186 : 187);
+}
+
+bool SelectPatient::fill() {
+    items_.clear();
+    if (!indexAvailable()) return false;
+    for (const auto& e : readIndexEntries()) items_.push_back(byCode_ ? e.codeText() : e.nameText());
+    std::sort(items_.begin(), items_.end());
+    return true;
+}
+
+FormOutcome SelectPatient::accept(const std::string& text) {
+    openIndexForReading();
+    if (!findEntry(text, byCode_)) {
+        closeIndex();
+        return FormOutcome::Stay;
+    }
+    PatientIndexEntry& current = currentPatient();
+    if (text != (byCode_ ? current.codeText() : current.nameText())) current = fetchEntry(byCode_, text);
+    closeIndex();
+    openPatient(current.codeText());
+    setCurrentSlotIndex(0);
+    activateSlotPrescription(current.codeText());
+    notifyPatientControls();
+    return FormOutcome::Close;
+}
+
+bool SelectPatient::deletePatient(const std::string& text) {
+    openIndexForReading();
+    if (!findEntry(text, byCode_)) {
+        closeIndex();
+        return false;
+    }
+    const PatientIndexEntry chosen = fetchEntry(byCode_, text);
+    closeIndex();
+    const std::string question =
+        "Name: " + chosen.nameText() + "\nCode: " + chosen.codeText() + "\n\nAre you ABSOLUTELY sure?";
+    if (showMessage(question, "Delete Patient", MessageIcon::Warning, MessageButtons::OkCancel) !=
+        MessageAnswer::Ok)
+        return false;
+    if (chosen.codeText() == currentPatient().codeText()) {
+        openPatient("");
+        clearCurrentPatient(true);
+        notifyPatientControls();
+    }
+    deleteEntry(chosen.codeText());
+    fill();
+    return true;
+}
+
+} // namespace kelvora

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "delivery/delivery_setup.h"
+#include "delivery/mcu_channel.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
+#include "mcu/mcu_link.h"
+#include "mcu/reply_table.h"
+#include "mcu_simulator.h"
+#include "patients/comment_file.h"
+#include "patients/history_file.h"
+#include "patients/history_logging.h"
+#include "patients/history_record.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "platform/clock.h"
+#include "prescription/head_files.h"
+#include "prescription/head_records.h"
+#include "prescription/treatment_records.h"
+#include "recording_view.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "shell/exit_path.h"
+#include "shell/startup_state.h"
+#include "support/queued_ui_thread.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+using namespace std::chrono_literals;
+
+namespace {
+
+class NoComment : public CommentPrompter {
+public:
+    std::optional<std::string> askComment(const std::string& title) override {
+        titles.push_back(title);
+        return std::nullopt;
+    }
+    std::vector<std::string> titles;
+};
+
+TreatmentStep step(const std::string& head, int seconds, int averagePower) {
+    TreatmentStep s;
+    s.headName = head;
+    s.durationSeconds = static_cast<std::uint16_t>(seconds);
+    s.percentPower = 100;
+    s.averagePower = static_cast<std::uint16_t>(averagePower);
+    s.userSet = 1;
+    return s;
+}
+
+// The program's treatment path against the simulated MCU on a pseudo-terminal, through the real
+// serial link, reader thread and patient history.
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMcuLink();
+        clearReplyHandlers();
+        resetExitPath();
+        mainControls().reset();
+        treatmentStatus().reset();
+        forgetTreatmentSent();
+        setStartupInProgress(false);
+        ::mkdir(dir.file("patients").c_str(), 0777);
+        setClock([] {
+            LocalTime t;
+            t.year = 2026;
+            t.month = 12;
+            t.day = 12;
+            t.hour = 22;
+            return t;
+        });
+        setCommentPrompter(&comments);
+        resetHeadState();
+        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        sim.update([](sim::SimSettings& s) {
+            s.speed = 8;
+            s.pacing = false;
+        });
+        ASSERT_TRUE(sim.start());
+        writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
+        writeIni(ini::Port, "COM1");
+    }
+    void TearDown() override {
+        if (mcuChannel().readerRunning()) mcuChannel().stopReader();
+        resetMcuLink();
+        clearReplyHandlers();
+        resetExitPath();
+        ui.runPending();
+        openPatient("");
+        clearCurrentPatient(false);
+        patientHooks() = {};
+        setCommentPrompter(nullptr);
+        setClock({});
+        for (auto& p : prescriptionSlots()) p = {};
+    }
+
+    // Runs what the reader thread hands to the UI thread until `done` or the time is up.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ui.waitAndRun(50);
+        }
+        return true;
+    }
+
+    test::TempWorkDir dir;
+    test::ScriptedPrompter prompter;
+    test::QueuedUiThread ui;
+    test::RecordingView view;
+    NoComment comments;
+    sim::McuSimulator sim;
+};
+
+TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
+    SelectMcuPort();
+    ASSERT_TRUE(mcuPortOpen());
+    installDelivery();
+    sim.clearLog();
+    greetMcu();
+    EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+
+    // A patient with a three-step prescription in slot A.
+    PatientIndexEntry patient;
+    patient.setName("Ann Example");
+    patient.setCode("P1");
+    patient.setAge(1);
+    patient.setComplexion(0);
+    patient.setBuild(1);
+    currentPatient() = patient;
+    openPatient("P1");
+    setCurrentSlotIndex(0);
+    Prescription& p = currentPrescription();
+    p.treatmentName = "Knee - Pain - Acute";
+    p.repeatDays = 7;
+    p.recommendedCount = 6;
+    p.stepCount = 3;
+    p.defined = 1;
+    p.steps = {step("QX-R40", 3, 400), step("QX-I80", 2, 800), step("QX-R40", 2, 400)};
+    logPrescription(true);
+    const std::size_t before = historyRecordCount();
+
+    sim.clearLog();
+    activateSlotPrescription("P1");
+    const std::vector<std::string> upload = sim.frames();
+    ASSERT_GE(upload.size(), 3u);
+    EXPECT_EQ(upload[1], "NA00 00 Knee~Pain~Acute");
+    EXPECT_EQ(upload[2], "HSQX-R40~");
+    EXPECT_EQ(upload[3], "DU0003");
+    EXPECT_EQ(upload.back(), "ET");
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment received.");
+    EXPECT_TRUE(mainControls().enabled(kEnableButton));
+
+    std::vector<std::string> statuses;
+    int bestClock = 0;
+    struct Watch {
+        int token;
+        ~Watch() { treatmentStatus().unsubscribe(token); }
+    } watch{treatmentStatus().subscribe([&](TreatmentStatus::Change change) {
+        if (change == TreatmentStatus::Change::Status) statuses.push_back(treatmentStatus().statusText());
+        if (change == TreatmentStatus::Change::Clock)
+            bestClock = std::max(bestClock, static_cast<int>(treatmentStatus().elapsedSeconds()));
+    })};
+    std::string headMessage;
+    onEnablePressed();
+    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled); // the "ST" reply to "EN"
+    EXPECT_TRUE(mcuChannel().readerRunning());
+    EXPECT_FALSE(mainControls().enabled(kCmdExit));
+
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (view.headStatusShown && headMessage.empty()) headMessage = view.headMessage;
+            return treatmentStatus().state() == McuState::Stopped;
+        },
+        15s));
+    EXPECT_EQ(headMessage,
+              "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Treatment running."), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Treatment paused."), statuses.end());
+    EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
+    EXPECT_GE(bestClock, 7);
+    EXPECT_FALSE(mcuChannel().readerRunning());
+
+    // The application record pair with the elapsed time and the energy density.
+    ASSERT_EQ(historyRecordCount(), before + 2);
+    const HistoryRecord first = historyRecordAt(before);
+    const HistoryRecord second = historyRecordAt(before + 1);
+    EXPECT_EQ(first.recordType, ApplicationRecord);
+    EXPECT_EQ(first.number, 1);
+    EXPECT_EQ(first.count, 6);
+    EXPECT_EQ(second.recordType, ApplicationRecord);
+    EXPECT_EQ(second.section, 1);
+    EXPECT_EQ(second.value, treatmentStatus().elapsedSeconds());
+    EXPECT_GE(second.value, 7);
+    EXPECT_EQ(payloadNumber(second.payload), appliedEnergyDensity(second.value));
+    EXPECT_GT(payloadNumber(second.payload), 0u);
+    EXPECT_EQ(comments.titles.back(), "Treatment Application Completed");
+
+    // Idle again.
+    EXPECT_TRUE(mainControls().enabled(kEnableButton));
+    EXPECT_FALSE(mainControls().enabled(kPauseButton));
+    EXPECT_FALSE(mainControls().enabled(kEndTreatmentButton));
+    EXPECT_TRUE(mainControls().enabled(kCmdExit));
+    EXPECT_TRUE(mainControls().enabled(198));
+    EXPECT_EQ(treatmentStatus().currentStep(), 1);
+}
+
+TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
+    SelectMcuPort();
+    ASSERT_TRUE(mcuPortOpen());
+    installDelivery();
+    greetMcu();
+    PatientIndexEntry patient;
+    patient.setName("Bo Example");
+    patient.setCode("P2");
+    currentPatient() = patient;
+    openPatient("P2");
+    Prescription& p = currentPrescription();
+    p.treatmentName = "Knee - Pain - Acute";
+    p.recommendedCount = 6;
+    p.stepCount = 1;
+    p.defined = 1;
+    p.steps = {step("QX-R40", 60, 400)};
+    logPrescription(true);
+    const std::string history = test::readFile(dir.file("patients/P2.hst"));
+    activateSlotPrescription("P2");
+    onEnablePressed();
+    ASSERT_EQ(treatmentStatus().state(), McuState::Enabled);
+
+    const auto vanished = std::chrono::steady_clock::now();
+    sim.vanish();
+    ASSERT_TRUE(runUntil([] { return !mcuPortOpen(); }, 2s));
+    ui.runPending();
+    EXPECT_LT(std::chrono::steady_clock::now() - vanished, 2s);
+    EXPECT_NE(prompter.shown().back().text.find("locked or absent"), std::string::npos);
+    for (int id : {kEnableButton, kPauseButton, kEndTreatmentButton})
+        EXPECT_FALSE(mainControls().enabled(id)) << id;
+    EXPECT_TRUE(mainControls().enabled(kCmdExit));
+    EXPECT_FALSE(mcuChannel().readerRunning());
+    EXPECT_EQ(test::readFile(dir.file("patients/P2.hst")), history);
+}
+
+} // namespace

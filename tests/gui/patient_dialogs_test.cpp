@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <sys/stat.h>
+
+#include "patients/comment_file.h"
+#include "patients/gui/patient_dialog.h"
+#include "patients/gui/select_patient_dialog.h"
+#include "patients/history_file.h"
+#include "patients/patient_index.h"
+#include "prescription/treatment_records.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+
+namespace {
+
+class NoComment : public CommentPrompter {
+public:
+    std::optional<std::string> askComment(const std::string&) override { return std::nullopt; }
+};
+
+long fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// A practice folder with its patients folder, no patient selected and no comment prompts.
+struct Practice {
+    test::TempWorkDir dir;
+    test::ScriptedPrompter prompter;
+    NoComment comments;
+    Practice() {
+        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::writeFile(dir.file("patients/patients.kvd"), std::string("\x02\x40\x00\x00", 4)); // empty index
+        setCommentPrompter(&comments);
+        openPatient("");
+        clearCurrentPatient(true);
+    }
+    ~Practice() {
+        openPatient("");
+        clearCurrentPatient(true);
+        setCommentPrompter(nullptr);
+    }
+};
+
+void type(QDialog& d, const char* id, const QString& text) {
+    auto* e = d.findChild<QLineEdit*>(id);
+    ASSERT_NE(e, nullptr) << id;
+    e->setText(text);
+    emit e->editingFinished();
+}
+
+void click(QDialog& d, const char* id) {
+    auto* b = d.findChild<QPushButton*>(id);
+    ASSERT_NE(b, nullptr) << id;
+    ASSERT_TRUE(b->isEnabled()) << id;
+    b->click();
+}
+
+void createPatient(const QString& name, const QString& code) {
+    clearCurrentPatient(true);
+    gui::PatientDialog d(nullptr);
+    type(d, "1031", name);
+    type(d, "1032", code);
+    click(d, "1");
+}
+
+} // namespace
+
+TEST(PatientDialog, NewPatientIsIndexedWithAFreshHistory) {
+    Practice practice;
+    gui::PatientDialog d(nullptr);
+    EXPECT_FALSE(d.findChild<QPushButton*>("1")->isEnabled()); // needs name and code
+    type(d, "1031", "Jane Doe");
+    type(d, "1032", "ab12");
+    EXPECT_EQ(d.findChild<QLineEdit*>("1032")->text(), "AB12");
+    click(d, "1");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(fileSize(practice.dir.file("patients/patients.kvd")), 68);
+    EXPECT_EQ(fileSize(practice.dir.file("patients/AB12.hst")), 74);
+    EXPECT_EQ(currentPatient().codeText(), "AB12");
+    for (const auto& m : practice.prompter.shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+TEST(PatientDialog, BirthDateIsCorrectedAsItIsTyped) {
+    Practice practice;
+    gui::PatientDialog d(nullptr);
+    auto* month = d.findChild<QComboBox*>("1035");
+    struct {
+        int month;
+        const char* day;
+        const char* year;
+        const char* expectedDay;
+        const char* expectedYear;
+    } cases[] = {
+        {1, "31", "2000", "29", "2000"},
+        {1, "31", "2001", "28", "2001"},
+        {0, "0", "1850", "1", "1870"},
+        {11, "31", "2099", "31", "2047"},
+    };
+    for (const auto& c : cases) {
+        month->setCurrentIndex(c.month);
+        type(d, "1037", c.year);
+        type(d, "1036", c.day);
+        EXPECT_EQ(d.findChild<QLineEdit*>("1036")->text(), c.expectedDay) << c.day << " " << c.year;
+        EXPECT_EQ(d.findChild<QLineEdit*>("1037")->text(), c.expectedYear) << c.day << " " << c.year;
+    }
+}
+
+TEST(PatientDialog, InvalidCodeIsRefusedWithRetry) {
+    Practice practice;
+    gui::PatientDialog d(nullptr);
+    type(d, "1031", "Max");
+    type(d, "1032", "A:B");
+    practice.prompter.answer(MessageAnswer::Retry);
+    click(d, "1");
+    ASSERT_EQ(practice.prompter.count(), 1u);
+    EXPECT_EQ(practice.prompter.shown()[0].text, "Patient code contains invalid characters.");
+    EXPECT_EQ(practice.prompter.shown()[0].caption, "A:B");
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(fileSize(practice.dir.file("patients/patients.kvd")), 4);
+}
+
+TEST(PatientDialog, RenamingToAnotherPatientsNameIsRefusedButKeepingOnesOwnIsNot) {
+    Practice practice;
+    createPatient("Ann Smith", "P1");
+    createPatient("Bob Jones", "P2");
+    ASSERT_EQ(currentPatient().codeText(), "P2");
+    const long historySize = fileSize(practice.dir.file("patients/P2.hst"));
+    {
+        gui::PatientDialog edit(nullptr);
+        EXPECT_EQ(edit.windowTitle(), "Edit Patient");
+        EXPECT_FALSE(edit.findChild<QLineEdit*>("1032")->isEnabled());
+        type(edit, "1031", "Ann Smith");
+        practice.prompter.answer(MessageAnswer::Cancel);
+        click(edit, "1");
+        ASSERT_EQ(practice.prompter.count(), 1u);
+        EXPECT_EQ(practice.prompter.shown()[0].text, "Patient name MUST be unique.");
+        EXPECT_EQ(practice.prompter.shown()[0].caption, "Ann Smith");
+    }
+    EXPECT_EQ(currentPatient().nameText(), "Bob Jones");
+    {
+        gui::PatientDialog edit(nullptr);
+        type(edit, "1036", "12"); // the birth day changes, the factors do not
+        click(edit, "1");
+        EXPECT_EQ(edit.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(practice.prompter.count(), 1u);
+    EXPECT_EQ(currentPatient().birthDay(), 12);
+    // No factors-changed record was written.
+    EXPECT_EQ(fileSize(practice.dir.file("patients/P2.hst")), historySize);
+}
+
+TEST(SelectPatientDialog, ChoosingAPatientOpensTheHistoryAndSlotA) {
+    Practice practice;
+    createPatient("Ann Smith", "P1");
+    createPatient("Bob Jones", "P2");
+    openPatient("");
+    clearCurrentPatient(true);
+    setCurrentSlotIndex(2);
+    gui::SelectPatientDialog d(nullptr);
+    ASSERT_TRUE(d.usable());
+    type(d, "1872edit", "Ann Smith");
+    click(d, "1");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(currentPatient().codeText(), "P1");
+    EXPECT_EQ(openPatientCode(), "P1");
+    EXPECT_EQ(currentSlotIndex(), 0);
+}
