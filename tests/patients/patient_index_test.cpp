@@ -205,6 +205,16 @@ TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
 }
 
+TEST(PatientIndex, MissingFolderFailsTheFirstWrite) {
+    PatientFixture fx;
+    ::rmdir(fx.dir.file("patients").c_str());
+    EXPECT_FALSE(openIndexForWriting());
+    EXPECT_FALSE(indexIsOpen());
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].caption, "Patient Index File");
+    EXPECT_NE(fx.errorLog().find("Patient Index File"), std::string::npos);
+}
+
 TEST(PatientIndex, MissingIndexIsQuietlyNotAvailable) {
     PatientFixture fx;
     EXPECT_FALSE(indexAvailable());
