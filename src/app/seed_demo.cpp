@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     for (char& c : native)
         if (c == '\\') c = '/';
     ::mkdir(native.c_str(), 0777);
-    struct stat st{};
+    struct stat st {};
     if (::stat(indexPath().c_str(), &st) == 0) return 0; // a practice is already there
 
     loadHeadCatalogue();

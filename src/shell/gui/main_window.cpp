@@ -164,9 +164,10 @@ void MainWindow::createAccelerators() {
         if (auto* b = commandButton(id)) b->setShortcut(QKeySequence());
         auto* s = new QShortcut(QKeySequence(Qt::ALT | key), this);
         s->setContext(Qt::WindowShortcut);
-        // A command whose button is disabled is not available by its key either.
+        // Alt+X leaves at any time, a running treatment included (the exit path ends it at the
+        // MCU); the other commands are not available by key while their button is disabled.
         connect(s, &QShortcut::activated, this, [this, id = id] {
-            if (mainControls().enabled(id)) onCommand(id);
+            if (id == kCmdExit || mainControls().enabled(id)) onCommand(id);
         });
     }
 }
