@@ -7,7 +7,7 @@
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
-#include "patients/patient_index.h"
+#include "patients/patient_setup.h"
 #include "prescription/head_files.h"
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    registerPatientExitSteps();
-    startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
+    installPatientRecords();
     startupQueries().mcuLinkUsable = [] { return mcuPortOpen(); };
     setMcuFatalExitRequest([&window] { window.exitProgram(); });
 
