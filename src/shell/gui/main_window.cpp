@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -181,6 +182,12 @@ void MainWindow::onCommand(int id) {
         if (!about_) about_ = new AboutBox(this);
         about_->show();
         about_->raise();
+        break;
+    case kCmdDownload:
+    case kCmdInfo:
+    case kCmdHelp:
+    case kCmdConfig:
+        QMessageBox::information(this, qstring(1), qstring(900));
         break;
     default:
         break;
