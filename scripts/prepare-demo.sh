@@ -7,9 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 demo="${1:-build/demo}"
 mkdir -p "$demo"
-cp -f build/src/app/kelvora "$demo/kelvora"
-cp -f build/sim/kelvora-mcu-sim "$demo/kelvora-mcu-sim"
-cp -rf content/. "$demo/"
 ini="$demo/kelvora.INI"
 
 # Sets one key of a private-profile file (CRLF lines, case-insensitive names), keeping the rest.
@@ -48,6 +45,14 @@ if [ -f "$pid_file" ]; then
   fi
   rm -f "$pid_file"
 fi
+
+cp -f build/src/app/kelvora "$demo/kelvora"
+cp -f build/sim/kelvora-mcu-sim "$demo/kelvora-mcu-sim"
+cp -f build/src/app/kelvora-seed-demo "$demo/kelvora-seed-demo"
+cp -rf content/. "$demo/"
+
+# A few patients, one with a treatment prescribed in slot A (only into an empty practice).
+(cd "$demo" && ./kelvora-seed-demo >/dev/null 2>&1) || echo "warning: the demo patients could not be seeded" >&2
 
 set_ini "$ini" "serial interface" "Port" "COM1"
 set_ini "$ini" "serial devices" "COM1" "$tty_link"

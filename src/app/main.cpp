@@ -2,12 +2,16 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "delivery/gui/treatment_panel.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
 #include "mcu/mcu_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
-#include "patients/patient_index.h"
+#include "patients/patient_setup.h"
 #include "prescription/head_files.h"
+#include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
@@ -15,6 +19,7 @@
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
 #include "shell/logo_close.h"
+#include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
 
@@ -34,9 +39,26 @@ int main(int argc, char** argv) {
     IniPath();
 
     gui::MainWindow::Creation creation;
-    creation.openMcu = [](gui::MainWindow&) { SelectMcuPort(); };
+    creation.openMcu = [](gui::MainWindow&) {
+        SelectMcuPort();
+        connectPrescriptionToMcu();
+    };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
-    creation.buildPanels = [](gui::MainWindow& w) { gui::installPatientCommands(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.buildPanels = [](gui::MainWindow& w) {
+        gui::installPatientCommands(w);
+        // A patient or slot change may leave a prescription that cannot run.
+        auto command = mainView().command;
+        mainView().command = [command](int id) {
+            command(id);
+            refreshTreatmentButtons();
+        };
+        auto selectSlot = mainView().selectSlot;
+        mainView().selectSlot = [selectSlot](int slot) {
+            selectSlot(slot);
+            refreshTreatmentButtons();
+        };
+    };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
 
@@ -48,9 +70,10 @@ int main(int argc, char** argv) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    registerPatientExitSteps();
-    startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
-    startupQueries().mcuLinkUsable = [] { return mcuPortOpen(); };
+    installPatientRecords();
+    startupQueries().mcuLinkUsable = [] {
+        return mcuPortOpen() && treatmentStatus().state() != McuState::Invalid;
+    };
     setMcuFatalExitRequest([&window] { window.exitProgram(); });
 
     window.show();

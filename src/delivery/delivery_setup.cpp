@@ -14,7 +14,6 @@
 #include "patients/patient_index.h"
 #include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
-#include "shell/logo_close.h"
 
 namespace kelvora {
 
@@ -26,9 +25,6 @@ void installDelivery() {
     registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
     setMcuLinkLostListener([] { onMcuLinkLost(); });
     addExitStep(ExitStep::StopTreatment, [] { stopTreatmentForExit(); });
-    startupQueries().mcuLinkUsable = [] {
-        return treatmentStatus().state() != McuState::Invalid && mcuChannel().portOpen();
-    };
     auto& hooks = deliveryHooks();
     hooks.logApplication = [] { logApplication(); };
     hooks.prescriptionDisplayChanged = [] { notifyPrescriptionDisplay(); };

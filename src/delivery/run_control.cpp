@@ -65,6 +65,13 @@ int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits)
     return value;
 }
 
+// The prescription display names the step the treatment is at.
+void setStep(int step) {
+    if (treatmentStatus().currentStep() == step) return;
+    treatmentStatus().setCurrentStep(step);
+    notifyPrescriptionDisplay();
+}
+
 std::string headOfStep(int step) {
     const Prescription& p = currentPrescription();
     if (step < 1 || static_cast<std::size_t>(step) > p.steps.size()) return {};
@@ -78,14 +85,14 @@ void onRunning(const std::string& argument) {
     status.setState(McuState::Enabled);
     lockForRun();
     const StepReport report = parseStepReport(argument, false);
-    if (report.step != 0) status.setCurrentStep(report.step);
+    if (report.step != 0) setStep(report.step);
     if (status.pendingAcks() == 0) status.setStatus(LoadString(257), StatusColour::Running);
 }
 
 void onPaused(const std::string& argument) {
     auto& status = treatmentStatus();
     const StepReport report = parseStepReport(argument, argument.size() > 2);
-    if (report.step != 0) status.setCurrentStep(report.step);
+    if (report.step != 0) setStep(report.step);
     lockForRun();
     if (status.pendingAcks() == 0)
         status.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);

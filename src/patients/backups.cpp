@@ -1,6 +1,7 @@
 #include "patients/backups.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <vector>
 
 #include "patients/history_file.h"
@@ -105,6 +106,14 @@ bool archiveWritable(const std::string& archive, bool truncate) {
     return true;
 }
 
+// The auto archive's folder is made when missing (its last level only), so that the default works
+// on a fresh installation.
+void makeAutoBackupFolder() {
+    std::string folder = nativePath(readIni(ini::AutoBackupFolder));
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty()) ::mkdir(folder.c_str(), 0777);
+}
+
 // Starts the zip; the last-backup date is set only once it has ended well.
 void runBackup(const std::string& archive, bool clearsModifiedFlag) {
     std::vector<std::string> files;
@@ -154,6 +163,7 @@ bool offerBackupOnClose() {
     const bool yes = askForBackup();
     if (yes) {
         clearForBackup();
+        makeAutoBackupFolder();
         const std::string archive = autoBackupArchive();
         if (archiveWritable(archive, true))
             runBackup(archive, true);

@@ -65,14 +65,12 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
 
     openIndexForReading();
     const int unique = checkUnique(name, code);
-    bool nameTakenByAnother = false;
-    if (editing_ && unique == 2 && findEntry(name, false))
-        nameTakenByAnother = fetchEntry(false, name).codeText() != original_.codeText();
+    const bool takenByAnother = editing_ && unique == 2 && nameTakenByAnother(name, original_.codeText());
     closeIndex();
 
     if (!editing_ && unique == 1) return refuse("Patient code MUST be unique.", code);
     if (!editing_ && unique == 2) return refuse("Patient name MUST be unique.", name);
-    if (editing_ && nameTakenByAnother) return refuse("Patient name MUST be unique.", name);
+    if (takenByAnother) return refuse("Patient name MUST be unique.", name);
 
     PatientIndexEntry& current = currentPatient();
     const BirthDate d = correctBirthDate(date);

@@ -237,6 +237,14 @@ int checkUnique(const std::string& name, const std::string& code) {
     return answer;
 }
 
+bool nameTakenByAnother(const std::string& name, const std::string& code) {
+    if (!indexFile.isOpen()) return false;
+    const FieldMatch sameName = nameMatch(name);
+    const FieldMatch sameCode = codeMatch(code);
+    return scanEntries(indexFile,
+                       [&](const unsigned char* raw) { return sameName(raw) && !sameCode(raw); }) >= 0;
+}
+
 bool rewriteEntry(const std::string& code) {
     if (!indexFile.isOpen()) return false;
     std::uint32_t storedDetails = 0;

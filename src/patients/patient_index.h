@@ -26,6 +26,8 @@ bool findEntry(const std::string& key, bool byCode);
 PatientIndexEntry fetchEntry(bool byCode, const std::string& key);
 // 0: neither is taken; 1: the code is; 2: the name is (also when one entry has both).
 int checkUnique(const std::string& name, const std::string& code);
+// Whether an entry with another code has this name (editing a patient).
+bool nameTakenByAnother(const std::string& name, const std::string& code);
 // Need the index open for writing.
 bool rewriteEntry(const std::string& code);
 bool appendEntry();

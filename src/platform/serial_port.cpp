@@ -36,7 +36,8 @@ SerialOpenResult SerialPort::open(const std::string& device, int* osError) {
     if (fd < 0) {
         const int e = errno;
         if (osError) *osError = e;
-        if (e == ENOENT || e == ENXIO || e == ENODEV) return SerialOpenResult::NotFound;
+        // A device node with no hardware behind it (EIO, ENXIO) does not exist either.
+        if (e == ENOENT || e == ENXIO || e == ENODEV || e == EIO) return SerialOpenResult::NotFound;
         if (e == EBUSY || e == EWOULDBLOCK) return SerialOpenResult::Busy;
         return SerialOpenResult::Failed;
     }

@@ -249,3 +249,43 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
+    sim.update([](sim::SimSettings& s) {
+        s.reportsAfterEnable = {
+            {1, "ER4:LASER TEMPERATURE HIGH#T=61>"}, {2, "ER0:SUSPECT HEAD CABLE>"}, {3, "SL>"}};
+    });
+    SelectMcuPort();
+    ASSERT_TRUE(mcuPortOpen());
+    installDelivery();
+    greetMcu();
+    Prescription& p = currentPrescription();
+    p.treatmentName = "Knee - Pain - Acute";
+    p.stepCount = 1;
+    p.defined = 1;
+    p.steps = {step("QX-R40", 60, 400)};
+    selectPrescription();
+    prompter.answer(MessageAnswer::No);
+    onEnablePressed();
+    ASSERT_TRUE(runUntil([&] { return !view.calls.empty() && view.calls.back() == "lock"; }, 5s));
+
+    ASSERT_GE(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, "LASER TEMPERATURE HIGH");
+    EXPECT_EQ(prompter.shown()[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(view.hardwareErrorShown);
+    EXPECT_EQ(view.hardwareText, "SUSPECT HEAD CABLE");
+    const auto frames = sim.frames();
+    const auto ef1 = std::find(frames.begin(), frames.end(), "EF1");
+    const auto ef0 = std::find(frames.begin(), frames.end(), "EF0");
+    ASSERT_NE(ef1, frames.end());
+    ASSERT_NE(ef0, frames.end());
+    EXPECT_LT(ef1, ef0);
+    EXPECT_EQ(*(ef1 - 1), "");                               // probed first
+    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled); // the lock changes no state
+    onEndTreatmentPressed();
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+}
+
+} // namespace

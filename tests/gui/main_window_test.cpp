@@ -88,9 +88,9 @@ TEST(MainWindow, AltXRunsTheExitPath) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier); // still disabled during start-up
-    EXPECT_FALSE(exited);
-    logoClosed();
+    QTest::keyClick(w.windowHandle(), Qt::Key_A, Qt::AltModifier); // About is disabled during start-up
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_NE(top->objectName(), "117") << "no About box";
     QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(exited);
     EXPECT_FALSE(w.isVisible());

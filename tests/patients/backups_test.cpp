@@ -129,8 +129,7 @@ TEST(Backups, AutoScheduleNeedsAModifiedHistory) {
 TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     PatientFixture fx;
     QueuedUiThread ui;
-    setSchedule("auto");
-    ::mkdir(fx.dir.file("backup").c_str(), 0777);
+    setSchedule("auto"); // its folder "backup" does not exist yet
     writeFile(fx.file("patients.kvd"), std::string("\x02\x40\0\0", 4));
     writeFile(fx.file("OLD.bak"), "old");
     writeFile(fx.file("OLD2.BaK"), "old");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,18 @@ TEST(HistoryFile, OldFormatIsConvertedOnceWithABackup) {
     openPatient("");
     openPatient("P1"); // now in the current form: nothing more happens
     EXPECT_EQ(readFile(fx.file("P1.hst")), converted);
+}
+
+TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
+    PatientFixture fx;
+    const std::string old = std::string("\x02\x38\0\0", 4) + recordBytes(kNewPatient).substr(0, 56);
+    writeFile(fx.file("P1.hst"), old);
+    ::mkdir(fx.file("P1.bak").c_str(), 0777); // the backup cannot be written
+    openPatient("P1");
+    EXPECT_FALSE(patientFileOpen());
+    EXPECT_EQ(readFile(fx.file("P1.hst")), old);
+    EXPECT_EQ(fx.messages.count(), 1u);
+    EXPECT_NE(fx.errorLog().find("P1.bak"), std::string::npos);
 }
 
 TEST(HistoryFile, UnknownRecordSizeLeavesTheFileAlone) {

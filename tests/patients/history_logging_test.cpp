@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "catalogue/step_line.h"
 #include "patient_fixture.h"
 #include "patients/history_file.h"
@@ -252,4 +257,23 @@ TEST(HistoryLogging, ActivationRefusesBiColourHeadsOnAnOldMcu) {
     EXPECT_EQ(fx.messages.shown()[0].caption, "Compatible MCU required.");
     EXPECT_TRUE(currentPrescription().steps.empty()); // no code: the slot is cleared
     EXPECT_EQ(treatmentSlots()[0].title, "");
+}
+
+TEST(HistoryLogging, FailedWriteLeavesTheHistoryAsItWas) {
+    LoggingFixture fx;
+    const std::string before = fx.hst();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Room for two more records only: the seven of the prescription cannot all be written.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size() + 140), static_cast<rlim_t>(before.size() + 140)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        logPrescription(true);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(fx.hst(), before);
+    EXPECT_NE(fx.errorLog().find("Patient:P1 Can't log prescription.  Attempting to re-open patient file."),
+              std::string::npos);
 }

@@ -94,6 +94,9 @@ TEST(PatientIndex, CheckUniqueAndSearch) {
     } cases[] = {{"Cy", "C3", 0},  {"Cy", "B2", 1},  {"Bob", "Z9", 2},
                  {"Bob", "B2", 2}, {"Ann", "B2", 2}, {"bob", "b2", 0}};
     for (const auto& c : cases) EXPECT_EQ(checkUnique(c.name, c.code), c.expected) << c.name << "/" << c.code;
+    EXPECT_TRUE(nameTakenByAnother("Bob", "A1"));
+    EXPECT_FALSE(nameTakenByAnother("Bob", "B2")); // a patient keeps its own name
+    EXPECT_FALSE(nameTakenByAnother("Cy", "A1"));
     EXPECT_TRUE(findEntry("B2", true));
     EXPECT_TRUE(findEntry("Ann", false));
     EXPECT_EQ(fetchEntry(true, "B2").nameText(), "Bob");
@@ -200,6 +203,16 @@ TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "File Version Error");
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
+}
+
+TEST(PatientIndex, MissingFolderFailsTheFirstWrite) {
+    PatientFixture fx;
+    ::rmdir(fx.dir.file("patients").c_str());
+    EXPECT_FALSE(openIndexForWriting());
+    EXPECT_FALSE(indexIsOpen());
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].caption, "Patient Index File");
+    EXPECT_NE(fx.errorLog().find("Patient Index File"), std::string::npos);
 }
 
 TEST(PatientIndex, MissingIndexIsQuietlyNotAvailable) {

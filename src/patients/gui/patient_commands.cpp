@@ -39,9 +39,7 @@ void selectSlot(int slot) {
     refreshMainView();
 }
 
-void notYetAvailable(MainWindow& w, const char* what) {
-    QMessageBox::information(&w, qstring(1), QString("%1 is not available in this version.").arg(what));
-}
+void notYetAvailable(MainWindow& w) { QMessageBox::information(&w, qstring(1), qstring(900)); }
 
 void onCommand(MainWindow& w, int id) {
     switch (id) {
@@ -76,16 +74,16 @@ void onCommand(MainWindow& w, int id) {
         break;
     }
     case kPatientHistory:
-        notYetAvailable(w, "The patient history view");
+        notYetAvailable(w);
         break;
     case kPrescribe:
-        notYetAvailable(w, "Prescribing from the treatment catalogue");
+        notYetAvailable(w);
         break;
     case kPrescriptionInfo:
-        notYetAvailable(w, "The treatment's tutor page");
+        notYetAvailable(w);
         break;
     case kViewPrescription:
-        notYetAvailable(w, "The prescription view");
+        notYetAvailable(w);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -164,9 +165,10 @@ void MainWindow::createAccelerators() {
         if (auto* b = commandButton(id)) b->setShortcut(QKeySequence());
         auto* s = new QShortcut(QKeySequence(Qt::ALT | key), this);
         s->setContext(Qt::WindowShortcut);
-        // A command whose button is disabled is not available by its key either.
+        // Alt+X leaves at any time, a running treatment included (the exit path ends it at the
+        // MCU); the other commands are not available by key while their button is disabled.
         connect(s, &QShortcut::activated, this, [this, id = id] {
-            if (mainControls().enabled(id)) onCommand(id);
+            if (id == kCmdExit || mainControls().enabled(id)) onCommand(id);
         });
     }
 }
@@ -180,6 +182,12 @@ void MainWindow::onCommand(int id) {
         if (!about_) about_ = new AboutBox(this);
         about_->show();
         about_->raise();
+        break;
+    case kCmdDownload:
+    case kCmdInfo:
+    case kCmdHelp:
+    case kCmdConfig:
+        QMessageBox::information(this, qstring(1), qstring(900));
         break;
     default:
         break;

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+// Core headers first: one of them has a member named like Qt's "slots" keyword macro.
+#include "delivery/gui/treatment_panel.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
+#include "mcu/mcu_link.h"
+#include "mcu/reply_table.h"
+#include "mcu_simulator.h"
+#include "patients/comment_file.h"
+#include "patients/history_file.h"
+#include "patients/history_logging.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "prescription/head_files.h"
+#include "prescription/head_records.h"
+#include "prescription/treatment_records.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "shell/exit_path.h"
+#include "shell/gui/main_window.h"
+#include "shell/startup_state.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace kelvora;
+
+namespace {
+class NoComment : public CommentPrompter {
+public:
+    std::optional<std::string> askComment(const std::string&) override { return std::nullopt; }
+};
+} // namespace
+
+// The practitioner leaves with Alt+X while a treatment runs: the MCU is told to stop before
+// the port is closed, even though E&XIT itself is disabled during the treatment.
+TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
+    test::TempWorkDir dir;
+    test::ScriptedPrompter prompter;
+    NoComment comments;
+    setCommentPrompter(&comments);
+    ::mkdir(dir.file("patients").c_str(), 0777);
+    resetMcuLink();
+    clearReplyHandlers();
+    resetExitPath();
+    mainControls().reset();
+    treatmentStatus().reset();
+    forgetTreatmentSent();
+    resetHeadState();
+    parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+    setStartupInProgress(false);
+
+    sim::McuSimulator sim;
+    sim.update([](sim::SimSettings& s) { s.pacing = false; });
+    ASSERT_TRUE(sim.start());
+    writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
+    writeIni(ini::Port, "COM1");
+
+    gui::MainWindow::Creation creation;
+    creation.openMcu = [](gui::MainWindow&) { SelectMcuPort(); };
+    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    {
+        gui::MainWindow w(creation);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(mcuPortOpen());
+
+        PatientIndexEntry patient;
+        patient.setName("Ann Example");
+        patient.setCode("P1");
+        currentPatient() = patient;
+        openPatient("P1");
+        setCurrentSlotIndex(0);
+        Prescription& p = currentPrescription();
+        p.treatmentName = "Knee - Pain - Acute";
+        p.recommendedCount = 6;
+        p.stepCount = 1;
+        p.defined = 1;
+        TreatmentStep s;
+        s.headName = "QX-R40";
+        s.durationSeconds = 120;
+        s.percentPower = 100;
+        s.averagePower = 400;
+        s.userSet = 1;
+        p.steps = {s};
+        activateSlotPrescription("P1");
+        onEnablePressed();
+        ASSERT_EQ(treatmentStatus().state(), McuState::Enabled);
+        EXPECT_FALSE(mainControls().enabled(kCmdExit));
+
+        sim.clearLog();
+        QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier);
+        EXPECT_FALSE(mcuPortOpen());
+        const auto frames = sim.frames();
+        const auto sp = std::find(frames.begin(), frames.end(), "SP");
+        const auto sa = std::find(frames.begin(), frames.end(), "SA");
+        ASSERT_NE(sp, frames.end());
+        ASSERT_NE(sa, frames.end());
+        EXPECT_LT(sp - frames.begin(), sa - frames.begin());
+    }
+    resetMcuLink();
+    clearReplyHandlers();
+    resetExitPath();
+    openPatient("");
+    clearCurrentPatient(false);
+    patientHooks() = {};
+    setCommentPrompter(nullptr);
+    for (auto& slot : prescriptionSlots()) slot = {};
+}
