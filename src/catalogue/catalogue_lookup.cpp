@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kDatabase = "treatmnt.kvd";
 constexpr const char* kBiColourDatabase = "treatmntbc.kvd";
 constexpr const char* kCustomName = "treatmnt.aux";
-constexpr std::size_t kCatalogueFileMax = 95;
 constexpr std::size_t kDatabaseNameMax = 62;
 constexpr int kDataMissingText = 14;
 
@@ -144,7 +143,8 @@ const std::string& currentCatalogueFile() {
     return catalogueFile;
 }
 void setCurrentCatalogueFile(const std::string& file) {
-    catalogueFile = file.substr(0, kCatalogueFileMax);
+    // Kept whole: a cut path would name another file.
+    catalogueFile = file;
 }
 
 std::size_t findLevel0In(CatalogueStream& s, const std::string& nameA) {

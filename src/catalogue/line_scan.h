@@ -76,53 +76,11 @@ template <typename A, typename B> struct EitherOf {
     }
 };
 
-// Calls each(line, positionAfterLine) for the lines of data[from, size) for which mayMatter(rawLine)
-// holds, rawLine being the line with a "\r" before its "\n" still on it (so mayMatter must hold
-// for every line that `each` needs to see, stops included). Lines longer than `room` are always
-// passed, piece by piece. Positions are reported plus `offset`. Unless `final`, a last line
-// without its "\n" is left for the next call (its leading pieces are passed once the line is
-// known to be split); the result is where it starts, or npos when `each` returned false.
-template <typename MayMatter, typename Each>
-std::size_t scanLines(std::string_view data, std::size_t from, std::size_t room, bool final,
-                      std::size_t offset, MayMatter& mayMatter, Each& each) {
-    constexpr std::size_t kStopped = ~std::size_t{0};
-    const char* p = data.data();
-    const std::size_t n = data.size();
-    auto emit = [&](std::size_t s, std::size_t nl) {
-        const std::size_t end = nl < n ? nl + 1 : n;
-        std::size_t textEnd = nl;
-        if (nl < n && textEnd > s && p[textEnd - 1] == '\r') --textEnd;
-        while (textEnd - s > room) {
-            if (!each(data.substr(s, room), offset + s + room)) return false;
-            s += room;
-        }
-        return static_cast<bool>(each(data.substr(s, textEnd - s), offset + end));
-    };
-    std::size_t start = from;
-    for (std::size_t base = from; base < n; base += 64) {
-        std::uint64_t m = newlineMask(p, n, base);
-        while (m) {
-            const std::size_t nl = base + static_cast<std::size_t>(__builtin_ctzll(m));
-            m &= m - 1;
-            if ((nl - start > room || mayMatter(std::string_view(p + start, nl - start))) && !emit(start, nl))
-                return kStopped;
-            start = nl + 1;
-        }
-    }
-    if (final) {
-        if (start < n && !emit(start, n)) return kStopped;
-        return n;
-    }
-    // Room and one byte for a "\r" are needed to know whether a piece is split off.
-    while (n - start > room + 1) {
-        if (!each(data.substr(start, room), offset + start + room)) return kStopped;
-        start += room;
-    }
-    return start;
-}
-
-// scanLines for a filter told by first bytes: lines whose start cannot matter are skipped 64
-// bytes at a time, without visiting their newlines one by one.
+// Passes each(line, positionAfterLine + offset) for the lines of data[from, size) that `filter`
+// lets through, and every piece of a line longer than `room`; lines whose start cannot matter
+// are skipped 64 bytes at a time, without visiting their newlines one by one. Unless `final`, a
+// last line without its "\n" is left for the next call (its leading pieces are passed once the
+// line is known to be split); the result is where it starts, or npos when `each` returned false.
 template <typename Filter, typename Each>
 std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size_t room, bool final,
                               std::size_t offset, const Filter& filter, Each& each) {
@@ -203,18 +161,6 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
     return start;
 }
 
-template <typename MayMatter, typename Each>
-void forEachLineWhere(std::string_view data, std::size_t from, std::size_t room, MayMatter mayMatter,
-                      Each&& each) {
-    scanLines(data, from, room, true, 0, mayMatter, each);
-}
-
-template <typename Each>
-void forEachLine(std::string_view data, std::size_t from, std::size_t room, Each&& each) {
-    auto all = [](std::string_view) { return true; };
-    scanLines(data, from, room, true, 0, all, each);
-}
-
 // The bytes of a catalogue file: an open file read through a window, or text held in memory.
 struct LineSource {
     std::string_view memory;
@@ -226,32 +172,9 @@ std::size_t readWindow(int fd, std::size_t offset, char* window, std::size_t roo
 // The window of a file scan: 64 KB and room for the start of a line carried over.
 inline constexpr std::size_t kScanWindow = 64 * 1024 + 512;
 
-// forEachLineWhere over a source; a file is read sequentially from `from`, 64 KB at a time.
-template <typename MayMatter, typename Each>
-void forEachSourceLineWhere(const LineSource& source, std::size_t from, std::size_t room, MayMatter mayMatter,
-                            Each&& each) {
-    if (source.fd < 0) {
-        if (from < source.memory.size()) scanLines(source.memory, from, room, true, 0, mayMatter, each);
-        return;
-    }
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kScanWindow);
-    char* window = buffer.get();
-    const std::size_t capacity = kScanWindow;
-    std::size_t have = 0, offset = from;
-    for (;;) {
-        const std::size_t got = readWindow(source.fd, offset + have, window + have, capacity - have);
-        have += got;
-        const bool final = got == 0;
-        const std::size_t stop =
-            scanLines(std::string_view(window, have), 0, room, final, offset, mayMatter, each);
-        if (final || stop > have) return;
-        std::memmove(window, window + stop, have - stop);
-        offset += stop;
-        have -= stop;
-    }
-}
-
-// forEachSourceLineWhere with a filter told by first bytes.
+// Calls each(line, positionAfterLine) for the lines from `from` that `filter` lets through (and
+// every piece of a line longer than `room`), until `each` returns false. A file is read
+// sequentially, 64 KB at a time.
 template <typename Filter, typename Each>
 void forEachSourceLine(const LineSource& source, std::size_t from, std::size_t room, const Filter& filter,
                        Each&& each) {

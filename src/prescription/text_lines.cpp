@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
@@ -45,48 +44,6 @@ bool LineReader::next(std::string& line, std::size_t room) {
     if (!next(view, room)) return false;
     line.assign(view);
     return true;
-}
-
-void FileBytes::reserve(std::size_t size) {
-    if (size <= capacity_) return;
-    bytes_ = std::make_unique_for_overwrite<char[]>(size);
-    capacity_ = size;
-}
-
-void FileBytes::assign(std::string_view bytes) {
-    reserve(bytes.size());
-    if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
-    size_ = bytes.size();
-}
-
-bool FileBytes::load(const std::string& nativePath) {
-    size_ = 0;
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    std::size_t want = ok && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    // One byte more than the size, so that a file that grew meanwhile is noticed and read on.
-    reserve(want + 1);
-    for (;;) {
-        const ssize_t n = ::read(fd, bytes_.get() + size_, capacity_ - size_);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        size_ += static_cast<std::size_t>(n);
-        if (size_ == capacity_) {
-            auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-            std::memcpy(bigger.get(), bytes_.get(), size_);
-            bytes_ = std::move(bigger);
-            capacity_ *= 2;
-        }
-    }
-    ::close(fd);
-    if (!ok) size_ = 0;
-    return ok;
 }
 
 bool readTextFile(const std::string& nativePath, std::string& out) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,23 +26,6 @@ public:
 private:
     std::string_view data_;
     std::size_t pos_;
-};
-
-// A file's bytes read whole into memory that is kept for the next file (the catalogue is read
-// many times while a dialog is open).
-class FileBytes {
-public:
-    // False when the file cannot be opened or read; the content is then empty.
-    bool load(const std::string& nativePath);
-    void assign(std::string_view bytes);
-    void clear() { size_ = 0; }
-    std::string_view view() const { return {bytes_.get(), size_}; }
-
-private:
-    void reserve(std::size_t size);
-    std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
 };
 
 // Reads a whole file (native path) into `out`; false when it cannot be opened.
