@@ -118,21 +118,23 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
-            if (!times_.count(name) || t < times_[name]) times_[name] = t;
+            const double real = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
+            if (!real_.count(name) || real < real_[name]) real_[name] = real;
+            if (!cpu_.count(name) || cpu < cpu_[name]) cpu_[name] = cpu;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double base = times_["PlainRead"];
-        if (base <= 0) return;
-        std::cout << "\nRatio to one plain read of the file (target <= 3.0):\n";
-        for (const auto& [name, t] : times_)
-            if (name != "PlainRead") std::printf("  %-28s %.2f\n", name.c_str(), t / base);
+        const double realBase = real_["PlainRead"], cpuBase = cpu_["PlainRead"];
+        if (realBase <= 0 || cpuBase <= 0) return;
+        std::cout << "\nRatio to one plain read of the file (target <= 3.0), elapsed and CPU time:\n";
+        for (const auto& [name, t] : real_)
+            if (name != "PlainRead")
+                std::printf("  %-28s %.2f  %.2f\n", name.c_str(), t / realBase, cpu_[name] / cpuBase);
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, double> real_, cpu_;
 };
 
 } // namespace

@@ -117,7 +117,11 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
         // With a room below the block size a line inside the block may be long too: then every
         // line starting here is looked at.
         bool everyLine = false;
-        if (room < 64 && nls) {
+        // Only a block whose first and last newline lie further apart than that can hold one.
+        if (room < 64 && nls &&
+            63 - static_cast<std::size_t>(__builtin_clzll(nls)) -
+                    static_cast<std::size_t>(__builtin_ctzll(nls)) >
+                room + 1) {
             std::uint64_t rest = nls & (nls - 1);
             std::size_t previous = static_cast<std::size_t>(__builtin_ctzll(nls));
             while (rest && !everyLine) {
