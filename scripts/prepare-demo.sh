@@ -59,6 +59,7 @@ set_ini "$ini" "serial devices" "COM1" "$tty_link"
 
 watch="${KELVORA_SIM_WATCH_PID:-$PPID}"
 nohup "$demo_abs/kelvora-mcu-sim" --link "$tty_link" --watch-pid "$watch" --speed 4 \
+  --headinfo "$demo_abs/headinfo.kvd" \
   --log "$demo_abs/mcu-sim.log" >/dev/null 2>&1 &
 echo $! > "$pid_file"
 for _ in $(seq 50); do

@@ -12,6 +12,38 @@
 #include <unistd.h>
 
 namespace kelvora::sim {
+
+std::map<std::string, SimHead> defaultSimHeads() {
+    // As "QX-R40" stands in content/headinfo.kvd.
+    return {{"QX-R40", {"2.10", "1 3R 0 40 10", "0A 2C 0190 28", "1 1 AlGaInP 3 660 20 8 30 400"}}};
+}
+
+std::map<std::string, SimHead> parseSimHeads(const std::string& headinfo) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= headinfo.size()) {
+        std::size_t end = headinfo.find('\n', start);
+        if (end == std::string::npos) end = headinfo.size();
+        std::string line = headinfo.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    auto body = [](const std::string& line) {
+        std::size_t at = 0;
+        while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
+        return line.substr(at);
+    };
+    std::map<std::string, SimHead> heads;
+    for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+        const std::string& name = lines[i];
+        if (name.empty() || name[0] == '\t' || name[0] == ' ') continue;
+        SimHead h{body(lines[i + 1]), body(lines[i + 2]), body(lines[i + 3]), body(lines[i + 4])};
+        heads[name] = h;
+        i += 4;
+    }
+    return heads;
+}
 namespace {
 
 // One byte at 9600 baud with a start and a stop bit.
@@ -299,10 +331,26 @@ std::string McuSimulator::answer(const std::string& frame) {
     if (code == "VE") return versionReply(s_.firmware);
     if (code == "LH") return s_.head1.empty() ? "LH?" : "LH" + s_.head1 + " " + s_.head2;
     if (code == "QS") return "QS" + std::to_string(s_.maxTreatments) + " " + std::to_string(s_.maxSteps);
-    if (code == "HI") return "HI" + arg + " " + s_.headVersion;
-    if (code == "FP") return "FP1 3B 0 500 100";
-    if (code == "DP") return "DP0 0 0 0";
-    if (code == "SS") return "SS1 1 1 GaAlAs 0 660 20 10 10 5000";
+    if (code == "HI") {
+        // The head being read out: "FP", "DP" and "SS" describe it until the next "HI".
+        queriedHead_ = arg;
+        const auto it = s_.heads.find(arg);
+        const std::string version = !s_.headVersion.empty() ? s_.headVersion
+                                    : it != s_.heads.end()  ? it->second.version
+                                                            : "1.0";
+        return "HI" + arg + " " + version;
+    }
+    if (code == "FP" || code == "DP" || code == "SS") {
+        const auto it = s_.heads.find(queriedHead_);
+        if (it == s_.heads.end()) {
+            if (code == "FP") return "FP1 3B 0 500 100";
+            if (code == "DP") return "DP0 0 0 0";
+            return "SS1 1 1 GaAlAs 0 660 20 10 10 5000";
+        }
+        if (code == "FP") return "FP" + it->second.parameters;
+        if (code == "DP") return "DP" + it->second.crunch;
+        return "SS1 " + it->second.source;
+    }
     if (code == "CR") return "CR09 400000";
     if (code == "HC") return "HC" + headParameters(arg.substr(0, arg.find(' ')));
     if (code == "EF") return frame;

@@ -28,12 +28,28 @@ struct SimFaults {
     std::map<std::string, std::string> replyFor; // command code -> reply text (without ">")
 };
 
+// What the MCU reads out of one head: its version and the texts of its "FP", "DP" and "SS"
+// replies, laid out as the head catalogue's lines.
+struct SimHead {
+    std::string version;
+    std::string parameters; // "FP" reply without the code
+    std::string crunch;     // "DP"
+    std::string source;     // "SS", after its "1 "
+};
+
+// The heads of the sample catalogue that the simulator attaches by default.
+std::map<std::string, SimHead> defaultSimHeads();
+// Every head of a "headinfo.kvd" text (name line, then version, parameter, crunch and source
+// lines each indented by a tab).
+std::map<std::string, SimHead> parseSimHeads(const std::string& headinfo);
+
 struct SimSettings {
     std::string firmware = "3.44"; // major.minor, shown in the "VE" reply
     std::string head1 = "QX-R40";  // attached heads, reported by "LH"
     std::string head2 = "NONE";
-    std::string headVersion = "1.0"; // "HI" reply
-    int maxTreatments = 20;          // "QS" reply
+    std::string headVersion;                                  // "HI" reply; empty: the head's own version
+    std::map<std::string, SimHead> heads = defaultSimHeads(); // by model name
+    int maxTreatments = 20;                                   // "QS" reply
     int maxSteps = 200;
     double speed = 1.0;   // treatment timeline speed (2.0 = twice as fast)
     int stepSeconds = 30; // duration of a step that was uploaded without "DU"
@@ -99,6 +115,7 @@ private:
     std::string input_;
     std::vector<std::string> frames_;
     std::string received_;
+    std::string queriedHead_; // the model of the last "HI"
     std::function<void(const std::string&)> listener_;
     int commandsSeen_ = 0;
     std::atomic<std::size_t> bytesSent_{0};

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -28,6 +30,8 @@ void usage() {
                "  --log FILE               frame log (default: standard output)\n"
                "  --firmware M.N           firmware version (default 3.44)\n"
                "  --heads NAME1 NAME2      attached heads (default QX-R40 NONE; \"\" for none: LH?)\n"
+               "  --head-version V         answer every \"HI\" with this version (forces a head update)\n"
+               "  --headinfo FILE          head versions and read-outs (HI, FP, DP, SS) from a headinfo.kvd\n"
                "  --capacity T S           stored treatments and steps (default 20 200)\n"
                "  --speed F                treatment timeline speed (default 1)\n"
                "  --step-seconds N         step length when no DU was sent (default 30)\n"
@@ -86,6 +90,14 @@ int main(int argc, char** argv) {
         else if (a == "--heads") {
             s.head1 = next();
             s.head2 = next();
+        } else if (a == "--head-version") {
+            s.headVersion = next();
+        } else if (a == "--headinfo") {
+            std::ifstream in(next(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const auto heads = kelvora::sim::parseSimHeads(text.str());
+            if (!heads.empty()) s.heads = heads;
         } else if (a == "--capacity") {
             s.maxTreatments = std::atoi(next().c_str());
             s.maxSteps = std::atoi(next().c_str());

@@ -28,7 +28,7 @@ TEST_F(Exchange, UnregisteredCodesAreIgnored) {
     openLink();
     WriteRead("HI"
               "QX-R40");
-    EXPECT_EQ(mcuReply(), "HIQX-R40 1.0>");
+    EXPECT_EQ(mcuReply(), "HIQX-R40 2.10>");
     EXPECT_EQ(prompter.count(), 0u);
 }
 
