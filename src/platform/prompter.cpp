@@ -10,21 +10,7 @@ class StderrPrompter : public Prompter {
 public:
     MessageAnswer show(const Message& m) override {
         std::fprintf(stderr, "[%s] %s\n", m.caption.c_str(), m.text.c_str());
-        switch (m.buttons) {
-        case MessageButtons::Ok:
-        case MessageButtons::OkCancel:
-            return MessageAnswer::Ok;
-        case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel:
-            return MessageAnswer::Yes;
-        case MessageButtons::RetryCancel:
-            return MessageAnswer::Retry;
-        case MessageButtons::AbortRetryIgnore:
-            return MessageAnswer::Abort;
-        case MessageButtons::CancelTryContinue:
-            return MessageAnswer::Cancel;
-        }
-        return MessageAnswer::Ok;
+        return firstButtonAnswer(m.buttons);
     }
 };
 
@@ -32,6 +18,24 @@ StderrPrompter fallbackPrompter;
 std::atomic<Prompter*> current{nullptr};
 
 } // namespace
+
+MessageAnswer firstButtonAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    case MessageButtons::RetryCancel:
+        return MessageAnswer::Retry;
+    case MessageButtons::AbortRetryIgnore:
+        return MessageAnswer::Abort;
+    case MessageButtons::CancelTryContinue:
+        return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Ok;
+}
 
 Prompter& prompter() {
     Prompter* p = current.load();

@@ -34,6 +34,9 @@ public:
     virtual MessageAnswer show(const Message& message) = 0;
 };
 
+// The answer of a box's first button (OK, Yes, Retry, Abort, Cancel).
+MessageAnswer firstButtonAnswer(MessageButtons buttons);
+
 // The process-wide prompter. Until one is installed, messages go to standard error and are
 // answered with the box's first button.
 Prompter& prompter();

@@ -17,21 +17,7 @@ MessageAnswer ScriptedPrompter::show(const Message& message) {
         script_.pop_front();
         return a;
     }
-    switch (message.buttons) {
-    case MessageButtons::Ok:
-    case MessageButtons::OkCancel:
-        return MessageAnswer::Ok;
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel:
-        return MessageAnswer::Yes;
-    case MessageButtons::RetryCancel:
-        return MessageAnswer::Retry;
-    case MessageButtons::AbortRetryIgnore:
-        return MessageAnswer::Abort;
-    case MessageButtons::CancelTryContinue:
-        return MessageAnswer::Cancel;
-    }
-    return MessageAnswer::Ok;
+    return firstButtonAnswer(message.buttons);
 }
 
 } // namespace kelvora::test

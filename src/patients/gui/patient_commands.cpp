@@ -39,7 +39,9 @@ void selectSlot(int slot) {
     refreshMainView();
 }
 
-void notYetAvailable(MainWindow& w) { QMessageBox::information(&w, qstring(1), qstring(900)); }
+void notYetAvailable(MainWindow& w) {
+    QMessageBox::information(&w, qstring(1), qstring(900));
+}
 
 void onCommand(MainWindow& w, int id) {
     switch (id) {

@@ -77,10 +77,10 @@ MessageAnswer QtPrompter::showHere(const Message& message) {
                     message.ownedByMainWindow ? mainWindow_ : nullptr);
     if (message.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     std::vector<std::pair<QAbstractButton*, MessageAnswer>> map;
-    for (const auto& spec : buttonsFor(message.buttons)) {
-        QAbstractButton* b = spec.customLabel ? box.addButton(spec.customLabel, QMessageBox::AcceptRole)
-                                              : box.addButton(spec.qt);
-        map.emplace_back(b, spec.answer);
+    for (const auto& choice : buttonsFor(message.buttons)) {
+        QAbstractButton* b = choice.customLabel ? box.addButton(choice.customLabel, QMessageBox::AcceptRole)
+                                                : box.addButton(choice.qt);
+        map.emplace_back(b, choice.answer);
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(map.front().first));
     box.exec();
