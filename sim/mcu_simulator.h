@@ -46,8 +46,8 @@ std::map<std::string, SimHead> parseSimHeads(const std::string& headinfo);
 struct SimSettings {
     std::string firmware = "3.44"; // major.minor, shown in the "VE" reply
     std::string head1 = "QX-R40";  // attached heads, reported by "LH"
-    std::string head2 = "NONE";
-    std::string headVersion;                                  // "HI" reply; empty: the head's own version
+    std::string head2 = "-";       // one character: no second head (the program reads only longer names)
+    std::string headVersion;       // "HI" reply; empty: the head's own version
     std::map<std::string, SimHead> heads = defaultSimHeads(); // by model name
     int maxTreatments = 20;                                   // "QS" reply
     int maxSteps = 200;

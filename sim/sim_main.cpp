@@ -29,7 +29,7 @@ void usage() {
                "  --link PATH              symbolic link to the pseudo-terminal (replaced if it exists)\n"
                "  --log FILE               frame log (default: standard output)\n"
                "  --firmware M.N           firmware version (default 3.44)\n"
-               "  --heads NAME1 NAME2      attached heads (default QX-R40 NONE; \"\" for none: LH?)\n"
+               "  --heads NAME1 NAME2      attached heads (default QX-R40 -; \"\" for none: LH?)\n"
                "  --head-version V         answer every \"HI\" with this version (forces a head update)\n"
                "  --headinfo FILE          head versions and read-outs (HI, FP, DP, SS) from a headinfo.kvd\n"
                "  --capacity T S           stored treatments and steps (default 20 200)\n"
