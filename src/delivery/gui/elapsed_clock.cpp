@@ -42,6 +42,11 @@ void ElapsedClock::paintEvent(QPaintEvent*) {
     digits.setStyleHint(QFont::Monospace);
     digits.setBold(true);
     digits.setPixelSize(std::max(12, (height() - captionHeight) * 2 / 3));
+    // The time must fit the width too: a wide screen makes the panel tall but the clock narrow.
+    const int textWidth = QFontMetrics(digits).horizontalAdvance(timeText());
+    const int room = width() - 12;
+    if (textWidth > room && textWidth > 0)
+        digits.setPixelSize(std::max(8, digits.pixelSize() * room / textWidth));
     p.setFont(digits);
     p.setPen(QColor(255, 64, 32));
     p.drawText(QRect(0, captionHeight, width(), height() - captionHeight), Qt::AlignCenter, timeText());

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,7 +54,9 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     date->addWidget(month_);
     date->addWidget(day_);
     date->addWidget(year_);
-    form->addRow("Date of &birth:", date);
+    auto* dateLabel = new QLabel("Date of &birth:", this);
+    dateLabel->setBuddy(month_);
+    form->addRow(dateLabel, date);
 
     auto* factors = new QPushButton("&Factors", this);
     factors->setObjectName("1039");

@@ -42,7 +42,21 @@ private:
 } // namespace
 
 void placeDialog(QWidget* dialog) {
-    if (const auto r = storedDialogRect(cptext(dialog->windowTitle()))) dialog->move(r->left, r->top);
+    if (const auto r = storedDialogRect(cptext(dialog->windowTitle()))) {
+        dialog->move(r->left, r->top);
+    } else {
+        // First time: over the middle of its owner (or of the screen), not wherever the window
+        // system happens to put it.
+        const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        const QSize screen = screenSize(dialog);
+        const QPoint centre =
+            owner ? owner->frameGeometry().center() : QPoint(screen.width() / 2, screen.height() / 2);
+        const QSize size = dialog->frameGeometry().size();
+        const ScreenPoint p =
+            clampDialogPosition({centre.x() - size.width() / 2, centre.y() - size.height() / 2}, size.width(),
+                                size.height(), screen.width(), screen.height());
+        dialog->move(p.x, p.y);
+    }
     dialog->installEventFilter(new ClampOnMove(dialog));
 }
 
