@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -11,6 +12,7 @@
 #include "shell/gui/about_box.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
+#include "shell/gui/modal.h"
 #include "shell/gui/text.h"
 #include "shell/logo_close.h"
 #include "shell/startup_state.h"
@@ -95,6 +97,27 @@ TEST(MainWindow, AltXRunsTheExitPath) {
     EXPECT_TRUE(exited);
     EXPECT_FALSE(w.isVisible());
     resetExitPath();
+}
+
+TEST(MainWindow, ModalDialogDisablesTheCommandButtonsAndRestoresEachOne) {
+    test::TempWorkDir dir;
+    mainControls().reset();
+    gui::MainWindow w;
+    w.show();
+    mainControls().setEnabled(kCmdExit, true);
+    mainControls().setEnabled(kCmdHelp, true);
+    QDialog d(&w);
+    bool allDisabledMeanwhile = false;
+    QTimer::singleShot(0, &d, [&] {
+        allDisabledMeanwhile = !anyCommandEnabled(w);
+        d.accept();
+    });
+    EXPECT_EQ(gui::openModal(d), QDialog::Accepted);
+    EXPECT_TRUE(allDisabledMeanwhile);
+    EXPECT_TRUE(w.commandButton(kCmdExit)->isEnabled());
+    EXPECT_TRUE(w.commandButton(kCmdHelp)->isEnabled());
+    EXPECT_FALSE(w.commandButton(kCmdDownload)->isEnabled());
+    EXPECT_FALSE(w.commandButton(kCmdAbout)->isEnabled());
 }
 
 TEST(AboutBox, ShowsTheFourStringTableLines) {

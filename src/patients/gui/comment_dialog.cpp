@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
@@ -17,22 +18,13 @@ CommentDialog::CommentDialog(const std::string& title, QWidget* parent) : QDialo
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName("3123");
     edit_->setMinimumSize(420, 120);
-    auto* accept = new QPushButton("&Accept comment", this);
-    accept->setObjectName("1");
+    const DialogButtons buttons = makeDialogButtons(this, "&Accept comment", "&Reject/no comment");
+    QPushButton* accept = buttons.accept;
+    QPushButton* reject = buttons.reject;
     accept->setEnabled(false);
-    auto* reject = new QPushButton("&Reject/no comment", this);
-    reject->setObjectName("2");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("3");
-    help->setEnabled(false); // tutor pages come with the tutor viewer
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept);
-    buttons->addWidget(reject);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(edit_, &QPlainTextEdit::textChanged, this,
             [this, accept] { accept->setEnabled(!edit_->toPlainText().isEmpty()); });
     connect(accept, &QPushButton::clicked, this, [this] {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
 
@@ -61,19 +62,11 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
     resultRow->addStretch();
     layout->addLayout(resultRow);
 
-    auto* buttons = new QHBoxLayout;
-    accept_ = new QPushButton("&Accept", this);
-    accept_->setObjectName("1");
-    auto* reject = new QPushButton(viewOnly ? qstring(217) : QString("&Reject"), this);
-    reject->setObjectName("2");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("3");
-    help->setEnabled(false); // tutor pages come with the tutor viewer
-    buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(reject);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        makeDialogButtons(this, "&Accept", viewOnly ? qstring(217) : QString("&Reject"));
+    accept_ = buttons.accept;
+    QPushButton* reject = buttons.reject;
+    layout->addLayout(buttons.row);
     connect(accept_, &QPushButton::clicked, this, [this] {
         form_.accept();
         saveDialogPosition(this);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "patients/gui/factors_dialog.h"
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
@@ -60,24 +61,14 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
 
     auto* factors = new QPushButton("&Factors", this);
     factors->setObjectName("1039");
-    accept_ = new QPushButton("&Accept", this);
-    accept_->setObjectName("1");
-    accept_->setDefault(true);
-    auto* reject = new QPushButton("&Reject", this);
-    reject->setObjectName("2");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("3");
-    help->setEnabled(false); // tutor pages come with the tutor viewer
+    const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
+    accept_ = buttons.accept;
+    QPushButton* reject = buttons.reject;
+    buttons.row->insertWidget(0, factors);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(factors);
-    buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(reject);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(name_, &QLineEdit::textChanged, this, [this] { updateAccept(); });
     connect(code_, &QLineEdit::textChanged, this, [this] { updateAccept(); });

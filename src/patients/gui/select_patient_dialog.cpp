@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
 
@@ -31,14 +32,9 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     (model_.byCode() ? byCode : byName)->setChecked(true);
     delete_ = new QPushButton("Delete patient", this);
     delete_->setObjectName("1875");
-    accept_ = new QPushButton("&Accept", this);
-    accept_->setObjectName("1");
-    accept_->setDefault(true);
-    auto* reject = new QPushButton("&Reject", this);
-    reject->setObjectName("2");
-    auto* help = new QPushButton("&Help", this);
-    help->setObjectName("3");
-    help->setEnabled(false); // tutor pages come with the tutor viewer
+    const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
+    accept_ = buttons.accept;
+    QPushButton* reject = buttons.reject;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt_);
@@ -55,12 +51,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     right->addWidget(delete_);
     body->addLayout(right);
     layout->addLayout(body);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(reject);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(byName, &QRadioButton::clicked, this, [this] {
         model_.setByCode(false);
