@@ -16,7 +16,7 @@ public:
     bool acquire(const std::string& name);
     bool held() const { return fd_ >= 0; }
 
-    // Where the lock file for `name` lives ($XDG_RUNTIME_DIR, else /tmp).
+    // Where the lock file for `name` lives (/tmp, shared by every user of the machine).
     static std::string lockFilePath(const std::string& name);
 
 private:
