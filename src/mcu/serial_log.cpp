@@ -5,8 +5,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
-#include "platform/prompter.h"
-#include "platform/ui_thread.h"
+#include "shell/error_log.h"
 
 namespace kelvora {
 namespace {
@@ -41,15 +40,7 @@ void SerialLog(const std::string& text, const std::string& tag) {
     std::FILE* f = std::fopen("KelvoraMCU.txt", "ab");
     if (!f) {
         lock.unlock();
-        // The reader thread writes here too; the message belongs to the UI thread.
-        uiThread().post([] {
-            Message m;
-            m.text = "Can not create serial log file. ";
-            m.caption = "Error";
-            m.icon = MessageIcon::Error;
-            m.ownedByMainWindow = false;
-            prompter().show(m);
-        });
+        reportLogFileFailure("Can not create serial log file. ");
         return;
     }
     std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/file_error.h"
 #include "platform/prompter.h"
+#include "platform/ui_thread.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
@@ -28,6 +29,17 @@ std::string formatErrorLogEntry(int code, const std::string& source, const std::
     return buf;
 }
 
+void reportLogFileFailure(const std::string& text) {
+    uiThread().post([text] {
+        Message m;
+        m.text = text;
+        m.caption = "Error";
+        m.icon = MessageIcon::Error;
+        m.ownedByMainWindow = false;
+        prompter().show(m);
+    });
+}
+
 void ErrorLog(int code, const std::string& source, const std::string& text) {
     const std::string entry = formatErrorLogEntry(code, source, text);
     const std::string file = LoadString(69);
@@ -35,12 +47,7 @@ void ErrorLog(int code, const std::string& source, const std::string& text) {
     std::FILE* f = std::fopen(file.c_str(), "ab");
     if (!f) {
         lock.unlock();
-        Message m;
-        m.text = "Can not open error log file. ";
-        m.caption = "Error";
-        m.icon = MessageIcon::Error;
-        m.ownedByMainWindow = false;
-        prompter().show(m);
+        reportLogFileFailure("Can not open error log file. ");
         return;
     }
     // The line break after the entry is the text-mode "\r\n" that existing logs carry.

@@ -9,6 +9,10 @@ namespace kelvora {
 // with a message and never stops the caller.
 void ErrorLog(int code, const std::string& source, const std::string& text);
 
+// Tells the user that a log file could not be opened (error box, no owner). The box is posted to
+// the UI thread, so a logging reader thread never waits on it.
+void reportLogFileFailure(const std::string& text);
+
 // The entry as written, without the line end (for tests and the trace).
 std::string formatErrorLogEntry(int code, const std::string& source, const std::string& text);
 
