@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "app/configuration_wiring.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
@@ -13,6 +14,7 @@
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
+#include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/qt_prompter.h"
@@ -22,6 +24,9 @@
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
+#include "shell/string_table.h"
+#include "support/gui/qt_print_system.h"
+#include "support/printer_selection.h"
 
 using namespace kelvora;
 
@@ -38,6 +43,17 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
+    // The report printer; a document for the PDF printer asks for its file when it starts.
+    QWidget* fileDialogOwner = nullptr;
+    gui::QtPrintSystem printSystem([&fileDialogOwner]() -> std::string {
+        QString file = QFileDialog::getSaveFileName(fileDialogOwner, QString::fromLatin1(pdfPrinter().device),
+                                                    QString(), gui::qstring(1714));
+        if (file.isEmpty()) return {};
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+        return file.toLocal8Bit().toStdString();
+    });
+    PrinterSelection printers(printSystem);
+
     gui::MainWindow::Creation creation;
     creation.openMcu = [](gui::MainWindow&) {
         SelectMcuPort();
@@ -45,6 +61,10 @@ int main(int argc, char** argv) {
     };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.loadPrinter = [&printers](gui::MainWindow&) {
+        printers.loadPrinterSelection();
+        addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
+    };
     creation.buildPanels = [](gui::MainWindow& w) {
         gui::installPatientCommands(w);
         // A patient or slot change may leave a prescription that cannot run.
@@ -61,6 +81,8 @@ int main(int argc, char** argv) {
     };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
+    fileDialogOwner = &window;
+    installConfigurationCommand(window, {printers, {}, {}});
 
     gui::DialogCommentPrompter commentPrompter(&window);
     setCommentPrompter(&commentPrompter);

@@ -34,6 +34,9 @@ public:
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
 
+    // What a top-row command button does, when a subsystem offers it (replaces "not available").
+    void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+
     // Runs the exit path once and ends the event loop.
     void exitProgram();
 
@@ -60,6 +63,7 @@ private:
     void onCommand(int id);
 
     std::map<int, QWidget*> controls_;
+    std::map<int, std::function<void()>> handlers_;
     Panel* treatment_ = nullptr;
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
