@@ -42,6 +42,7 @@ ConfigurationServices configurationServices(PrinterSelection& printers, std::fun
     };
     s.savePort = [](unsigned index) { SaveMcuPort(index); };
     s.serialDevices = [] { return findSerialDevices(); };
+    s.deviceExists = [](const std::string& device) { return serialDeviceExists(device); };
     s.biColourHeadName = firstBiColourHead();
     s.printerDescription = [&printers] { return printers.printerDescription(); };
     // A running treatment keeps the patient buttons; the run's end gives them back.

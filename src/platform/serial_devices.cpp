@@ -4,6 +4,7 @@
 #include <cctype>
 #include <dirent.h>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace kelvora {
 namespace {
@@ -69,6 +70,11 @@ std::vector<std::string> findSerialDevices(const std::string& devRoot, const std
     for (const std::string& name : entries(devRoot + "/serial/by-id")) found.push_back(devRoot + "/serial/by-id/" + name);
     std::sort(found.begin(), found.end(), naturalLess);
     return found;
+}
+
+bool serialDeviceExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 } // namespace kelvora

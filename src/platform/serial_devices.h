@@ -10,4 +10,7 @@ namespace kelvora {
 std::vector<std::string> findSerialDevices(const std::string& devRoot = "/dev",
                                            const std::string& sysTtyRoot = "/sys/class/tty");
 
+// The device node (or a link to one, like a pseudo-terminal's) is there.
+bool serialDeviceExists(const std::string& path);
+
 } // namespace kelvora

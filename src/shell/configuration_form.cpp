@@ -59,13 +59,15 @@ std::string ConfigurationForm::portDevice(unsigned index) const {
 }
 
 bool ConfigurationForm::deviceFound(const std::string& device) const {
-    return std::find(found_.begin(), found_.end(), device) != found_.end();
+    return std::find(found_.begin(), found_.end(), device) != found_.end() ||
+           (services_.deviceExists && services_.deviceExists(device));
 }
 
 std::vector<std::string> ConfigurationForm::deviceChoices(unsigned index) const {
     std::vector<std::string> choices = found_;
     const std::string current = portDevice(index);
-    if (!current.empty() && !deviceFound(current)) choices.insert(choices.begin(), current);
+    if (!current.empty() && std::find(choices.begin(), choices.end(), current) == choices.end())
+        choices.insert(choices.begin(), current);
     return choices;
 }
 

@@ -20,6 +20,7 @@ struct ConfigurationServices {
     std::function<bool(unsigned index, const std::string& device)> savePortDevice;
     std::function<void(unsigned index)> savePort;
     std::function<std::vector<std::string>()> serialDevices; // serial devices found on the machine
+    std::function<bool(const std::string& device)> deviceExists; // any other path the user mapped
 
     std::string biColourHeadName; // model code of the first bi-colour head; "" when there is none
     std::function<std::string()> printerDescription;

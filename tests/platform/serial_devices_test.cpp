@@ -27,6 +27,14 @@ TEST(SerialDevices, FindsPortsWithAUartAdaptersAndStableNamesInNaturalOrder) {
     EXPECT_EQ(findSerialDevices(dev, sys), expected);
 }
 
+TEST(SerialDevices, ExistsOnlyForCharacterDevices) {
+    test::TempWorkDir dir;
+    test::writeFile(dir.file("plain"), "");
+    EXPECT_FALSE(serialDeviceExists(dir.file("plain")));
+    EXPECT_FALSE(serialDeviceExists(dir.file("gone")));
+    EXPECT_TRUE(serialDeviceExists("/dev/null"));
+}
+
 TEST(SerialDevices, AMissingFolderFindsNothing) {
     EXPECT_TRUE(findSerialDevices("/nonexistent-kelvora-dev", "/nonexistent-kelvora-sys").empty());
 }

@@ -171,6 +171,16 @@ TEST_F(ConfigurationFormTest, AVanishedDeviceStaysOfferedAsTheCurrentMapping) {
     EXPECT_TRUE(form.deviceFound("/dev/ttyUSB1"));
 }
 
+TEST_F(ConfigurationFormTest, AMappedDeviceOutsideTheScanIsFoundWhenItIsThere) {
+    test::writeFile(IniPath(), "[serial devices]\nCOM1=/run/kelvora/mcu-tty\n");
+    auto s = services(calls);
+    s.deviceExists = [](const std::string& d) { return d == "/run/kelvora/mcu-tty"; };
+    ConfigurationForm form(s);
+    EXPECT_EQ(form.deviceChoices(1).front(), "/run/kelvora/mcu-tty");
+    EXPECT_TRUE(form.deviceFound("/run/kelvora/mcu-tty"));
+    EXPECT_FALSE(form.deviceFound("/dev/ttyUSB9"));
+}
+
 TEST_F(ConfigurationFormTest, OldMcuHidesTheBiColourBoxAndLeavesEbcAlone) {
     ConfigurationForm form(services(calls, /*biColourAllowed=*/false));
     EXPECT_FALSE(form.biColourVisible());

@@ -89,7 +89,7 @@ PrintSetupDialog::Outcome QtPrintSetupDialog::run(const std::optional<PrinterNam
         printer.setPrinterName(qtext(preset->device));
     }
     QPrintDialog dialog(&printer, owner_);
-    dialog.setWindowTitle("Print Setup");
+    dialog.setWindowTitle(qstring(1700));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
