@@ -25,9 +25,16 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
             QPointer<gui::MainWindow> owner(&window);
             // Posted, so the dialog finishes its Accept before the exit path runs.
             auto requestExit = [owner] {
-                if (owner) QMetaObject::invokeMethod(owner, [owner] { if (owner) owner->close(); }, Qt::QueuedConnection);
+                if (owner)
+                    QMetaObject::invokeMethod(
+                        owner,
+                        [owner] {
+                            if (owner) owner->close();
+                        },
+                        Qt::QueuedConnection);
             };
-            *open = new gui::ConfigurationDialog(configurationServices(wiring.printers, requestExit), hooks, &window);
+            *open = new gui::ConfigurationDialog(configurationServices(wiring.printers, requestExit), hooks,
+                                                 &window);
         }
         (*open)->show();
         (*open)->raise();

@@ -40,7 +40,8 @@ bool hasUart(const std::string& sysTtyRoot, const std::string& name) {
 bool naturalLess(const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
             std::size_t ei = i, ej = j;
             while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
             while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
@@ -67,7 +68,8 @@ std::vector<std::string> findSerialDevices(const std::string& devRoot, const std
         if (onBoard || startsWithNumbered(name, "ttyUSB") || startsWithNumbered(name, "ttyACM"))
             found.push_back(devRoot + "/" + name);
     }
-    for (const std::string& name : entries(devRoot + "/serial/by-id")) found.push_back(devRoot + "/serial/by-id/" + name);
+    for (const std::string& name : entries(devRoot + "/serial/by-id"))
+        found.push_back(devRoot + "/serial/by-id/" + name);
     std::sort(found.begin(), found.end(), naturalLess);
     return found;
 }

@@ -39,7 +39,8 @@ ConfigurationForm::ConfigurationForm(const ConfigurationServices& services) : se
         devices_[i] = devicesAtOpening_[i] = services_.portDevice ? services_.portDevice(i) : std::string();
 
     port_ = opening_.port = services_.currentPort < services_.portNames.size() ? services_.currentPort : 0;
-    printer_ = opening_.printer = services_.printerDescription ? services_.printerDescription() : std::string();
+    printer_ = opening_.printer =
+        services_.printerDescription ? services_.printerDescription() : std::string();
     noComment_ = opening_.noComment = readIni(ini::NoComment) != 0;
     backups_ = opening_.backups = backupChoiceOf(readIni(ini::BackupsEnabled));
     path_ = opening_.path = readIni(ini::HistoryFolder);

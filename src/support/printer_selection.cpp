@@ -26,8 +26,8 @@ void PrinterSelection::loadPrinterSelection() {
 void PrinterSelection::savePrinterSelection() {
     if (!selection_) return;
     const PrinterNames names = selection_->isDefault ? PrinterNames{} : selection_->names;
-    const bool ok = writeIni(ini::PrinterDriver, names.driver) && writeIni(ini::PrinterDevice, names.device) &&
-                    writeIni(ini::PrinterOutput, names.output);
+    const bool ok = writeIni(ini::PrinterDriver, names.driver) &&
+                    writeIni(ini::PrinterDevice, names.device) && writeIni(ini::PrinterOutput, names.output);
     if (!ok) {
         const std::string text = LoadString(1701);
         ErrorLog(0, "Printer", text + " " + IniPath());

@@ -41,7 +41,8 @@ public:
     virtual bool printerExists(const PrinterNames& printer) = 0;
     // A document on `printer`, its first page started; nullptr when it could not be started or the
     // user cancelled (a PDF file that was not chosen). Failures are reported by the implementation.
-    virtual std::unique_ptr<PrintDocument> startDocument(const PrinterNames& printer, const std::string& title) = 0;
+    virtual std::unique_ptr<PrintDocument> startDocument(const PrinterNames& printer,
+                                                         const std::string& title) = 0;
     // A document written to the PDF file `file`.
     virtual std::unique_ptr<PrintDocument> startPdf(const std::string& file, const std::string& title) = 0;
 };

@@ -25,12 +25,15 @@ ConfigurationServices services(bool biColourAllowed = true) {
     s.currentPort = 1;
     s.biColourAllowed = biColourAllowed;
     s.portDevice = [](unsigned i) {
-        return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1), 199);
+        return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1),
+                             199);
     };
     s.savePortDevice = [](unsigned i, const std::string& d) {
         return writeIniString("serial devices", "COM" + std::to_string(i), d);
     };
-    s.savePort = [](unsigned i) { writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i)); };
+    s.savePort = [](unsigned i) {
+        writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i));
+    };
     s.serialDevices = [] { return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}; };
     s.biColourHeadName = "QX-B50";
     s.printerDescription = [] { return std::string("<none selected>"); };

@@ -35,7 +35,10 @@ ConfigurationServices services(Calls& calls, bool biColourAllowed = true) {
     s.portNames = {"<none>", "COM1", "COM2", "COM3", "COM4"};
     s.currentPort = 1;
     s.biColourAllowed = biColourAllowed;
-    s.portDevice = [](unsigned i) { return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1), 199); };
+    s.portDevice = [](unsigned i) {
+        return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1),
+                             199);
+    };
     s.savePortDevice = [&calls](unsigned i, const std::string& d) {
         calls.savedDevices.emplace_back(i, d);
         return writeIniString("serial devices", "COM" + std::to_string(i), d);
@@ -113,8 +116,8 @@ TEST_F(ConfigurationFormTest, UnchangedPortAsksNothingAndWritesOnlyWhatChanged) 
 }
 
 TEST_F(ConfigurationFormTest, BackupChoiceIsStoredByName) {
-    const std::pair<BackupChoice, const char*> cases[] = {
-        {BackupChoice::None, "enabled=none"}, {BackupChoice::Auto, "enabled=auto"}};
+    const std::pair<BackupChoice, const char*> cases[] = {{BackupChoice::None, "enabled=none"},
+                                                          {BackupChoice::Auto, "enabled=auto"}};
     for (const auto& [choice, line] : cases) {
         ConfigurationForm form(services(calls));
         form.setBackups(choice);
@@ -142,7 +145,8 @@ TEST_F(ConfigurationFormTest, PortChangeAsksAndExitsOnYes) {
         ASSERT_EQ(prompter.count(), 1u);
         EXPECT_EQ(prompter.shown()[0].caption, "*** NOTE ***");
         EXPECT_EQ(prompter.shown()[0].buttons, MessageButtons::YesNo);
-        EXPECT_NE(prompter.shown()[0].text.find("Serial port change takes effect next time"), std::string::npos);
+        EXPECT_NE(prompter.shown()[0].text.find("Serial port change takes effect next time"),
+                  std::string::npos);
         EXPECT_EQ(calls.savedPorts, std::vector<unsigned>{3});
         EXPECT_EQ(calls.exits, answer == MessageAnswer::Yes ? 1 : 0);
         EXPECT_EQ(readIni(ini::Port), "COM3");
@@ -206,10 +210,10 @@ TEST_F(ConfigurationFormTest, BiColourBoxWritesEbc) {
 
 TEST_F(ConfigurationFormTest, UnusablePathsAreRefusedAndNothingIsWritten) {
     const std::pair<std::string, bool> cases[] = {
-        {std::string(199, 'p'), true},   // 200 with its "\": would be cut on reading
-        {"", true},                       // no folder at all
-        {"pati\nents", true},             // a line break would end the value
-        {"Patienten\xC3", false},         // a character the settings' text cannot hold
+        {std::string(199, 'p'), true}, // 200 with its "\": would be cut on reading
+        {"", true},                    // no folder at all
+        {"pati\nents", true},          // a line break would end the value
+        {"Patienten\xC3", false},      // a character the settings' text cannot hold
     };
     for (const auto& [path, lossless] : cases) {
         prompter.clear();

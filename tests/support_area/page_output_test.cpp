@@ -72,7 +72,8 @@ TEST(PageOutput, TextIsPlacedInTwipsFromTheTopLeftCorner) {
     EXPECT_NEAR(doc->textWidthTwips("Inch"), 2 * width, 4); // widths scale with the size
     ASSERT_TRUE(doc->finish());
     // pdftotext -bbox gives positions in points (1/72 inch): 1440 twips are 72 points.
-    const QString boxes = popplerOutput("pdftotext", {"-bbox", QString::fromStdString(dir.file("place.pdf")), "-"});
+    const QString boxes =
+        popplerOutput("pdftotext", {"-bbox", QString::fromStdString(dir.file("place.pdf")), "-"});
     const int at = boxes.indexOf(">Inch<");
     ASSERT_GE(at, 0) << boxes.toStdString();
     const QString tag = boxes.mid(boxes.lastIndexOf("<word", at), at - boxes.lastIndexOf("<word", at));

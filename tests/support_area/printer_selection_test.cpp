@@ -134,7 +134,8 @@ TEST(PrinterSelection, SetupIsShownAgainWithoutPresetWhenThePresetIsGone) {
     PrinterSelection selection(system);
     selection.loadPrinterSelection();
     ScriptedSetup setup;
-    setup.answers = {{PrintSetupDialog::Outcome::PresetMissing, {}}, {PrintSetupDialog::Outcome::Chosen, kFront}};
+    setup.answers = {{PrintSetupDialog::Outcome::PresetMissing, {}},
+                     {PrintSetupDialog::Outcome::Chosen, kFront}};
     ASSERT_TRUE(selection.choosePrinter(setup));
     ASSERT_EQ(setup.presets.size(), 2u);
     EXPECT_EQ(setup.presets[0], kBack);

@@ -171,12 +171,16 @@ ConfigurationDialog::ConfigurationDialog(const ConfigurationServices& services, 
         refresh();
     });
     connect(unit, &QPushButton::clicked, this, [this] {
-        if (hooks_.professionalUnit) hooks_.professionalUnit(this);
-        else notAvailable(this);
+        if (hooks_.professionalUnit)
+            hooks_.professionalUnit(this);
+        else
+            notAvailable(this);
     });
     connect(buttons.help, &QPushButton::clicked, this, [this] {
-        if (hooks_.help) hooks_.help(this);
-        else notAvailable(this);
+        if (hooks_.help)
+            hooks_.help(this);
+        else
+            notAvailable(this);
     });
     connect(accept_, &QPushButton::clicked, this, [this] { onAccept(); });
     connect(buttons.reject, &QPushButton::clicked, this, [this] { close(); });

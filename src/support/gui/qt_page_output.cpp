@@ -59,7 +59,8 @@ void QtPageOutput::text(int xTwips, int yTwips, const std::string& line, PageAli
 
 int QtPageOutput::textWidthTwips(const std::string& line) const {
     const QFontMetricsF metrics(font_, device_.get());
-    return static_cast<int>(std::lround(metrics.horizontalAdvance(qtext(line)) * kTwipsPerInch / device_->logicalDpiX()));
+    return static_cast<int>(
+        std::lround(metrics.horizontalAdvance(qtext(line)) * kTwipsPerInch / device_->logicalDpiX()));
 }
 
 void QtPageOutput::newPage() {

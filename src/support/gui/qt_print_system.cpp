@@ -54,7 +54,8 @@ bool QtPrintSystem::printerExists(const PrinterNames& printer) {
     return !QPrinterInfo::printerInfo(qtext(printer.device)).isNull();
 }
 
-std::unique_ptr<PrintDocument> QtPrintSystem::startDocument(const PrinterNames& printer, const std::string& title) {
+std::unique_ptr<PrintDocument> QtPrintSystem::startDocument(const PrinterNames& printer,
+                                                            const std::string& title) {
     if (isPdfPrinter(printer)) {
         const std::string file = chooser_ ? chooser_() : std::string();
         if (file.empty()) return nullptr;
@@ -80,7 +81,8 @@ std::unique_ptr<PrintDocument> QtPrintSystem::startPdf(const std::string& file, 
     return started(std::make_unique<QtPageOutput>(std::move(device)), file);
 }
 
-PrintSetupDialog::Outcome QtPrintSetupDialog::run(const std::optional<PrinterNames>& preset, PrinterNames& chosen) {
+PrintSetupDialog::Outcome QtPrintSetupDialog::run(const std::optional<PrinterNames>& preset,
+                                                  PrinterNames& chosen) {
     QPrinter printer(QPrinter::HighResolution);
     if (preset && isPdfPrinter(*preset)) {
         printer.setOutputFormat(QPrinter::PdfFormat);

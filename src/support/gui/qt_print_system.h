@@ -23,7 +23,8 @@ public:
 
     std::optional<PrinterNames> defaultPrinter() override;
     bool printerExists(const PrinterNames& printer) override;
-    std::unique_ptr<PrintDocument> startDocument(const PrinterNames& printer, const std::string& title) override;
+    std::unique_ptr<PrintDocument> startDocument(const PrinterNames& printer,
+                                                 const std::string& title) override;
     std::unique_ptr<PrintDocument> startPdf(const std::string& file, const std::string& title) override;
 
 private:
