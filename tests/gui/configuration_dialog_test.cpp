@@ -12,33 +12,13 @@
 #include "shell/app_ini.h"
 #include "shell/dialog_position.h"
 #include "shell/gui/configuration_dialog.h"
+#include "support/configuration_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
 
 namespace {
-
-ConfigurationServices services(bool biColourAllowed = true) {
-    ConfigurationServices s;
-    s.portNames = {"<none>", "COM1", "COM2", "COM3", "COM4"};
-    s.currentPort = 1;
-    s.biColourAllowed = biColourAllowed;
-    s.portDevice = [](unsigned i) {
-        return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1),
-                             199);
-    };
-    s.savePortDevice = [](unsigned i, const std::string& d) {
-        return writeIniString("serial devices", "COM" + std::to_string(i), d);
-    };
-    s.savePort = [](unsigned i) {
-        writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i));
-    };
-    s.serialDevices = [] { return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}; };
-    s.biColourHeadName = "QX-B50";
-    s.printerDescription = [] { return std::string("<none selected>"); };
-    return s;
-}
 
 template <typename W> W* child(QWidget& dialog, int id) {
     return dialog.findChild<W*>(QString::number(id));
@@ -48,8 +28,9 @@ template <typename W> W* child(QWidget& dialog, int id) {
 
 TEST(ConfigurationDialog, ShowsTheSettingsAndOffersAcceptOnlyOnAChange) {
     test::TempWorkDir dir;
+    test::ConfigurationCalls calls;
     test::writeFile(IniPath(), "[backups]\nenabled=auto\n[records]\nno comment=1\n");
-    auto* dialog = new gui::ConfigurationDialog(services(), {}, nullptr);
+    auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls), {}, nullptr);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Kelvora® Configuration"));
     auto* accept = child<QPushButton>(*dialog, 1);
@@ -79,8 +60,10 @@ TEST(ConfigurationDialog, ShowsTheSettingsAndOffersAcceptOnlyOnAChange) {
 
 TEST(ConfigurationDialog, AcceptWritesThePathWithItsBackslashAndCloses) {
     test::TempWorkDir dir;
+    test::ConfigurationCalls calls;
     test::ScriptedPrompter prompter;
-    QPointer<gui::ConfigurationDialog> dialog = new gui::ConfigurationDialog(services(), {}, nullptr);
+    QPointer<gui::ConfigurationDialog> dialog =
+        new gui::ConfigurationDialog(test::configurationServices(calls), {}, nullptr);
     dialog->show();
     auto* path = child<QLineEdit>(*dialog, 4078);
     path->selectAll();
@@ -96,8 +79,9 @@ TEST(ConfigurationDialog, AcceptWritesThePathWithItsBackslashAndCloses) {
 
 TEST(ConfigurationDialog, ARefusedPathKeepsTheDialogOpen) {
     test::TempWorkDir dir;
+    test::ConfigurationCalls calls;
     test::ScriptedPrompter prompter;
-    auto* dialog = new gui::ConfigurationDialog(services(), {}, nullptr);
+    auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls), {}, nullptr);
     dialog->show();
     auto* path = child<QLineEdit>(*dialog, 4078);
     path->setText(QString::fromUtf8("patients\u0100"));
@@ -110,8 +94,9 @@ TEST(ConfigurationDialog, ARefusedPathKeepsTheDialogOpen) {
 
 TEST(ConfigurationDialog, ChoosingADeviceMapsTheSelectedPort) {
     test::TempWorkDir dir;
+    test::ConfigurationCalls calls;
     test::ScriptedPrompter prompter;
-    auto* dialog = new gui::ConfigurationDialog(services(), {}, nullptr);
+    auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls), {}, nullptr);
     dialog->show();
     auto* devices = child<QComboBox>(*dialog, 4120);
     ASSERT_NE(devices, nullptr);
@@ -126,7 +111,8 @@ TEST(ConfigurationDialog, ChoosingADeviceMapsTheSelectedPort) {
 
 TEST(ConfigurationDialog, OldMcuHidesTheBiColourBox) {
     test::TempWorkDir dir;
-    auto* dialog = new gui::ConfigurationDialog(services(false), {}, nullptr);
+    test::ConfigurationCalls calls;
+    auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls, false), {}, nullptr);
     dialog->show();
     EXPECT_FALSE(child<QCheckBox>(*dialog, 4102)->isVisible());
     dialog->close();
@@ -134,12 +120,13 @@ TEST(ConfigurationDialog, OldMcuHidesTheBiColourBox) {
 
 TEST(ConfigurationDialog, ButtonsReachTheirHooks) {
     test::TempWorkDir dir;
+    test::ConfigurationCalls calls;
     int printers = 0, units = 0, helps = 0;
     gui::ConfigurationDialog::Hooks hooks;
     hooks.choosePrinter = [&](QWidget*) { ++printers; };
     hooks.professionalUnit = [&](QWidget*) { ++units; };
     hooks.help = [&](QWidget*) { ++helps; };
-    auto* dialog = new gui::ConfigurationDialog(services(), hooks, nullptr);
+    auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls), hooks, nullptr);
     dialog->show();
     child<QPushButton>(*dialog, 2004)->click();
     child<QPushButton>(*dialog, 4033)->click();

@@ -2,6 +2,7 @@
 
 #include "shell/app_ini.h"
 #include "shell/configuration_form.h"
+#include "support/configuration_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -23,36 +24,8 @@ const char* kSettings = "[serial interface]\n"
                         "[serial devices]\n"
                         "COM1=/dev/ttyUSB0\n";
 
-struct Calls {
-    std::vector<unsigned> savedPorts;
-    std::vector<std::pair<unsigned, std::string>> savedDevices;
-    int exits = 0;
-    int existingRefreshes = 0;
-};
-
-ConfigurationServices services(Calls& calls, bool biColourAllowed = true) {
-    ConfigurationServices s;
-    s.portNames = {"<none>", "COM1", "COM2", "COM3", "COM4"};
-    s.currentPort = 1;
-    s.biColourAllowed = biColourAllowed;
-    s.portDevice = [](unsigned i) {
-        return readIniString("serial devices", "COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1),
-                             199);
-    };
-    s.savePortDevice = [&calls](unsigned i, const std::string& d) {
-        calls.savedDevices.emplace_back(i, d);
-        return writeIniString("serial devices", "COM" + std::to_string(i), d);
-    };
-    s.savePort = [&calls](unsigned i) {
-        calls.savedPorts.push_back(i);
-        writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i));
-    };
-    s.serialDevices = [] { return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}; };
-    s.biColourHeadName = "QX-B50";
-    s.printerDescription = [] { return std::string("<none selected>"); };
-    s.refreshExisting = [&calls] { ++calls.existingRefreshes; };
-    s.requestExit = [&calls] { ++calls.exits; };
-    return s;
+ConfigurationServices services(test::ConfigurationCalls& calls, bool biColourAllowed = true) {
+    return test::configurationServices(calls, biColourAllowed);
 }
 
 class ConfigurationFormTest : public ::testing::Test {
@@ -62,7 +35,7 @@ protected:
 
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    Calls calls;
+    test::ConfigurationCalls calls;
 };
 
 } // namespace
