@@ -1,7 +1,8 @@
 #include "app/configuration_services.h"
 
 #include "delivery/treatment_status.h"
-#include "mcu/mcu_link.h"
+#include "mcu/port_open.h"
+#include "mcu/serial_link.h"
 #include "patients/patient_index.h"
 #include "platform/serial_devices.h"
 #include "prescription/head_names.h"
@@ -31,16 +32,21 @@ bool treatmentRunning() {
 
 } // namespace
 
-ConfigurationServices configurationServices(PrinterSelection& printers, std::function<void()> requestExit) {
+ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSelection& printers,
+                                            std::function<void()> requestExit) {
     ConfigurationServices s;
     s.portNames.assign(std::begin(McuPortNames), std::end(McuPortNames));
-    s.currentPort = mcuPortIndex();
-    s.biColourAllowed = biColourAllowed();
-    s.portDevice = [](unsigned index) { return mcuDevicePath(index); };
+    s.currentPort = 0;
+    for (unsigned i = 1; i < kMcuPortCount; ++i)
+        if (mcu.portName() == McuPortNames[i]) s.currentPort = i;
+    s.biColourAllowed = mcu.biColourAllowed();
+    s.portDevice = [](unsigned index) {
+        return index > 0 && index < std::size(kDeviceKeys) ? readIni(*kDeviceKeys[index]) : std::string();
+    };
     s.savePortDevice = [](unsigned index, const std::string& device) {
         return index > 0 && index < std::size(kDeviceKeys) && writeIni(*kDeviceKeys[index], device);
     };
-    s.savePort = [](unsigned index) { SaveMcuPort(index); };
+    s.savePort = [](unsigned index) { saveMcuPortName(index < kMcuPortCount ? McuPortNames[index] : ""); };
     s.serialDevices = [] { return findSerialDevices(); };
     s.deviceExists = [](const std::string& device) { return serialDeviceExists(device); };
     s.biColourHeadName = firstBiColourHead();

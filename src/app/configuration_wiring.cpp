@@ -33,8 +33,8 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
                         },
                         Qt::QueuedConnection);
             };
-            *open = new gui::ConfigurationDialog(configurationServices(wiring.printers, requestExit), hooks,
-                                                 &window);
+            *open = new gui::ConfigurationDialog(
+                configurationServices(wiring.mcu, wiring.printers, requestExit), hooks, &window);
         }
         (*open)->show();
         (*open)->raise();

@@ -3,10 +3,11 @@
 #include <QFileDialog>
 
 #include "app/configuration_wiring.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
@@ -30,37 +31,39 @@
 
 using namespace kelvora;
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+namespace {
+
+// The program's objects, created once here and passed to whoever needs them.
+struct Program {
     gui::QtPrompter prompter;
-    setPrompter(&prompter);
-
-    if (!claimSingleInstance()) return 0;
-
     gui::QtUiThread uiThread;
-    setUiThread(&uiThread);
+    SerialMcuLink mcu;
+    gui::QtPrintSystem printSystem;
+    PrinterSelection printers{printSystem};
+};
+
+// Everything start-up wires together, in the order it happens.
+int run(Program& program) {
+    SerialMcuLink& mcu = program.mcu;
+    setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
 
-    // The report printer; a document for the PDF printer asks for its file when it starts.
-    QWidget* fileDialogOwner = nullptr;
-    gui::QtPrintSystem printSystem([&fileDialogOwner]() -> std::string {
-        QString file = QFileDialog::getSaveFileName(fileDialogOwner, QString::fromLatin1(pdfPrinter().device),
-                                                    QString(), gui::qstring(1714));
-        if (file.isEmpty()) return {};
-        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
-        return file.toLocal8Bit().toStdString();
-    });
-    PrinterSelection printers(printSystem);
+    // The MCU first: its port is opened and greeted before any window exists.
+    addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
+    mcu.selectPort();
+    connectPrescriptionToMcu(mcu);
+    installDelivery(mcu);
+    mcu.setLinkLostListener([] { onMcuLinkLost(); });
+
+    PrinterSelection& printers = program.printers;
 
     gui::MainWindow::Creation creation;
-    creation.openMcu = [](gui::MainWindow&) {
-        SelectMcuPort();
-        connectPrescriptionToMcu();
-    };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
-    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w);
+        greetMcu();
+    };
     creation.loadPrinter = [&printers](gui::MainWindow&) {
         printers.loadPrinterSelection();
         addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
@@ -80,9 +83,16 @@ int main(int argc, char** argv) {
         };
     };
     gui::MainWindow window(creation);
-    prompter.setMainWindow(&window);
-    fileDialogOwner = &window;
-    installConfigurationCommand(window, {printers, {}, {}});
+    program.prompter.setMainWindow(&window);
+    // A document for the PDF printer asks for its file when it starts.
+    program.printSystem.setPdfFileChooser([&window]() -> std::string {
+        QString file = QFileDialog::getSaveFileName(&window, QString::fromLatin1(pdfPrinter().device),
+                                                    QString(), gui::qstring(1714));
+        if (file.isEmpty()) return {};
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+        return file.toLocal8Bit().toStdString();
+    });
+    installConfigurationCommand(window, {mcu, printers, {}, {}});
 
     gui::DialogCommentPrompter commentPrompter(&window);
     setCommentPrompter(&commentPrompter);
@@ -93,10 +103,10 @@ int main(int argc, char** argv) {
         return file.toStdString();
     });
     installPatientRecords();
-    startupQueries().mcuLinkUsable = [] {
-        return mcuPortOpen() && treatmentStatus().state() != McuState::Invalid;
+    startupQueries().mcuLinkUsable = [&mcu] {
+        return mcu.portOpen() && treatmentStatus().state() != McuState::Invalid;
     };
-    setMcuFatalExitRequest([&window] { window.exitProgram(); });
+    mcu.setFatalExitRequest([&window] { window.exitProgram(); });
 
     window.show();
     new gui::LogoWindow(&window, [] {
@@ -106,6 +116,18 @@ int main(int argc, char** argv) {
 
     const int code = QApplication::exec();
     setCommentPrompter(nullptr);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Program program;
+    setPrompter(&program.prompter);
+    int code = 0;
+    if (claimSingleInstance()) code = run(program);
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

@@ -20,6 +20,7 @@ public:
     // Asks for the file name when a document goes to the PDF printer; an empty answer cancels.
     using PdfFileChooser = std::function<std::string()>;
     explicit QtPrintSystem(PdfFileChooser chooser = {}) : chooser_(std::move(chooser)) {}
+    void setPdfFileChooser(PdfFileChooser chooser) { chooser_ = std::move(chooser); }
 
     std::optional<PrinterNames> defaultPrinter() override;
     bool printerExists(const PrinterNames& printer) override;
