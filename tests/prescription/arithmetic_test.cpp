@@ -272,8 +272,36 @@ TEST(PatientFactor, DefaultsAndSettings) {
     EXPECT_EQ(patientFactor(1, 0, 1), 100);
     writeIni(ini::Adult, 150);
     EXPECT_EQ(patientFactor(1, 0, 1), 150);
-    EXPECT_EQ(scaledDuration(61, 90), 54);
-    EXPECT_EQ(scaledDuration(60000, 200), static_cast<std::uint16_t>(120000));
+}
+
+// A time is scaled, never wrapped: the factor is at least 1 and the MCU's field stops at 65535.
+TEST(PatientFactor, ScaledDurationsClampInsteadOfWrapping) {
+    struct Case {
+        int duration, factor;
+        unsigned expected;
+    } const cases[] = {
+        {61, 90, 54},     {180, 90, 162},     {60000, 200, 65535}, {65535, 100, 65535}, {65535, 101, 65535},
+        {100, -50, 1},    {100, 0, 1},        {0, 150, 0},         {-5, 100, 0},        {1, 100, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaledDuration(c.duration, c.factor), c.expected) << c.duration << " x " << c.factor;
+    }
+    EXPECT_EQ(scaledTime(24L * 65535, 200), 24L * 65535 * 2);
+}
+
+TEST(PatientFactor, DamagedSettingsNeverGiveAFactorBelowOne) {
+    test::TempWorkDir dir;
+    struct Case {
+        const char* juvenile;
+        int expected;
+    } const cases[] = {{"abc", 1}, {"0", 1}, {"-500", 1}, {"40", 1}, {"41", 1}, {"42", 2}, {"99999999", 65535}};
+    // Juvenile, Caucasian and Ectomorph are all read from the same written value.
+    for (const Case& c : cases) {
+        writeIniString("patient factors", "Juvenille", c.juvenile);
+        writeIniString("patient factors", "Caucasian", "80");
+        writeIniString("patient factors", "Ectomorph", "80");
+        EXPECT_EQ(patientFactor(0, 0, 0), c.expected) << c.juvenile;
+    }
 }
 
 TEST(HeadLists, FamiliesAndLists) {
