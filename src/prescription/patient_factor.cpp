@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "shell/app_ini.h"
 
@@ -33,12 +32,11 @@ int patientFactor(int age, int complexion, int build) {
 }
 
 long scaledTime(long seconds, int factorPercent) {
-    const long long scaled = static_cast<long long>(std::max(seconds, 0L)) * std::max(factorPercent, 1) / 100;
-    return static_cast<long>(std::min<long long>(scaled, std::numeric_limits<long>::max()));
+    return static_cast<long>(static_cast<long long>(seconds) * std::max(factorPercent, 1) / 100);
 }
 
 std::uint16_t scaledDuration(int duration, int factorPercent) {
-    return static_cast<std::uint16_t>(std::min(scaledTime(duration, factorPercent), 65535L));
+    return static_cast<std::uint16_t>(std::clamp(scaledTime(duration, factorPercent), 0L, 65535L));
 }
 
 std::string patientFactorNote(int factorPercent) {
