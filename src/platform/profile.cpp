@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -165,21 +167,9 @@ bool writeString(const std::string& file, const std::string& section, const std:
     std::string text;
     for (const auto& l : lines) text += l + eol;
 
-    const std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        const int e = errno;
-        std::remove(temp.c_str());
-        errno = e;
+    // Not flushed to disk: settings are written often, and the rename alone keeps the file whole.
+    if (const int error = replaceFileContent(file, text, false)) {
+        errno = error;
         return false;
     }
     return true;
