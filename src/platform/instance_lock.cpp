@@ -37,7 +37,8 @@ int openLockFile(const std::string& path) {
     if (errno != EEXIST) return -1;
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) {
-        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); // a lock needs no write access
+        fd = ::open(path.c_str(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); // a lock needs no write access
     }
     if (fd < 0) return -1;
     struct stat st {};

@@ -108,7 +108,13 @@ std::optional<std::string> lookup(const std::string& file, const std::string& se
 
 std::string readString(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& fallback, std::size_t maxLen) {
-    std::string value = lookup(file, section, key).value_or(fallback);
+    std::string value = fallback;
+    if (auto found = lookup(file, section, key)) {
+        value = std::move(*found);
+        // A value may be quoted to keep blanks at its ends; one pair of matching quotes is dropped.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+    }
     if (value.size() > maxLen) value.resize(maxLen);
     return value;
 }

@@ -33,5 +33,4 @@ private:
 // Reads a whole file (native path) into `out`; false when it cannot be opened.
 bool readTextFile(const std::string& nativePath, std::string& out);
 
-
 } // namespace kelvora

@@ -72,10 +72,18 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
         SCOPED_TRACE(static_cast<int>(plant));
         LockName lock("plant" + std::to_string(static_cast<int>(plant)));
         switch (plant) {
-        case Plant::LinkToFile: fs::create_symlink(target, lock.path); break;
-        case Plant::DanglingLink: fs::create_symlink(dir / "made-by-us", lock.path); break;
-        case Plant::Fifo: ASSERT_EQ(::mkfifo(lock.path.c_str(), 0600), 0); break;
-        case Plant::Directory: fs::create_directory(lock.path); break;
+        case Plant::LinkToFile:
+            fs::create_symlink(target, lock.path);
+            break;
+        case Plant::DanglingLink:
+            fs::create_symlink(dir / "made-by-us", lock.path);
+            break;
+        case Plant::Fifo:
+            ASSERT_EQ(::mkfifo(lock.path.c_str(), 0600), 0);
+            break;
+        case Plant::Directory:
+            fs::create_directory(lock.path);
+            break;
         }
         InstanceLock l;
         EXPECT_TRUE(l.acquire(lock.name));

@@ -280,8 +280,8 @@ TEST(PatientFactor, ScaledDurationsClampInsteadOfWrapping) {
         int duration, factor;
         unsigned expected;
     } const cases[] = {
-        {61, 90, 54},     {180, 90, 162},     {60000, 200, 65535}, {65535, 100, 65535}, {65535, 101, 65535},
-        {100, -50, 1},    {100, 0, 1},        {0, 150, 0},         {-5, 100, 0},        {1, 100, 1},
+        {61, 90, 54},  {180, 90, 162}, {60000, 200, 65535}, {65535, 100, 65535}, {65535, 101, 65535},
+        {100, -50, 1}, {100, 0, 1},    {0, 150, 0},         {-5, 100, 0},        {1, 100, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scaledDuration(c.duration, c.factor), c.expected) << c.duration << " x " << c.factor;
@@ -294,7 +294,8 @@ TEST(PatientFactor, DamagedSettingsNeverGiveAFactorBelowOne) {
     struct Case {
         const char* juvenile;
         int expected;
-    } const cases[] = {{"abc", 1}, {"0", 1}, {"-500", 1}, {"40", 1}, {"41", 1}, {"42", 2}, {"99999999", 65535}};
+    } const cases[] = {{"abc", 1}, {"0", 1},  {"-500", 1},        {"40", 1},
+                       {"41", 1},  {"42", 2}, {"99999999", 65535}};
     // Juvenile, Caucasian and Ectomorph are all read from the same written value.
     for (const Case& c : cases) {
         writeIniString("patient factors", "Juvenille", c.juvenile);
