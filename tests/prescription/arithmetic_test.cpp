@@ -59,6 +59,13 @@ TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
     onCalculationReply(kReplyCalculation, "0A 400000");
     EXPECT_EQ(nine, 200);
     EXPECT_EQ(s.peakPower, 2000);
+    // Any white space separates the two fields, a unit ending the first with a line end included.
+    for (const char* reply :
+         {"09\r\n400000", "09\n400000", "09\r400000", "09\t\v\f 400000", " 09  400000\r\n"}) {
+        s.peakPower = 0;
+        onCalculationReply(kReplyCalculation, reply);
+        EXPECT_EQ(s.peakPower, 200) << reply;
+    }
 
     const TreatmentStep before = s;
     for (const char* bad : {"", "zz", "09", "09 "}) onCalculationReply(kReplyCalculation, bad);
