@@ -36,9 +36,8 @@ void takeOverAttributes(int fd, const struct stat& original) {
 }
 
 void syncFolder(const std::string& file) {
-    std::string folder = folderOf(file);
-    if (folder.empty()) folder = ".";
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = folderOf(file);
+    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
