@@ -120,6 +120,29 @@ bool writeHeader(SharedFile& file) {
     return file.seek(0) && file.writeAll(header, sizeof header);
 }
 
+// The new index is written whole beside the old one and renamed over it, so that a crash at any
+// moment leaves one or the other. The new file is held with the writer's modes before it takes
+// the old one's name, and the old one stays held until then: another writer waits throughout.
+bool replaceIndex(const std::string& path, const std::vector<unsigned char>& bytes) {
+    const std::string next = path + ".new";
+    SharedFile file;
+    const FileError e =
+        file.open(next, SharedFile::ReadWrite, SharedFile::ShareRead, SharedFile::Disposition::CreateAlways);
+    if (e) {
+        ErrorLog(e.osCode, "Write patient.kvd", next);
+        return false;
+    }
+    file.copyModeFrom(path);
+    if (!file.writeAll(bytes.data(), bytes.size()) || !replaceFileDurably(next, path)) {
+        ErrorLog(file.lastOsError() ? file.lastOsError() : errno, "Write patient.kvd", path);
+        file.close();
+        std::remove(next.c_str());
+        return false;
+    }
+    indexFile.close();
+    return true;
+}
+
 } // namespace
 
 std::string historyFolder(std::size_t maxLen) {
@@ -297,48 +320,50 @@ bool appendEntry() {
     return true;
 }
 
-void deleteEntry(const std::string& code) {
-    // Read and rewrite under one writer's open, so an entry another station appends meanwhile
-    // cannot be lost by writing back an older copy.
+bool deleteEntry(const std::string& code) {
+    // The writer's open is held from the read until the new index has replaced the old one, so an
+    // entry another station appends meanwhile cannot be lost by writing back an older copy.
     closeIndex();
     const std::string path = indexPath();
     const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
                                        SharedFile::Disposition::OpenExisting);
     if (e) {
         ErrorLog(e.osCode, kLogLabel, path);
-        return;
+        return false;
     }
-    // Kept between calls: a large index is not paged in afresh for every deletion.
-    static std::vector<unsigned char> all;
-    if (!readAllEntries(indexFile, all)) {
+    // A patient open at another station keeps its entry: without it, a new patient given the same
+    // code would take over that history.
+    PatientFilesHold files;
+    if (!files.take(code)) {
+        closeIndex();
+        char text[400];
+        std::snprintf(text, sizeof text, "Patient file %s is currently open by another user.",
+                      files.busyPath().c_str());
+        showMessage(text, "File Access Error", MessageIcon::Error);
+        return false;
+    }
+    unsigned char header[kIndexHeaderSize] = {kIndexVersion, kIndexEntrySize, 0, 0};
+    std::vector<unsigned char> all;
+    if (!indexFile.seek(0) || indexFile.read(header, sizeof header) < 0 || !readAllEntries(indexFile, all)) {
         ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
         closeIndex();
-        return;
+        return false;
     }
     const std::size_t count = all.size() / kIndexEntrySize;
-    std::size_t kept = 0;
-    std::size_t firstRemoved = count;
+    std::vector<unsigned char> kept(header, header + kIndexHeaderSize);
+    kept.reserve(kIndexHeaderSize + all.size());
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* raw = all.data() + i * kIndexEntrySize;
-        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0) {
-            if (firstRemoved == count) firstRemoved = i;
-            continue;
-        }
-        if (kept != i) std::memmove(all.data() + kept * kIndexEntrySize, raw, kIndexEntrySize);
-        ++kept;
+        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) != 0)
+            kept.insert(kept.end(), raw, raw + kIndexEntrySize);
     }
-    const std::int64_t newEnd = kIndexHeaderSize + kept * kIndexEntrySize;
-    if (firstRemoved < count) {
-        // Entries before the first removed one are already in place.
-        const std::size_t from = firstRemoved * kIndexEntrySize;
-        const std::size_t length = kept * kIndexEntrySize - from;
-        if (!indexFile.seek(static_cast<std::int64_t>(kIndexHeaderSize + from)) ||
-            (length > 0 && !indexFile.writeAll(all.data() + from, length)) || !indexFile.truncate(newEnd)) {
-            ErrorLog(indexFile.lastOsError(), "Write patient.kvd", path);
-        }
+    if (kept.size() - kIndexHeaderSize != all.size() && !replaceIndex(path, kept)) {
+        closeIndex();
+        return false;
     }
     closeIndex();
-    removePatientFiles(code);
+    files.removeFiles();
+    return true;
 }
 
 void reloadCurrentPatient(const std::string& code) {

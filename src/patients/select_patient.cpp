@@ -67,7 +67,7 @@ bool SelectPatient::deletePatient(const std::string& text) {
         clearCurrentPatient(true);
         notifyPatientControls();
     }
-    deleteEntry(chosen.codeText());
+    if (!deleteEntry(chosen.codeText())) return false;
     fill();
     return true;
 }

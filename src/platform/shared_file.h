@@ -40,11 +40,19 @@ public:
     std::int64_t size() const;
     bool truncate(std::int64_t length);
     int lastOsError() const { return lastErrno_; }
+    // Gives this file the permission bits of the file at `nativePath`.
+    bool copyModeFrom(const std::string& nativePath);
 
 private:
+    FileError openOnce(const std::string& nativePath, Access access, Share share, Disposition disposition,
+                       bool& replaced);
     int fd_ = -1;
     int lastErrno_ = 0;
 };
+
+// Renames `from` over `to` (one step: a reader sees the old file or the new one) and flushes
+// the folder so that the rename survives a crash; false when the rename failed.
+bool replaceFileDurably(const std::string& from, const std::string& to);
 
 // Reads a whole file through a shared open; false when it cannot be opened.
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error = nullptr);
