@@ -314,6 +314,7 @@ bool appendEntry() {
     encodeIndexEntry(current, raw);
     if (!indexFile.seek(end) || !indexFile.writeAll(raw, sizeof raw)) {
         ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        indexFile.truncate(end); // no part of the entry stays behind
         return false;
     }
     if (end + static_cast<std::int64_t>(kIndexEntrySize) < size) indexFile.truncate(end + kIndexEntrySize);
