@@ -131,7 +131,8 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
     if (clearsModifiedFlag) setHistoryModified(false);
     const ZipStart result =
         startZip(archive, files, [started, clearsModifiedFlag, archive, replaces](int exitCode) {
-            if (exitCode == 0 && (replaces.empty() || replaceFileDurably(archive, replaces))) {
+            if (exitCode == 0 && (replaces.empty() || (std::rename(archive.c_str(), replaces.c_str()) == 0 &&
+                                                       syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
                 return;
             }

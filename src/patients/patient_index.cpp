@@ -123,7 +123,7 @@ bool writeHeader(SharedFile& file) {
 // The new index is written whole beside the old one and renamed over it, so that a crash at any
 // moment leaves one or the other. The new file is held with the writer's modes before it takes
 // the old one's name, and the old one stays held until then: another writer waits throughout.
-bool replaceIndex(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool replaceIndex(const std::string& path, const unsigned char* bytes, std::size_t size) {
     const std::string next = path + ".new";
     SharedFile file;
     const FileError e =
@@ -133,13 +133,21 @@ bool replaceIndex(const std::string& path, const std::vector<unsigned char>& byt
         return false;
     }
     file.copyModeFrom(path);
-    if (!file.writeAll(bytes.data(), bytes.size()) || !replaceFileDurably(next, path)) {
-        ErrorLog(file.lastOsError() ? file.lastOsError() : errno, "Write patient.kvd", path);
+    if (!file.writeAll(bytes, size)) {
+        ErrorLog(file.lastOsError(), "Write patient.kvd", next);
         file.close();
         std::remove(next.c_str());
         return false;
     }
+    if (std::rename(next.c_str(), path.c_str()) != 0) {
+        ErrorLog(errno, "Write patient.kvd", path);
+        file.close();
+        std::remove(next.c_str());
+        return false;
+    }
+    // The old index goes before the folder is flushed, so that one flush covers both.
     indexFile.close();
+    if (!syncFolderOf(path)) ErrorLog(errno, "Write patient.kvd", path);
     return true;
 }
 
@@ -343,22 +351,36 @@ bool deleteEntry(const std::string& code) {
         showMessage(text, "File Access Error", MessageIcon::Error);
         return false;
     }
-    unsigned char header[kIndexHeaderSize] = {kIndexVersion, kIndexEntrySize, 0, 0};
-    std::vector<unsigned char> all;
-    if (!indexFile.seek(0) || indexFile.read(header, sizeof header) < 0 || !readAllEntries(indexFile, all)) {
+    // The whole file in one buffer, closed up in place: the new index is written from it as read.
+    const std::int64_t size = indexFile.size();
+    const std::size_t count =
+        size > static_cast<std::int64_t>(kIndexHeaderSize) ? (size - kIndexHeaderSize) / kIndexEntrySize : 0;
+    const std::size_t length = kIndexHeaderSize + count * kIndexEntrySize;
+    std::unique_ptr<unsigned char[]> image(new unsigned char[length]);
+    if (size < 0 || !indexFile.seek(0) || indexFile.read(image.get(), length) != static_cast<long>(length)) {
         ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
         closeIndex();
         return false;
     }
-    const std::size_t count = all.size() / kIndexEntrySize;
-    std::vector<unsigned char> kept(header, header + kIndexHeaderSize);
-    kept.reserve(kIndexHeaderSize + all.size());
+    if (size != static_cast<std::int64_t>(length))
+        ErrorLog(0, kLogLabel, "patients.kvd ends with an incomplete entry; it is ignored");
+    unsigned char* entries = image.get() + kIndexHeaderSize;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* raw = all.data() + i * kIndexEntrySize;
-        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) != 0)
-            kept.insert(kept.end(), raw, raw + kIndexEntrySize);
+        const unsigned char* raw = entries + i * kIndexEntrySize;
+        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0)
+            continue;
+        // Runs of kept entries move in one step: a deletion near the start moves nearly all of them.
+        std::size_t run = 1;
+        while (i + run < count &&
+               std::strncmp(reinterpret_cast<const char*>(raw + run * kIndexEntrySize) + kCodeOffset,
+                            code.c_str(), kCodeRoom) != 0)
+            ++run;
+        if (kept != i) std::memmove(entries + kept * kIndexEntrySize, raw, run * kIndexEntrySize);
+        kept += run;
+        i += run - 1;
     }
-    if (kept.size() - kIndexHeaderSize != all.size() && !replaceIndex(path, kept)) {
+    if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize)) {
         closeIndex();
         return false;
     }

@@ -205,15 +205,14 @@ bool SharedFile::copyModeFrom(const std::string& nativePath) {
     return fd_ >= 0 && ::stat(nativePath.c_str(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) == 0;
 }
 
-bool replaceFileDurably(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    // The rename itself lasts only once the folder is on the disk.
-    const std::string folder = to.find('/') == std::string::npos ? "." : to.substr(0, to.rfind('/') + 1);
+bool syncFolderOf(const std::string& nativePath) {
+    const std::string folder =
+        nativePath.find('/') == std::string::npos ? "." : nativePath.substr(0, nativePath.rfind('/') + 1);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    return true;
+    return synced;
 }
 
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error) {

@@ -50,9 +50,8 @@ private:
     int lastErrno_ = 0;
 };
 
-// Renames `from` over `to` (one step: a reader sees the old file or the new one) and flushes
-// the folder so that the rename survives a crash; false when the rename failed.
-bool replaceFileDurably(const std::string& from, const std::string& to);
+// Flushes the folder that holds the file, so that a rename or a removal in it survives a crash.
+bool syncFolderOf(const std::string& nativePath);
 
 // Reads a whole file through a shared open; false when it cannot be opened.
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error = nullptr);

@@ -75,7 +75,8 @@ TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
     fx.messages.answer(MessageAnswer::Cancel);
     EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close);
     ASSERT_EQ(fx.messages.count(), 1u);
-    EXPECT_EQ(fx.messages.shown()[0].text, "Patient code MUST be unique: the patient file patients/N1.hst already exists.");
+    EXPECT_EQ(fx.messages.shown()[0].text,
+              "Patient code MUST be unique: the patient file patients/N1.hst already exists.");
     EXPECT_EQ(fx.messages.shown()[0].caption, "N1");
     EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
     EXPECT_EQ(readFile(fx.file("N1.hst")), "someone else's history");
@@ -120,9 +121,11 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
             for (;;) {
                 fx.messages.clear();
                 fx.messages.answer(MessageAnswer::Retry);
-                if (addNew(std::string(station) + std::to_string(i), "D" + std::to_string(i)) == FormOutcome::Close)
+                if (addNew(std::string(station) + std::to_string(i), "D" + std::to_string(i)) ==
+                    FormOutcome::Close)
                     break;
-                if (fx.messages.count() == 1 && fx.messages.shown()[0].text == "Patient code MUST be unique.") break;
+                if (fx.messages.count() == 1 && fx.messages.shown()[0].text == "Patient code MUST be unique.")
+                    break;
             }
         }
         openPatient("");

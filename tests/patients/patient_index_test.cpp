@@ -221,7 +221,7 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
     ASSERT_EQ(readFile(fx.file("patients.kvd")), after);
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long> at(0, whole.count() * 3 / 2);
+    std::uniform_int_distribution<long> at(0, whole.count());
     int oldIndex = 0, newIndex = 0, ended = 0;
     for (int kill = 0; kill < 100; ++kill) {
         const pid_t pid = deleteInChild();
