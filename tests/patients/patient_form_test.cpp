@@ -10,6 +10,7 @@
 #include "patients/history_file.h"
 #include "patients/patient_form.h"
 #include "patients/patient_index.h"
+#include "patients/select_patient.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -141,4 +142,14 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
     for (const auto& e : readIndexEntries()) ++seen[e.code];
     EXPECT_EQ(seen.size(), kCodes + 1u);
     for (const auto& [code, times] : seen) EXPECT_EQ(times, 1) << code;
+}
+
+TEST(SelectPatient, ListReadsAsAPractitionerReadsIt) {
+    PatientFixture fx;
+    for (const char* name : {"Old Two", "Bob", "\xC9mile", "alice lower", "Carol", "Emil", "\xE9mile"})
+        addPatient(makeEntry(name, std::string("C") + std::to_string(std::string(name).size()) + name[1]));
+    SelectPatient select;
+    ASSERT_TRUE(select.fill());
+    EXPECT_EQ(select.items(), (std::vector<std::string>{"alice lower", "Bob", "Carol", "Emil", "\xC9mile",
+                                                        "\xE9mile", "Old Two"}));
 }
