@@ -11,6 +11,7 @@
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"

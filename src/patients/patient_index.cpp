@@ -10,6 +10,7 @@
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -123,7 +124,8 @@ bool writeHeader(SharedFile& file) {
 // The new index is written whole beside the old one and renamed over it, so that a crash at any
 // moment leaves one or the other. The new file is held with the writer's modes before it takes
 // the old one's name, and the old one stays held until then: another writer waits throughout.
-bool replaceIndex(const std::string& path, const unsigned char* bytes, std::size_t size) {
+bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size) {
+    const std::string path = finalLinkTarget(indexName); // a linked index stays a link
     const std::string next = path + ".new";
     SharedFile file;
     const FileError e =
@@ -132,7 +134,7 @@ bool replaceIndex(const std::string& path, const unsigned char* bytes, std::size
         ErrorLog(e.osCode, "Write patient.kvd", next);
         return false;
     }
-    file.copyModeFrom(path);
+    file.takeOverAttributesOf(path);
     if (!file.writeAll(bytes, size)) {
         ErrorLog(file.lastOsError(), "Write patient.kvd", next);
         file.close();

@@ -1,5 +1,7 @@
 #include "platform/shared_file.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,19 +202,8 @@ bool SharedFile::truncate(std::int64_t length) {
     return fd_ >= 0 && ::ftruncate(fd_, length) == 0;
 }
 
-bool SharedFile::copyModeFrom(const std::string& nativePath) {
-    struct stat st {};
-    return fd_ >= 0 && ::stat(nativePath.c_str(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) == 0;
-}
-
-bool syncFolderOf(const std::string& nativePath) {
-    const std::string folder =
-        nativePath.find('/') == std::string::npos ? "." : nativePath.substr(0, nativePath.rfind('/') + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+void SharedFile::takeOverAttributesOf(const std::string& nativePath) {
+    if (fd_ >= 0) takeOverFileAttributes(fd_, nativePath);
 }
 
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error) {

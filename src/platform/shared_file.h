@@ -40,8 +40,8 @@ public:
     std::int64_t size() const;
     bool truncate(std::int64_t length);
     int lastOsError() const { return lastErrno_; }
-    // Gives this file the permission bits of the file at `nativePath`.
-    bool copyModeFrom(const std::string& nativePath);
+    // Gives this file the mode, owner and group of the file at `nativePath`.
+    void takeOverAttributesOf(const std::string& nativePath);
 
 private:
     FileError openOnce(const std::string& nativePath, Access access, Share share, Disposition disposition,
@@ -49,9 +49,6 @@ private:
     int fd_ = -1;
     int lastErrno_ = 0;
 };
-
-// Flushes the folder that holds the file, so that a rename or a removal in it survives a crash.
-bool syncFolderOf(const std::string& nativePath);
 
 // Reads a whole file through a shared open; false when it cannot be opened.
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error = nullptr);
