@@ -18,6 +18,7 @@ CommentDialog::CommentDialog(const std::string& title, QWidget* parent) : QDialo
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName("3123");
     edit_->setMinimumSize(420, 120);
+    edit_->setAccessibleName(qtext(title));
     const DialogButtons buttons = makeDialogButtons(this, "&Accept comment", "&Reject/no comment");
     QPushButton* accept = buttons.accept;
     QPushButton* reject = buttons.reject;

@@ -35,7 +35,9 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
             exclusive->addButton(r);
             col->addWidget(r);
             radios_[g * 3 + o] = r;
-            connect(r, &QRadioButton::clicked, this, [this, g, o] {
+            // The keyboard and assistive technology check a radio without clicking it.
+            connect(r, &QRadioButton::toggled, this, [this, g, o](bool on) {
+                if (!on) return;
                 form_.choose(static_cast<FactorGroup>(g), o);
                 refresh();
             });

@@ -55,6 +55,10 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     date->addWidget(month_);
     date->addWidget(day_);
     date->addWidget(year_);
+    // One label for three fields: the day and year carry their own names.
+    month_->setAccessibleName(qstring(642));
+    day_->setAccessibleName(qstring(643));
+    year_->setAccessibleName(qstring(644));
     auto* dateLabel = new QLabel("Date of &birth:", this);
     dateLabel->setBuddy(month_);
     form->addRow(dateLabel, date);

@@ -25,12 +25,13 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     list_ = new QListWidget(this);
     list_->setObjectName("1872");
     list_->setMinimumSize(320, 260);
-    auto* byName = new QRadioButton("name", this);
+    prompt_->setBuddy(edit_);
+    auto* byName = new QRadioButton("&name", this);
     byName->setObjectName("1873");
-    auto* byCode = new QRadioButton("code", this);
+    auto* byCode = new QRadioButton("&code", this);
     byCode->setObjectName("1874");
     (model_.byCode() ? byCode : byName)->setChecked(true);
-    delete_ = new QPushButton("Delete patient", this);
+    delete_ = new QPushButton("&Delete patient", this);
     delete_->setObjectName("1875");
     const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
     accept_ = buttons.accept;
@@ -53,16 +54,18 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(body);
     layout->addLayout(buttons.row);
 
-    connect(byName, &QRadioButton::clicked, this, [this] {
-        model_.setByCode(false);
-        refill();
-    });
-    connect(byCode, &QRadioButton::clicked, this, [this] {
-        model_.setByCode(true);
+    // Every change of the choice counts, whether by mouse, keyboard or assistive technology.
+    connect(byCode, &QRadioButton::toggled, this, [this](bool on) {
+        if (on == model_.byCode()) return;
+        model_.setByCode(on);
         refill();
     });
     connect(list_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) edit_->setText(t);
+    });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = list_->selectedItems();
+        if (!chosen.isEmpty()) edit_->setText(chosen.front()->text());
     });
     connect(list_, &QListWidget::itemDoubleClicked, accept_, &QPushButton::click);
     connect(edit_, &QLineEdit::textChanged, this, [this] { updateActions(); });
@@ -90,6 +93,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
 
 void SelectPatientDialog::refill() {
     prompt_->setText(qtext(model_.prompt()));
+    list_->setAccessibleName(prompt_->text());
     list_->clear();
     for (const auto& item : model_.items()) list_->addItem(qtext(item));
     edit_->clear();
