@@ -22,6 +22,7 @@
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
+#include "support/gui/tutor_viewer.h"
 
 using namespace kelvora;
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
+    const gui::TutorViewer tutorViewer;
+    const gui::TutorHook tutor = tutorViewer.hook();
+
     gui::MainWindow::Creation creation;
     creation.openMcu = [](gui::MainWindow&) {
         SelectMcuPort();
@@ -45,8 +49,8 @@ int main(int argc, char** argv) {
     };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
-    creation.buildPanels = [](gui::MainWindow& w) {
-        gui::installPatientCommands(w);
+    creation.buildPanels = [&tutor](gui::MainWindow& w) {
+        gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command](int id) {
@@ -61,8 +65,9 @@ int main(int argc, char** argv) {
     };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
+    window.setTutorHook(tutor);
 
-    gui::DialogCommentPrompter commentPrompter(&window);
+    gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
     setBackupArchiveChooser([&window]() -> std::optional<std::string> {
         const QString file =

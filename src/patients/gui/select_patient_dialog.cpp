@@ -11,10 +11,11 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 
-SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
+SelectPatientDialog::SelectPatientDialog(QWidget* parent, const TutorHook& tutor) : QDialog(parent) {
     setObjectName("122");
     setWindowTitle("Select Existing Patient");
     prompt_ = new QLabel(this);
@@ -52,6 +53,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     body->addLayout(right);
     layout->addLayout(body);
     layout->addLayout(buttons.row);
+    connectHelpButton(buttons.help, tutor, dialogHelpPage(122));
 
     connect(byName, &QRadioButton::clicked, this, [this] {
         model_.setByCode(false);
