@@ -27,8 +27,8 @@ TEST(TutorPageFile, ReadsAndJoinsByTheRules) {
     const std::string longBody(4000, 'b');
     const PageCase cases[] = {
         {"empty links", "Title\n\n\n\nText\n", "Title", "", "", "", " Text"},
-        {"links and picture, CR LF", "T\r\npic.bmp\r\nprev.tut\r\nnext.tut\r\nText\r\n", "T", "pic.bmp", "prev.tut",
-         "next.tut", " Text"},
+        {"links and picture, CR LF", "T\r\npic.bmp\r\nprev.tut\r\nnext.tut\r\nText\r\n", "T", "pic.bmp",
+         "prev.tut", "next.tut", " Text"},
         {"words on two lines join with a blank", "T\n\n\n\nHello\nworld\n", "T", "", "", "", " Hello world"},
         {"a line after a blank already there", "T\n\n\n\nHello \nworld\n", "T", "", "", "", " Hello world"},
         {"an indented line starts a new line", "T\n\n\n\nHello\n world\n", "T", "", "", "", " Hello\n world"},
@@ -44,7 +44,8 @@ TEST(TutorPageFile, ReadsAndJoinsByTheRules) {
         {"title only", "Just a title", "Just a title", "", "", "", ""},
         {"over-long title is cut, the next line stays the picture", longTitle + "\npic.bmp\n\n\nx\n",
          longTitle.substr(0, 131), "pic.bmp", "", "", " x"},
-        {"over-long link is cut", "T\n\n" + std::string(300, 'p') + "\n\n", "T", "", std::string(127, 'p'), "", ""},
+        {"over-long link is cut", "T\n\n" + std::string(300, 'p') + "\n\n", "T", "", std::string(127, 'p'),
+         "", ""},
         {"over-long body line is cut at 2999", "T\n\n\n\n" + longBody + "\nmore\n", "T", "", "", "",
          " " + longBody.substr(0, 2997)},
         {"a CR inside a line stays", "T\n\n\n\na\rb\n", "T", "", "", "", " a\rb"},
@@ -80,11 +81,11 @@ TEST(TutorPageFile, HugeFileIsReadOnlyAsFarAsTheBodyNeeds) {
 
 TEST(TutorHelpPages, KeysByDialog) {
     const std::pair<int, const char*> keys[] = {
-        {114, "kelvora\\download.tut"}, {116, "kelvora\\config.tut"},   {118, "kelvora\\treatmnt.tut"},
-        {119, "kelvora\\params.tut"},   {120, "kelvora\\factor.tut"},   {121, "kelvora\\patient.tut"},
-        {122, "kelvora\\existing.tut"}, {123, "kelvora\\fixed.tut"},    {124, "kelvora\\newtreat.tut"},
-        {125, "kelvora\\viewhist.tut"}, {126, "kelvora\\procfg.tut"},   {127, "kelvora\\headcfg.tut"},
-        {128, "kelvora\\precfg.tut"},   {130, "kelvora\\comment.tut"},  {131, "kelvora\\histdet.tut"},
+        {114, "kelvora\\download.tut"}, {116, "kelvora\\config.tut"},  {118, "kelvora\\treatmnt.tut"},
+        {119, "kelvora\\params.tut"},   {120, "kelvora\\factor.tut"},  {121, "kelvora\\patient.tut"},
+        {122, "kelvora\\existing.tut"}, {123, "kelvora\\fixed.tut"},   {124, "kelvora\\newtreat.tut"},
+        {125, "kelvora\\viewhist.tut"}, {126, "kelvora\\procfg.tut"},  {127, "kelvora\\headcfg.tut"},
+        {128, "kelvora\\precfg.tut"},   {130, "kelvora\\comment.tut"}, {131, "kelvora\\histdet.tut"},
         {132, "kelvora\\custedit.tut"}, {134, "kelvora\\editpat.tut"},
     };
     for (const auto& [id, page] : keys) EXPECT_EQ(dialogHelpPage(id), page) << id;
@@ -126,7 +127,8 @@ struct TutorFolder {
                         "Two\nkelvora\\pic.bmp\nkelvora\\one.tut\nkelvora\\three.tut\nSecond page\n");
         test::writeFile(dir.file("tutor/kelvora/three.tut"), "Three\n\nkelvora\\two.tut\n\nThird page\n");
         test::writeFile(dir.file("secret.txt"), "Secret\n\n\n\nnot for the viewer\n");
-        test::writeFile(dir.file("tutor/kelvora/escape.tut"), "Escape\n..\\secret.txt\n..\\secret.txt\n\nx\n");
+        test::writeFile(dir.file("tutor/kelvora/escape.tut"),
+                        "Escape\n..\\secret.txt\n..\\secret.txt\n\nx\n");
     }
 };
 
@@ -167,14 +169,15 @@ TEST(TutorBook, MissingPageShowsString9TitledWithThePathAndLogs) {
     EXPECT_EQ(m.text, "Sorry, this file cannot be opened.");
     EXPECT_EQ(m.caption, "tutor\\kelvora\\none.tut");
     EXPECT_EQ(m.icon, MessageIcon::Error);
-    EXPECT_NE(test::readFile(f.dir.file("KelvoraError.txt")).find("tutor\\kelvora\\none.tut"), std::string::npos);
+    EXPECT_NE(test::readFile(f.dir.file("KelvoraError.txt")).find("tutor\\kelvora\\none.tut"),
+              std::string::npos);
 }
 
 TEST(TutorBook, LinksThatLeaveTheTutorFolderAreRefusedLikeMissingFiles) {
     TutorFolder f;
     TutorBook book;
-    for (const std::string name : {"..\\secret.txt", "../secret.txt", "/etc/passwd",
-                                   "C:\\secret.txt", "kelvora", ""}) {
+    for (const std::string name :
+         {"..\\secret.txt", "../secret.txt", "/etc/passwd", "C:\\secret.txt", "kelvora", ""}) {
         SCOPED_TRACE(name);
         book.setTutorPage(name);
         if (name.empty()) {

@@ -83,7 +83,8 @@ void onCommand(MainWindow& w, const TutorHook& tutor, int id) {
         notYetAvailable(w);
         break;
     case kPrescriptionInfo:
-        if (!currentPrescription().tutorLink.empty()) showTutorPage(tutor, &w, currentPrescription().tutorLink);
+        if (!currentPrescription().tutorLink.empty())
+            showTutorPage(tutor, &w, currentPrescription().tutorLink);
         break;
     case kViewPrescription:
         notYetAvailable(w);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "shell/gui/text.h"
+#include "support/bitmap_file.h"
 #include "support/tutor_pages.h"
 
 namespace kelvora::gui {
@@ -42,8 +43,8 @@ TutorDialog::TutorDialog(TutorBook& book, QWidget* parent) : QDialog(parent), bo
     title_->setFont(bold);
     title_->setAccessibleName("Page title");
 
-    narrow_ = textField(1834, QRect(kFrame.right() + 8, kFrame.top(), kWidth - kFrame.right() - 14, kFrame.height()),
-                        this);
+    narrow_ = textField(
+        1834, QRect(kFrame.right() + 8, kFrame.top(), kWidth - kFrame.right() - 14, kFrame.height()), this);
     wide_ = textField(1835, QRect(kFrame.left(), kFrame.top(), kWidth - 12, kFrame.height()), this);
 
     const int y = kFrame.bottom() + 10;
@@ -92,7 +93,7 @@ void TutorDialog::showPage() {
     picture_ = QImage();
     const std::string picture = book_.picturePath();
     // Only Windows bitmaps; anything else, or a damaged file, leaves the page without a picture.
-    if (!picture.empty()) picture_.load(QString::fromStdString(picture), "BMP");
+    if (!picture.empty() && bitmapFileComplete(picture)) picture_.load(QString::fromStdString(picture), "BMP");
     title_->setText(qtext(page.title));
     QPlainTextEdit* shown = hasPicture() ? narrow_ : wide_;
     QPlainTextEdit* hidden = hasPicture() ? wide_ : narrow_;
