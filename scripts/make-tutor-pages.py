@@ -25,14 +25,12 @@ def body_lines(paragraphs):
     """Paragraphs are strings; a paragraph given as a list is a list of items, one per line."""
     lines = []
     for i, para in enumerate(paragraphs):
-        if i:
-            lines.append("")
         if isinstance(para, list):
-            for item in para:
-                wrapped = textwrap.wrap(item, 96)
-                lines.append(" - " + wrapped[0])
-                lines.extend(wrapped[1:])
+            # Each item starts with a blank, which starts a new line; one file line per item.
+            lines.extend(" - " + item for item in para)
         else:
+            if i:
+                lines.append("")
             lines.extend(textwrap.wrap(para, 96))
     return [l.replace("\\", "\\\\") for l in lines]
 
@@ -46,9 +44,9 @@ def write_page(name, title, picture, previous, nxt, paragraphs):
 GUIDE = [
     ("kelvora.tut", "Kelvora\u00ae Tutor: getting started", "", [
         "Welcome to Kelvora\u00ae Rezedodidedu, the practitioner's program of the Kelvora light and laser "
-        "therapy system. These pages explain each window of the program. Use \"&Next page >>\" and "
-        "\"<< &Previous page\" to walk through them, and \"Close Tutor\" to return to your work.",
-        "The \"&Help\" button of a dialog opens the page that belongs to that dialog. \"&INFO\" in the "
+        "therapy system. These pages explain each window of the program. Use \"Next page >>\" and "
+        "\"<< Previous page\" to walk through them, and \"Close Tutor\" to return to your work.",
+        "The \"Help\" button of a dialog opens the page that belongs to that dialog. \"INFO\" in the "
         "main window opens an overview of the main window, and the \"Info...\" button under "
         "Prescription Details opens the page of the current treatment, when the catalogue gives it one.",
         "A typical session:",
@@ -60,8 +58,9 @@ GUIDE = [
         "this demonstration are examples of how the catalogue is organised, not clinical advice.",
     ]),
     ("maininfo.tut", "The main window", "kelvora\\mainwin.bmp", [
-        "The main window fills the screen. Along the top are the command buttons: E&XIT, &DOWNLOAD, "
-        "&INFO, &HELP, &CONFIG and &ABOUT (Alt and the underlined letter work as well).",
+        "The main window fills the screen. Along the top are the command buttons EXIT, DOWNLOAD, "
+        "INFO, HELP, CONFIG and ABOUT; Alt and the underlined letter (Alt+X, Alt+D, Alt+I, Alt+H, "
+        "Alt+C, Alt+A) work as well.",
         "Treatment Control shows what the Professional Unit reports: the status line, the elapsed time "
         "of the treatment and the Enable, Pause and End Treatment buttons. The panel turns orange while "
         "a treatment runs.",
@@ -80,14 +79,14 @@ GUIDE = [
          "Date of birth: month, day and year. An impossible day is corrected to the last day of the month; "
          "years are kept between 1870 and 2047.",
          "Factors: opens the patient factors (age, complexion, build)."],
-        "\"&Accept\" becomes available once both name and code are filled in. Check the spelling of the "
+        "\"Accept\" becomes available once both name and code are filled in. Check the spelling of the "
         "name and the code before accepting: a new patient's history file is created at once and asks "
         "for the \"New Patient Record\" comment.",
     ]),
     ("existing.tut", "Select Existing Patient", "", [
         "Choose the patient to treat. The list shows every patient of the index, sorted, by name or by "
         "code number: choose \"name\" or \"code\" under \"Select by\". The choice is remembered.",
-        "Type the first letters or pick a line, then \"&Accept\". The patient's history is opened and "
+        "Type the first letters or pick a line, then \"Accept\". The patient's history is opened and "
         "slot A becomes the current prescription. Only one station can hold a patient's history at a "
         "time; if another station has the patient open you are told so.",
         "\"Delete patient\" removes the chosen patient from the index after you confirm with OK. Make "
@@ -118,7 +117,7 @@ GUIDE = [
     ("comment.tut", "Comments in the history", "", [
         "The program asks for a comment when a patient record is created, after a treatment and on "
         "other occasions. The comment is stored with that entry of the patient's history.",
-        "Type the comment and choose \"&Accept comment\", or \"&Reject/no comment\" to store nothing. "
+        "Type the comment and choose \"Accept comment\", or \"Reject/no comment\" to store nothing. "
         "Whether comments are asked for at all is set in the configuration.",
     ]),
     ("viewhist.tut", "View Patient History", "", [
@@ -141,7 +140,7 @@ GUIDE = [
          "A different head can be chosen for the steps when the treatment allows it.",
          "\"Create prescription\" opens the chosen treatment step by step, to adjust it.",
          "\"Edit/delete...\" renames or removes your own custom treatments."],
-        "\"&Accept\" makes the treatment the prescription of the current slot. It is logged in the "
+        "\"Accept\" makes the treatment the prescription of the current slot. It is logged in the "
         "patient's history and sent to the Professional Unit.",
     ]),
     ("params.tut", "Create Prescription", "", [

@@ -10,9 +10,13 @@
 #include <filesystem>
 
 #include "patients/gui/factors_dialog.h"
+#include "patients/gui/patient_commands.h"
 #include "patients/patient_index_entry.h"
+#include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/gui/main_window.h"
+#include "shell/main_view.h"
+#include "shell/startup_state.h"
 #include "support/gui/tutor_dialog.h"
 #include "support/gui/tutor_viewer.h"
 #include "support/scripted_prompter.h"
@@ -32,7 +36,8 @@ struct TutorPractice {
         test::writeFile(dir.file("tutor/kelvora/one.tut"), "One\n\n\nkelvora\\two.tut\nFirst\n");
         test::writeFile(dir.file("tutor/kelvora/two.tut"),
                         "Two\nkelvora\\pic.bmp\nkelvora\\one.tut\nkelvora\\three.tut\nSecond\n");
-        test::writeFile(dir.file("tutor/kelvora/three.tut"), "Three\nkelvora\\gone.bmp\nkelvora\\two.tut\n\nThird\n");
+        test::writeFile(dir.file("tutor/kelvora/three.tut"),
+                        "Three\nkelvora\\gone.bmp\nkelvora\\two.tut\n\nThird\n");
         QImage pic(400, 300, QImage::Format_Indexed8);
         pic.setColorTable({qRgb(0, 0, 0), qRgb(200, 30, 30)});
         pic.fill(1);
@@ -160,7 +165,8 @@ TEST(TutorViewer, InfoAndHelpOpenTheirPagesWithTheCommandButtonsDisabled) {
         bool disabledMeanwhile = false;
         whenTutorShows([&](gui::TutorDialog& d) {
             shown = d.findChild<QLabel*>("1833")->text();
-            disabledMeanwhile = !w.commandButton(kCmdExit)->isEnabled() && !w.commandButton(kCmdHelp)->isEnabled();
+            disabledMeanwhile =
+                !w.commandButton(kCmdExit)->isEnabled() && !w.commandButton(kCmdHelp)->isEnabled();
         });
         w.commandButton(id)->click();
         EXPECT_EQ(shown, title);
@@ -179,6 +185,30 @@ TEST(TutorViewer, DialogHelpButtonAsksForItsPage) {
     EXPECT_TRUE(help->isEnabled());
     help->click();
     EXPECT_EQ(asked, "kelvora\\factor.tut");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
+    test::TempWorkDir dir;
+    mainControls().reset();
+    setStartupInProgress(false);
+    gui::MainWindow w;
+    std::vector<std::string> asked;
+    gui::installPatientCommands(w, [&](QWidget*, const std::string& page) { asked.push_back(page); });
+    mainControls().setEnabled(kPatientNew, true);
+    currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
+    gui::refreshPatientControls();
+    EXPECT_TRUE(mainControls().enabled(kPrescriptionInfo));
+    mainView().command(kPrescriptionInfo);
+    EXPECT_EQ(asked, std::vector<std::string>{"kelvora\\knee_oa.tut"});
+    currentPrescription().tutorLink.clear();
+    gui::refreshPatientControls();
+    EXPECT_FALSE(mainControls().enabled(kPrescriptionInfo));
+    mainView() = {};
+    mainControls().reset();
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 // The picture's frame and the picture inside it, in client pixels.
 const QRect kFrame(QPoint(6, 17), QPoint(368, 379));
 const QRect kPicture(7, 18, 360, 360);
-constexpr int kWidth = 640;
+constexpr int kWidth = 760;
 constexpr int kHeight = 420;
 
 QPlainTextEdit* textField(int id, const QRect& geometry, QWidget* parent) {
@@ -93,7 +93,8 @@ void TutorDialog::showPage() {
     picture_ = QImage();
     const std::string picture = book_.picturePath();
     // Only Windows bitmaps; anything else, or a damaged file, leaves the page without a picture.
-    if (!picture.empty() && bitmapFileComplete(picture)) picture_.load(QString::fromStdString(picture), "BMP");
+    if (!picture.empty() && bitmapFileComplete(picture))
+        picture_.load(QString::fromStdString(picture), "BMP");
     title_->setText(qtext(page.title));
     QPlainTextEdit* shown = hasPicture() ? narrow_ : wide_;
     QPlainTextEdit* hidden = hasPicture() ? wide_ : narrow_;
