@@ -23,7 +23,7 @@ QPlainTextEdit* textField(int id, const QRect& geometry, QWidget* parent) {
     field->setObjectName(QString::number(id));
     field->setReadOnly(true);
     field->setGeometry(geometry);
-    field->setAccessibleName("Page text");
+    field->setAccessibleName(qstring(916));
     field->hide();
     return field;
 }
@@ -41,7 +41,7 @@ TutorDialog::TutorDialog(TutorBook& book, QWidget* parent) : QDialog(parent), bo
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
-    title_->setAccessibleName("Page title");
+    title_->setAccessibleName(qstring(915));
 
     narrow_ = textField(
         1834, QRect(kFrame.right() + 8, kFrame.top(), kWidth - kFrame.right() - 14, kFrame.height()), this);
