@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <set>
 
 #include "patients/gui/factors_dialog.h"
 #include "patients/gui/patient_commands.h"
@@ -17,6 +18,7 @@
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
 #include "shell/startup_state.h"
+#include "support/bitmap_file.h"
 #include "support/gui/tutor_dialog.h"
 #include "support/gui/tutor_viewer.h"
 #include "support/scripted_prompter.h"
@@ -209,6 +211,25 @@ TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     EXPECT_FALSE(mainControls().enabled(kPrescriptionInfo));
     mainView() = {};
     mainControls().reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(TutorContentPictures, DecodeAndFitTheFrame) {
+    std::set<int> bits;
+    for (const char* name : {"mainwin", "probe", "array", "duo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(KELVORA_CONTENT_DIR) + "/tutor/kelvora/" + name + ".bmp";
+        EXPECT_TRUE(bitmapFileComplete(path));
+        bits.insert(static_cast<unsigned char>(test::readFile(path).at(28)));
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(path), "BMP"));
+        EXPECT_LE(image.width(), 360);
+        EXPECT_LE(image.height(), 360);
+    }
+    EXPECT_EQ(bits, (std::set<int>{4, 8, 24}));
 }
 
 } // namespace
