@@ -44,10 +44,10 @@ TEST(TutorPageFile, ReadsAndJoinsByTheRules) {
         {"title only", "Just a title", "Just a title", "", "", "", ""},
         {"over-long title is cut, the next line stays the picture", longTitle + "\npic.bmp\n\n\nx\n",
          longTitle.substr(0, 131), "pic.bmp", "", "", " x"},
-        {"over-long link is cut", "T\n\n" + std::string(300, 'p') + "\n\n", "T", "", std::string(127, 'p'),
+        {"over-long link is cut", std::string("T\n\n").append(300, 'p') + "\n\n", "T", "", std::string(127, 'p'),
          "", ""},
         {"over-long body line is cut at 2999", "T\n\n\n\n" + longBody + "\nmore\n", "T", "", "", "",
-         " " + longBody.substr(0, 2997)},
+         std::string(" ").append(longBody, 0, 2997)},
         {"a CR inside a line stays", "T\n\n\n\na\rb\n", "T", "", "", "", " a\rb"},
     };
     for (const PageCase& c : cases) {
