@@ -32,6 +32,7 @@
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
 #include "shell/string_table.h"
+#include "support/gui/tutor_viewer.h"
 
 using namespace kelvora;
 
@@ -42,6 +43,7 @@ struct Program {
     gui::QtPrompter prompter;
     gui::QtUiThread uiThread;
     SerialMcuLink mcu;
+    gui::TutorViewer tutorViewer;
 };
 
 // Everything start-up wires together, in the order it happens.
@@ -57,6 +59,7 @@ int run(Program& program) {
     connectPrescriptionToMcu(mcu);
     installDelivery(mcu);
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
+    const gui::TutorHook tutor = program.tutorViewer.hook();
 
     gui::MainWindow::Creation creation;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
@@ -64,8 +67,8 @@ int run(Program& program) {
         gui::buildTreatmentPanel(w);
         greetMcu();
     };
-    creation.buildPanels = [](gui::MainWindow& w) {
-        gui::installPatientCommands(w);
+    creation.buildPanels = [&tutor](gui::MainWindow& w) {
+        gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command](int id) {
@@ -80,8 +83,9 @@ int run(Program& program) {
     };
     gui::MainWindow window(creation);
     program.prompter.setMainWindow(&window);
+    window.setTutorHook(tutor);
 
-    gui::DialogCommentPrompter commentPrompter(&window);
+    gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
     setBackupArchiveChooser([&window]() -> std::optional<std::string> {
         const QString file =

@@ -11,10 +11,11 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 
-SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
+SelectPatientDialog::SelectPatientDialog(QWidget* parent, const TutorHook& tutor) : QDialog(parent) {
     setObjectName("122");
     setWindowTitle("Select Existing Patient");
     prompt_ = new QLabel(this);
@@ -53,6 +54,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     body->addLayout(right);
     layout->addLayout(body);
     layout->addLayout(buttons.row);
+    connectHelpButton(buttons.help, tutor, dialogHelpPage(122));
 
     // Every change of the choice counts, whether by mouse, keyboard or assistive technology.
     connect(byCode, &QRadioButton::toggled, this, [this](bool on) {
