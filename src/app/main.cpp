@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
@@ -32,7 +33,10 @@
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
 #include "shell/string_table.h"
+#include "support/gui/qt_print_system.h"
 #include "support/gui/tutor_viewer.h"
+#include "support/printer_selection.h"
+#include "support/tutor_pages.h"
 
 using namespace kelvora;
 
@@ -43,6 +47,8 @@ struct Program {
     gui::QtPrompter prompter;
     gui::QtUiThread uiThread;
     SerialMcuLink mcu;
+    gui::QtPrintSystem printSystem;
+    PrinterSelection printers{printSystem};
     gui::TutorViewer tutorViewer;
 };
 
@@ -61,11 +67,17 @@ int run(Program& program) {
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
 
+    PrinterSelection& printers = program.printers;
+
     gui::MainWindow::Creation creation;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w);
         greetMcu();
+    };
+    creation.loadPrinter = [&printers](gui::MainWindow&) {
+        printers.loadPrinterSelection();
+        addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
     };
     creation.buildPanels = [&tutor](gui::MainWindow& w) {
         gui::installPatientCommands(w, tutor);
@@ -84,6 +96,17 @@ int run(Program& program) {
     gui::MainWindow window(creation);
     program.prompter.setMainWindow(&window);
     window.setTutorHook(tutor);
+    // A document for the PDF printer asks for its file when it starts.
+    program.printSystem.setPdfFileChooser([&window]() -> std::string {
+        QString file = QFileDialog::getSaveFileName(&window, QString::fromLatin1(pdfPrinter().device),
+                                                    QString(), gui::qstring(1714));
+        if (file.isEmpty()) return {};
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+        return file.toLocal8Bit().toStdString();
+    });
+    installConfigurationCommand(window, {mcu, printers, {}, [tutor](QWidget* owner) {
+                                             gui::showTutorPage(tutor, owner, dialogHelpPage(116));
+                                         }});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);

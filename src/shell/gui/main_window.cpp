@@ -173,6 +173,7 @@ void MainWindow::createAccelerators() {
 }
 
 void MainWindow::onCommand(int id) {
+    if (const auto it = handlers_.find(id); it != handlers_.end() && it->second) return it->second();
     switch (id) {
     case kCmdExit:
         close();

@@ -35,6 +35,8 @@ public:
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
 
+    // What a top-row command button does, when a subsystem offers it (replaces "not available").
+    void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
     // The help viewer behind "&INFO" and "&HELP".
     void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
 
@@ -64,6 +66,7 @@ private:
     void onCommand(int id);
 
     std::map<int, QWidget*> controls_;
+    std::map<int, std::function<void()>> handlers_;
     Panel* treatment_ = nullptr;
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
