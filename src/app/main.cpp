@@ -8,6 +8,7 @@
 #include "mcu/mcu_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
+#include "patients/gui/history_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
 #include "prescription/head_files.h"
@@ -15,6 +16,7 @@
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
+#include "shell/gui/modal.h"
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
+    // The history view's viewer, help and printing are wired here as those parts arrive.
+    gui::HistoryViewHooks historyHooks;
+
     gui::MainWindow::Creation creation;
     creation.openMcu = [](gui::MainWindow&) {
         SelectMcuPort();
@@ -45,11 +50,16 @@ int main(int argc, char** argv) {
     };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
-    creation.buildPanels = [](gui::MainWindow& w) {
+    creation.buildPanels = [&historyHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
-        mainView().command = [command](int id) {
+        mainView().command = [command, &historyHooks, &w](int id) {
+            if (id == kPatientHistory) {
+                gui::HistoryDialog d(historyHooks, &w);
+                gui::openModal(d);
+                return;
+            }
             command(id);
             refreshTreatmentButtons();
         };

@@ -16,6 +16,7 @@
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
+#include "platform/prompter.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -261,6 +262,16 @@ void printHistory(PageOutput& out, bool withPrescriptions, bool withHeads) {
 
     selectedHead() = keptHead;
     headUpdate() = keptUpdate;
+}
+
+void askAndPrintHistory(PageOutput& out) {
+    const auto ask = [](const char* question) {
+        return showMessage(question, "Print History", MessageIcon::Question, MessageButtons::YesNo) ==
+               MessageAnswer::Yes;
+    };
+    const bool withPrescriptions = ask("Print full prescription details?");
+    const bool withHeads = ask("Print full head details?");
+    printHistory(out, withPrescriptions, withHeads);
 }
 
 } // namespace kelvora

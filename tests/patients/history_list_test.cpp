@@ -23,7 +23,7 @@ std::string key(int record) {
     return text;
 }
 
-const char* const kKneeLine = "  A Prescribed \"Knee - Tendinitis - Acute\" on Jan  5, 2014";
+const char* const kKneeLine = "   A Prescribed \"Knee - Tendinitis - Acute\" on Jan  5, 2014";
 
 struct ListCase {
     const char* name;
@@ -31,6 +31,10 @@ struct ListCase {
     bool allSlots;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 } // namespace
 
@@ -61,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Histories, HistoryListTable, ::testing::Values(
                  loggedPrescription(1, "[custom treatment]", "[custom treatment]", "[custom treatment]", 1),
              true,
              {key(0) + "     New patient entered on Jan  5, 2014",
-              key(1) + "  B Prescribed \"[custom treatment]\" on Jan  5, 2014"}},
+              key(1) + "   B Prescribed \"[custom treatment]\" on Jan  5, 2014"}},
     ListCase{"CurrentSlotHidesBAndC",
              Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                  loggedPrescription(1, "Back", "Strain", "Chronic", 1) +
@@ -69,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Histories, HistoryListTable, ::testing::Values(
                          makeRecord(5, 2, 0, 0, 0, 0, "unit note")},
              false,
              {key(0) + "     New patient entered on Jan  5, 2014", key(1) + kKneeLine,
-              key(11) + "     Patient factors changed from Adult/Asian/Mesomorph on Jan  5, 2014",
-              key(12) + "*    Prescription Unit treatment comments - Jan  5, 2014"}},
+              key(12) + "     Patient factors changed from Adult/Asian/Mesomorph on Jan  5, 2014",
+              key(13) + "*    Prescription Unit treatment comments - Jan  5, 2014"}},
     ListCase{"AllTreatmentsShowsBAndC",
              Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                  loggedPrescription(1, "Back", "Strain", "Chronic", 1) + Records{makeRecord(3, 2, 0, 0, 0, 0)},
              true,
              {key(0) + "     New patient entered on Jan  5, 2014", key(1) + kKneeLine,
-              key(6) + "  B Prescribed \"Back - Strain - Chronic\" on Jan  5, 2014",
-              key(11) + "  C Prescribed treatment completed on Jan  5, 2014"}},
+              key(6) + "   B Prescribed \"Back - Strain - Chronic\" on Jan  5, 2014",
+              key(11) + "   C Prescribed treatment completed on Jan  5, 2014"}},
     ListCase{"OldOneRecordApplication",
              Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                  Records{makeRecord(2, 0, 1, 6, 0, 2500)},
@@ -99,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(Histories, HistoryListTable, ::testing::Values(
              }(),
              false,
              {key(0) + "     New patient entered on Jan  5, 2014",
-              key(1) + "  A [Corrupted] Prescribed \"Knee - Tendinitis - Acute\" on Jan  5, 2014",
+              key(1) + "   A [Corrupted] Prescribed \"Knee - Tendinitis - Acute\" on Jan  5, 2014",
               key(7) + "   A Treatment #1 of 6 on Jan  5, 2014:   12.345 J/cm\xB2 applied, Total time=150 s"}},
     ListCase{"HeadingOutOfOrderStepsBackOneRecord",
              Records{newPatientRecord(), makeRecord(1, 0, 2, 4, 0, 6, "Tendinitis"), makeRecord(3, 0, 0, 0, 0, 0)},
              false,
              {key(0) + "     New patient entered on Jan  5, 2014",
-              key(1) + "  A [Corrupted] Prescribed \" -  - \" on Jan  5, 2014",
+              key(1) + "   A [Corrupted] Prescribed \" -  - \" on Jan  5, 2014",
               key(2) + "   A Prescribed treatment completed on Jan  5, 2014"}},
     ListCase{"PrescriptionCutAtTheEnd",
              Records{newPatientRecord(), makeRecord(1, 0, 1, 4, 0, 7, "Knee"), makeRecord(1, 0, 2, 4, 0, 6, "Tend")},
              false,
              {key(0) + "     New patient entered on Jan  5, 2014",
-              key(1) + "  A [Corrupted] Prescribed \"Knee - Tend - \" on Jan  5, 2014"}},
+              key(1) + "   A [Corrupted] Prescribed \"Knee - Tend - \" on Jan  5, 2014"}},
     ListCase{"UnknownRecordType",
              Records{newPatientRecord(), makeRecord(9, 0, 0, 0, 0, 0)}, false,
              {key(0) + "     New patient entered on Jan  5, 2014",

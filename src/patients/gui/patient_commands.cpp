@@ -75,9 +75,6 @@ void onCommand(MainWindow& w, int id) {
         if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
         break;
     }
-    case kPatientHistory:
-        notYetAvailable(w);
-        break;
     case kPrescribe:
         notYetAvailable(w);
         break;
