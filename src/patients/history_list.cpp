@@ -21,6 +21,12 @@ RecordKey keyAt(std::size_t index) {
     return recordKey(historyRecordBytes() + index * kHistoryRecordSize);
 }
 
+// The record's `value`, read without decoding the rest.
+unsigned valueAt(std::size_t index) {
+    const unsigned char* raw = historyRecordBytes() + index * kHistoryRecordSize;
+    return raw[6] | (raw[7] << 8);
+}
+
 // A prescription from `first`: four headings, then as many step records as heading 3 names.
 // Returns the records that passed the checks; `whole` tells whether all of them did. A record
 // that breaks the sequence is not taken, so it gets a line of its own; the first record is
@@ -34,7 +40,7 @@ std::size_t prescriptionLength(std::size_t first, std::size_t count, bool& whole
     }
     whole = false;
     if (at - first < 4) return at > first ? at - first : 1;
-    const unsigned steps = historyRecordAt(first + 2).value;
+    const unsigned steps = valueAt(first + 2);
     for (unsigned j = 0; j < steps; ++j, ++at) {
         if (at >= count) return at - first;
         const RecordKey r = keyAt(at);
@@ -61,8 +67,7 @@ HistoryLine nextLine(std::size_t index, std::size_t count) {
         break;
     }
     case ApplicationRecord: {
-        const HistoryRecord head = historyRecordAt(index);
-        if (head.section != 0 || head.value != 0) {
+        if (r.section != 0 || valueAt(index) != 0) {
             line.kind = HistoryLineKind::ApplicationOld;
         } else if (index + 1 < count && keyAt(index + 1).recordType == ApplicationRecord &&
                    keyAt(index + 1).section == 1) {
@@ -112,7 +117,8 @@ std::vector<HistoryLine> scan(bool allSlots) {
     for (std::size_t i = 0; i < count;) {
         const HistoryLine line = nextLine(i, count);
         i += line.records;
-        if (!allSlots && slotLine(line.kind) && keyAt(line.record).slot != current) continue;
+        if (!allSlots && slotLine(line.kind) && (historyRecordBytes()[line.record * kHistoryRecordSize + 3] >> 3) != current)
+            continue;
         lines.push_back(line);
     }
     return lines;
