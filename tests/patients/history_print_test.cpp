@@ -295,3 +295,23 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
     EXPECT_FALSE(withoutBiColour.find("QX-B 50R Red Laser  Version: 1.00"));
     EXPECT_TRUE(withoutBiColour.find("QX-I 500 - Infrared Laser  Version: 1.05"));
 }
+
+TEST(HistoryPrint, AsksForPrescriptionAndHeadDetailsBeforePrinting) {
+    PatientFixture fx;
+    Heads heads;
+    openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1));
+    fx.messages.answer(MessageAnswer::No);
+    fx.messages.answer(MessageAnswer::Yes);
+    RecordingPage page;
+    askAndPrintHistory(page);
+    const auto shown = fx.messages.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Print full prescription details?");
+    EXPECT_EQ(shown[1].text, "Print full head details?");
+    for (const auto& m : shown) {
+        EXPECT_EQ(m.caption, "Print History");
+        EXPECT_EQ(m.buttons, MessageButtons::YesNo);
+    }
+    EXPECT_FALSE(page.find("Prescription Details"));
+    EXPECT_TRUE(page.find("Head Details"));
+}
