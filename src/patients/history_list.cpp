@@ -117,7 +117,8 @@ std::vector<HistoryLine> scan(bool allSlots) {
     for (std::size_t i = 0; i < count;) {
         const HistoryLine line = nextLine(i, count);
         i += line.records;
-        if (!allSlots && slotLine(line.kind) && (historyRecordBytes()[line.record * kHistoryRecordSize + 3] >> 3) != current)
+        if (!allSlots && slotLine(line.kind) &&
+            (historyRecordBytes()[line.record * kHistoryRecordSize + 3] >> 3) != current)
             continue;
         lines.push_back(line);
     }
@@ -223,19 +224,20 @@ std::string lineDisplayText(const HistoryLine& line) {
     case HistoryLineKind::ApplicationBare:
     case HistoryLineKind::ApplicationOld: {
         const RecordKey r = keyAt(line.record);
-        std::snprintf(buf, sizeof buf, " %c Treatment #%d of %d on %s:  ", slotLetter(line), r.number, r.count,
-                      date.c_str());
+        std::snprintf(buf, sizeof buf, " %c Treatment #%d of %d on %s:  ", slotLetter(line), r.number,
+                      r.count, date.c_str());
         text += buf;
         text += lineDoseText(line);
         break;
     }
     case HistoryLineKind::Completed:
-        std::snprintf(buf, sizeof buf, " %c Prescribed treatment completed on %s", slotLetter(line), date.c_str());
+        std::snprintf(buf, sizeof buf, " %c Prescribed treatment completed on %s", slotLetter(line),
+                      date.c_str());
         text += buf;
         break;
     case HistoryLineKind::FactorsChanged:
-        text += "   Patient factors changed from " + payloadText(historyRecordAt(line.record).payload) + " on " +
-                date;
+        text += "   Patient factors changed from " + payloadText(historyRecordAt(line.record).payload) +
+                " on " + date;
         break;
     case HistoryLineKind::UnitComment:
         text += "   Prescription Unit treatment comments - " + date;

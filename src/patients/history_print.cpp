@@ -11,12 +11,12 @@
 #include "patients/patient_factors.h"
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
+#include "platform/prompter.h"
 #include "prescription/fixed_text.h"
 #include "prescription/head_details.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
-#include "platform/prompter.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -67,7 +67,8 @@ std::string recordText(const HistoryLine& line) {
     case HistoryLineKind::ApplicationTimed:
     case HistoryLineKind::ApplicationBare:
     case HistoryLineKind::ApplicationOld:
-        std::snprintf(buf, sizeof buf, "Treatment %c - Application #%d - ", slotLetter(line.record), r.number);
+        std::snprintf(buf, sizeof buf, "Treatment %c - Application #%d - ", slotLetter(line.record),
+                      r.number);
         return buf + lineDoseText(line);
     case HistoryLineKind::Completed:
         std::snprintf(buf, sizeof buf, "Treatment %c - Prescription completed", slotLetter(line.record));
@@ -127,8 +128,9 @@ void patientHeader(PageWriter& w) {
         w.textOut(2160, w.y, label);
         w.y = w.textOut(3600, w.y, value);
     }
-    const std::pair<FactorGroup, int> groups[3] = {
-        {FactorGroup::Age, p.age()}, {FactorGroup::Complexion, p.complexion()}, {FactorGroup::Build, p.build()}};
+    const std::pair<FactorGroup, int> groups[3] = {{FactorGroup::Age, p.age()},
+                                                   {FactorGroup::Complexion, p.complexion()},
+                                                   {FactorGroup::Build, p.build()}};
     w.font(12);
     int last = w.y;
     for (int g = 0; g < 3; ++g) {
@@ -148,7 +150,8 @@ std::string modeText(const TreatmentStep& s) {
         return "Continuous wave";
     case kModulation: {
         static const char* const kWaveforms[3] = {"Sine", "Square", "Triangle"};
-        std::snprintf(buf, sizeof buf, "Modulated  Waveform: %s  Frequency: ", s.waveform < 3 ? kWaveforms[s.waveform] : "");
+        std::snprintf(buf, sizeof buf,
+                      "Modulated  Waveform: %s  Frequency: ", s.waveform < 3 ? kWaveforms[s.waveform] : "");
         std::string text = buf + formatFixed(s.frequencyOrTimeOn, 2);
         std::snprintf(buf, sizeof buf, " Hz  Duty cycle:  %d %%", static_cast<int>(s.dutyOrTimeOff));
         return text + buf;
@@ -173,9 +176,10 @@ std::string stepText(const TreatmentStep& s) {
     std::string text = "Head type: " + displayFormOf(s.headName) + buf + formatFixed(s.averagePower, 1) +
                        " mW  Peak Power: " + formatFixed(s.peakPower, 1) + " mW\n";
     const std::uint64_t density = area ? std::uint64_t{s.averagePower} * 100 / area : 0;
-    std::snprintf(buf, sizeof buf, " mW/cm\xB2  Duration: %d s  Energy Density: ", static_cast<int>(s.durationSeconds));
-    text += "Spot size/Area: " + formatFixed(area, 2) + " cm\xB2  Power Density: " +
-            formatFixed(static_cast<std::int64_t>(density), 1) + buf +
+    std::snprintf(buf, sizeof buf,
+                  " mW/cm\xB2  Duration: %d s  Energy Density: ", static_cast<int>(s.durationSeconds));
+    text += "Spot size/Area: " + formatFixed(area, 2) +
+            " cm\xB2  Power Density: " + formatFixed(static_cast<std::int64_t>(density), 1) + buf +
             formatFixed(static_cast<std::int64_t>(s.durationSeconds * density / 10), 3) + " J/cm\xB2\n";
     return text + modeText(s);
 }
@@ -242,8 +246,8 @@ void printHistory(PageOutput& out, bool withPrescriptions, bool withHeads) {
 
     const LocalDate today = localDateNow();
     char printed[200];
-    std::snprintf(printed, sizeof printed, "Printed %s by %s", dateText(today.month, today.day, today.year, 0).c_str(),
-                  LoadString(kProgramName).c_str());
+    std::snprintf(printed, sizeof printed, "Printed %s by %s",
+                  dateText(today.month, today.day, today.year, 0).c_str(), LoadString(kProgramName).c_str());
     w.font(18);
     w.y = w.textOut(w.centreX(), -720, "Patient History", PageAlign::Centre);
     w.font(14);

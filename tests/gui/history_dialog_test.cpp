@@ -96,8 +96,9 @@ TEST(HistoryDialog, OpensOnTheCurrentSlotWithTheLastLineSelected) {
     auto* list = child<QListView>(d, "2101");
     ASSERT_EQ(list->model()->rowCount(), 4);
     EXPECT_EQ(rowText(list, 0), "     New patient entered on Jan  5, 2014");
-    EXPECT_EQ(rowText(list, 2),
-              QString::fromUtf8("*  A Treatment #1 of 6 on Jan  5, 2014:   4.000 J/cm² applied, Total time=150 s"));
+    EXPECT_EQ(
+        rowText(list, 2),
+        QString::fromUtf8("*  A Treatment #1 of 6 on Jan  5, 2014:   4.000 J/cm² applied, Total time=150 s"));
     EXPECT_EQ(list->currentIndex().row(), 3);
     EXPECT_TRUE(child<QRadioButton>(d, "4029")->isChecked());
     // The last line is an older one-record application: the prescription, no comment.
@@ -190,7 +191,8 @@ TEST(HistoryDialog, WithoutAHistoryOnlyCloseAndHelpAreUsable) {
     auto* list = child<QListView>(d, "2101");
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(rowText(list, 0), "<no data available>");
-    for (const char* id : {"2102", "2103", "2104", "2105"}) EXPECT_FALSE(child<QPushButton>(d, id)->isEnabled()) << id;
+    for (const char* id : {"2102", "2103", "2104", "2105"})
+        EXPECT_FALSE(child<QPushButton>(d, id)->isEnabled()) << id;
     for (const char* id : {"4029", "4030"}) EXPECT_FALSE(child<QRadioButton>(d, id)->isEnabled()) << id;
     EXPECT_TRUE(child<QPushButton>(d, "2")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(d, "3")->isEnabled());

@@ -18,11 +18,12 @@ using namespace kelvora::test;
 namespace {
 
 // Four single heads and one bi-colour pair, as the sample catalogue has them.
-const char* const kHeads = "QX-R40\n\t2.10\n\t1 3R 0 40 10\n\t0A 2C 0190 28\n\t1 1 AlGaInP 3 660 20 8 30 400\n"
-                           "QX-I500\n\t1.05\n\t2 3B 1 500 300\n\t0A 4C 1388 32\n\t2 1 InGaAs 5 980 40 12 36 2500\n"
-                           "QX-I0\n\t1.00\n\t1 3B 0 500 0\n\t0A 4C 1388 32\n\t2 1 InGaAs 5 980 40 12 36 2500\n"
-                           "QX-B50R\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
-                           "QX-B50I\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 GaAlAs 3 810 30 10 32 250\n";
+const char* const kHeads =
+    "QX-R40\n\t2.10\n\t1 3R 0 40 10\n\t0A 2C 0190 28\n\t1 1 AlGaInP 3 660 20 8 30 400\n"
+    "QX-I500\n\t1.05\n\t2 3B 1 500 300\n\t0A 4C 1388 32\n\t2 1 InGaAs 5 980 40 12 36 2500\n"
+    "QX-I0\n\t1.00\n\t1 3B 0 500 0\n\t0A 4C 1388 32\n\t2 1 InGaAs 5 980 40 12 36 2500\n"
+    "QX-B50R\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
+    "QX-B50I\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 GaAlAs 3 810 30 10 32 250\n";
 
 class Heads {
 public:
@@ -106,12 +107,14 @@ TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
     Heads heads;
     Records broken = loggedPrescription(1, "Back", "Strain", "Chronic", 3);
     broken.pop_back();
-    openHistory(fx, Records{newPatientRecord()} + loggedPrescription(2, "[custom treatment]", "[custom treatment]",
-                                                                     "[custom treatment]", 1) +
-                        broken + Records{makeRecord(2, 1, 2, 6, 0, 2500), makeRecord(3, 1, 0, 0, 0, 0),
-                                         makeRecord(4, 0, 1, 1, 0, 0, "Adult/Asian/Mesomorph"),
-                                         makeRecord(5, 0, 0, 0, 0, 0, "unit note"), makeRecord(2, 0, 3, 6, 0, 0),
-                                         makeRecord(12, 0, 0, 0, 0, 0)});
+    openHistory(
+        fx, Records{newPatientRecord()} +
+                loggedPrescription(2, "[custom treatment]", "[custom treatment]", "[custom treatment]", 1) +
+                broken +
+                Records{makeRecord(2, 1, 2, 6, 0, 2500), makeRecord(3, 1, 0, 0, 0, 0),
+                        makeRecord(4, 0, 1, 1, 0, 0, "Adult/Asian/Mesomorph"),
+                        makeRecord(5, 0, 0, 0, 0, 0, "unit note"), makeRecord(2, 0, 3, 6, 0, 0),
+                        makeRecord(12, 0, 0, 0, 0, 0)});
     RecordingPage page;
     printHistory(page, false, false);
     std::vector<std::string> texts;
@@ -218,7 +221,7 @@ TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
     EXPECT_EQ(title->y, -720);
     EXPECT_EQ(title->points, 14);
     const auto name = std::find_if(page.texts.begin(), page.texts.end(),
-                                    [](const auto& t) { return t.page == 2 && t.text == "Name:"; });
+                                   [](const auto& t) { return t.page == 2 && t.text == "Name:"; });
     ASSERT_NE(name, page.texts.end());
     EXPECT_EQ(name->y, -2320);
     EXPECT_EQ(countOf(page, "Printed January  5, 2014 by Kelvora\xAE Rezedodidedu 4.6"), 1u);
@@ -226,30 +229,33 @@ TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
     std::vector<std::string> details;
     for (const auto& t : page.texts)
         if (t.page == 2 && (t.x == 2160 || t.x == 2880) && t.points == 10) details.push_back(t.text);
-    EXPECT_EQ(details, (std::vector<std::string>{
-                           "Step 1:",
-                           "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak Power:  500.0 mW",
-                           "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 60 s  "
-                           "Energy Density:  9.996 J/cm\xB2",
-                           "Continuous wave",
-                           "Step 2:",
-                           "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak Power:  500.0 mW",
-                           "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 120 s  "
-                           "Energy Density:  19.992 J/cm\xB2",
-                           "Continuous wave",
-                           "Step 1:",
-                           "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
-                           "40.0 mW",
-                           "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
-                           "Energy Density:  6.000 J/cm\xB2",
-                           "Modulated  Waveform: Square  Frequency:  10.00 Hz  Duty cycle:  50 %",
-                           "Step 2:",
-                           "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
-                           "40.0 mW",
-                           "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
-                           "Energy Density:  6.000 J/cm\xB2",
-                           "Pulsed  On time:  250 \xB5s  Off time:  750 \xB5s",
-                       }));
+    EXPECT_EQ(details,
+              (std::vector<std::string>{
+                  "Step 1:",
+                  "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak "
+                  "Power:  500.0 mW",
+                  "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 60 s  "
+                  "Energy Density:  9.996 J/cm\xB2",
+                  "Continuous wave",
+                  "Step 2:",
+                  "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak "
+                  "Power:  500.0 mW",
+                  "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 120 s  "
+                  "Energy Density:  19.992 J/cm\xB2",
+                  "Continuous wave",
+                  "Step 1:",
+                  "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
+                  "40.0 mW",
+                  "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
+                  "Energy Density:  6.000 J/cm\xB2",
+                  "Modulated  Waveform: Square  Frequency:  10.00 Hz  Duty cycle:  50 %",
+                  "Step 2:",
+                  "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
+                  "40.0 mW",
+                  "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
+                  "Energy Density:  6.000 J/cm\xB2",
+                  "Pulsed  On time:  250 \xB5s  Off time:  750 \xB5s",
+              }));
     const auto warning = std::find_if(page.texts.begin(), page.texts.end(), [](const auto& t) {
         return t.page == 2 && t.text == "Warning: Unable to read prescription.";
     });
@@ -271,22 +277,24 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
     std::vector<std::string> heads_;
     for (const auto& t : page.texts)
         if (t.page == 2 && t.x == 1440) heads_.push_back(t.text);
-    EXPECT_EQ(heads_, (std::vector<std::string>{"QX-R 160 - Red Laser  Version: 2.10",
-                                                "QX-I 500 - Infrared Laser  Version: 1.05",
-                                                "QX-I 0 - Infrared Laser  Version: 1.00",
-                                                "QX-B 50R Red Laser  Version: 1.00",
-                                                "QX-B 50I Infrared Laser  Version: 1.00"}));
-    const auto* density = page.find("Total Optical Power: 500 mW  Effective Surface Area:  3.00 cm\xB2  Power "
-                                    "Density:  166.6 mW/cm\xB2");
+    EXPECT_EQ(heads_, (std::vector<std::string>{
+                          "QX-R 160 - Red Laser  Version: 2.10", "QX-I 500 - Infrared Laser  Version: 1.05",
+                          "QX-I 0 - Infrared Laser  Version: 1.00", "QX-B 50R Red Laser  Version: 1.00",
+                          "QX-B 50I Infrared Laser  Version: 1.00"}));
+    const auto* density =
+        page.find("Total Optical Power: 500 mW  Effective Surface Area:  3.00 cm\xB2  Power "
+                  "Density:  166.6 mW/cm\xB2");
     ASSERT_TRUE(density);
     EXPECT_EQ(density->x, 2160);
-    EXPECT_TRUE(page.find("Total Optical Power: 500 mW  Effective Surface Area:  0.00 cm\xB2  Power Density: "));
+    EXPECT_TRUE(
+        page.find("Total Optical Power: 500 mW  Effective Surface Area:  0.00 cm\xB2  Power Density: "));
     const auto* figures = page.find("Laser Class: 3B  Array Type: multi  Source Count: 2");
     ASSERT_TRUE(figures);
     const auto* source = page.find("Source #1: Device Count: 2  Medium: InGaAs  Coherence Length: 5 mm");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->x, 3168);
-    EXPECT_TRUE(page.find("Wavelength: 980 nm  Spectral Width:  4.0 nm  Divergence: 12,36 deg  Device Power:  250.0 mW"));
+    EXPECT_TRUE(page.find(
+        "Wavelength: 980 nm  Spectral Width:  4.0 nm  Divergence: 12,36 deg  Device Power:  250.0 mW"));
     EXPECT_EQ(selectedHead().name, "QX-R40");
 
     writeIni(ini::BiColourEnabled, 0);

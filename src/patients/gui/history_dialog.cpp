@@ -61,7 +61,7 @@ void HistoryListModel::setLines(std::vector<HistoryLine> lines) {
 
 const HistoryLine* HistoryListModel::line(int row) const {
     return row >= 0 && static_cast<std::size_t>(row) < lines_.size() ? &lines_[static_cast<std::size_t>(row)]
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 int HistoryListModel::rowCount(const QModelIndex& parent) const {
@@ -74,7 +74,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     return qtext(lineDisplayText(*l));
 }
 
-HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {
+HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent)
+    : QDialog(parent), hooks_(std::move(hooks)) {
     setObjectName("125");
     setWindowTitle("View Patient History");
 
@@ -136,7 +137,8 @@ HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent) : QDialog(
     connect(all_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) fill(true);
     });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &HistoryDialog::selectionChanged);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &HistoryDialog::selectionChanged);
     connect(view_, &QPushButton::clicked, this, &HistoryDialog::viewTreatment);
     connect(comment_, &QPushButton::clicked, this, &HistoryDialog::viewComment);
     connect(print_, &QPushButton::clicked, this, &HistoryDialog::printHistory);
@@ -190,7 +192,8 @@ void HistoryDialog::viewTreatment() {
 
 void HistoryDialog::viewComment() {
     if (!selection_.hasComment) return;
-    HistoryCommentDialog d(commentDateText(selected_), commentText(selected_), [this] { help(kCommentPage); }, this);
+    HistoryCommentDialog d(
+        commentDateText(selected_), commentText(selected_), [this] { help(kCommentPage); }, this);
     d.exec();
 }
 

@@ -32,7 +32,8 @@ struct HistoryViewHooks {
     // Begins a document on the selected printer, lets `draw` fill it, ends it.
     std::function<void(QWidget* parent, const std::function<void(PageOutput&)>& draw)> print;
     // The same pages into a PDF file.
-    std::function<void(QWidget* parent, const std::string& path, const std::function<void(PageOutput&)>& draw)>
+    std::function<void(QWidget* parent, const std::string& path,
+                       const std::function<void(PageOutput&)>& draw)>
         saveAsPdf;
 };
 
