@@ -7,13 +7,8 @@
 #include <QApplication>
 #include <QListView>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "patients/gui/history_dialog.h"
 #include "patients/history_file.h"
@@ -21,29 +16,14 @@
 #include "patients/history_record.h"
 #include "patients/patient_index.h"
 #include "prescription/treatment_records.h"
-#include "shell/app_ini.h"
+#include "read_baseline.h"
 
 using namespace kelvora;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
 constexpr int kRecords = 20000;
-
-struct Workspace {
-    std::string root;
-    Workspace() {
-        char tmpl[] = "/tmp/kelvora-bench-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        if (::chdir(root.c_str()) != 0) std::abort();
-        ::mkdir("patients", 0777);
-        setIniPath(root + "/kelvora.INI");
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-};
 
 // Years of treatment: prescriptions of three steps in turn in slots A and B, each followed by
 // applications with their two records, every third with a comment.
@@ -104,19 +84,11 @@ std::string historyBytes() {
     return bytes;
 }
 
-void plainRead(const std::string& path) {
-    static char buffer[65536];
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    while (::read(fd, buffer, sizeof buffer) > 0) benchmark::ClobberMemory();
-    ::close(fd);
-}
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+using bench::compareWithRead;
+using bench::seconds;
 
 void openLongHistory() {
-    static Workspace workspace;
+    bench::enterWorkspace();
     if (patientFileOpen()) return;
     std::FILE* f = std::fopen("patients/H1.hst", "wb");
     const std::string bytes = historyBytes();
@@ -127,30 +99,19 @@ void openLongHistory() {
     openPatient("H1");
 }
 
-template <typename Op> void compareWithRead(benchmark::State& state, Op op) {
+template <typename Op> void compareWithFileRead(benchmark::State& state, Op op) {
     openLongHistory();
     if (historyRecordCount() != static_cast<std::size_t>(kRecords)) state.SkipWithError("history not opened");
-    double opTime = 0, readTime = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        plainRead("patients/H1.hst");
-        const auto t1 = Clock::now();
-        op();
-        const auto t2 = Clock::now();
-        readTime += seconds(t0, t1);
-        opTime += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["ratio"] = opTime / readTime;
+    compareWithRead(state, "patients/H1.hst", op);
 }
 
 void BM_FillHistoryList(benchmark::State& state) {
-    compareWithRead(state, [] { benchmark::DoNotOptimize(fillHistoryList(true)); });
+    compareWithFileRead(state, [] { benchmark::DoNotOptimize(fillHistoryList(true)); });
 }
 
 // For comparison: every line's text made at once, as a list of strings would need.
 void BM_FillHistoryListWithAllTexts(benchmark::State& state) {
-    compareWithRead(state, [] {
+    compareWithFileRead(state, [] {
         for (const HistoryLine& line : fillHistoryList(true)) benchmark::DoNotOptimize(lineKeyedText(line));
     });
 }
