@@ -21,8 +21,8 @@
 namespace kelvora::gui {
 namespace {
 
-constexpr int kHistoryPage = 125;
-constexpr int kCommentPage = 131;
+constexpr const char* kHistoryPage = "125";
+constexpr const char* kCommentPage = "131";
 
 QPushButton* button(const QString& label, const char* id, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
@@ -44,10 +44,7 @@ QHBoxLayout* closeRow(QDialog* dialog, QPushButton*& help) {
     row->addStretch();
     row->addWidget(close);
     row->addWidget(help);
-    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] {
-        saveDialogPosition(dialog);
-        dialog->reject();
-    });
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
 }
 
@@ -210,12 +207,23 @@ void HistoryDialog::saveAsPdf() {
     hooks_.saveAsPdf(this, cptext(path), [](PageOutput& out) { askAndPrintHistory(out); });
 }
 
-void HistoryDialog::help(int page) {
+void HistoryDialog::help(const std::string& page) {
     if (!hooks_.help) {
         notYetAvailable(this);
         return;
     }
     hooks_.help(this, page);
+}
+
+// However the dialog ends (Close, Escape, the window's own button), it is found there next time.
+void HistoryDialog::done(int result) {
+    saveDialogPosition(this);
+    QDialog::done(result);
+}
+
+void HistoryCommentDialog::done(int result) {
+    saveDialogPosition(this);
+    QDialog::done(result);
 }
 
 HistoryCommentDialog::HistoryCommentDialog(const std::string& date, const std::string& comment,

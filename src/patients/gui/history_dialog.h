@@ -25,8 +25,8 @@ namespace kelvora::gui {
 struct HistoryViewHooks {
     // The read-only View Prescription dialog.
     std::function<void(QWidget* parent, const Prescription&)> viewPrescription;
-    // The tutor page of a dialog (by its resource number).
-    std::function<void(QWidget* parent, int page)> help;
+    // The tutor viewer at a dialog's page (its resource number as text).
+    std::function<void(QWidget* parent, const std::string& page)> help;
     // Whether a printer is selected (the default printer is tried when none is).
     std::function<bool()> printerAvailable;
     // Begins a document on the selected printer, lets `draw` fill it, ends it.
@@ -64,7 +64,8 @@ private:
     void viewComment();
     void printHistory();
     void saveAsPdf();
-    void help(int page);
+    void help(const std::string& page);
+    void done(int result) override;
 
     HistoryViewHooks hooks_;
     HistoryListModel* model_ = nullptr;
@@ -86,6 +87,7 @@ class HistoryCommentDialog : public QDialog {
 public:
     HistoryCommentDialog(const std::string& date, const std::string& comment, std::function<void()> help,
                          QWidget* parent);
+    void done(int result) override;
 };
 
 } // namespace kelvora::gui
