@@ -10,6 +10,9 @@ HistorySelection selectHistoryLine(const HistoryLine& line) {
     HistorySelection s;
     if (line.kind == HistoryLineKind::NoData) return s;
     s.prescription = readRecordAt(lineOffset(line), s.factor);
+    // Reading back walks to the nearest first heading before the record: for a sequence that
+    // failed its checks that may be an earlier prescription, which this line is not.
+    if (line.kind == HistoryLineKind::BrokenPrescription) s.prescription.reset();
     s.applied = line.kind == HistoryLineKind::ApplicationTimed;
     s.totalSeconds = lineSeconds(line);
     s.hasComment = lineMarker(line) == '*';

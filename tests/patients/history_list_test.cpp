@@ -190,6 +190,17 @@ TEST(HistorySelection, CorruptedPrescriptionGivesNothingToView) {
     EXPECT_FALSE(s.prescription);
 }
 
+TEST(HistorySelection, BrokenSequenceNeverShowsAnEarlierPrescription) {
+    PatientFixture fx;
+    openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
+                        Records{makeRecord(1, 0, 2, 4, 0, 6, "Strain")});
+    const auto lines = fillHistoryList(false);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(selectHistoryLine(lines[1]).prescription);
+    EXPECT_EQ(lines[2].kind, HistoryLineKind::BrokenPrescription);
+    EXPECT_FALSE(selectHistoryLine(lines[2]).prescription);
+}
+
 TEST(AppliedPrescription, ScalesByTheFactorThenCutsToTheTotalTime) {
     Prescription p;
     for (int d : {100, 50, 30}) {
