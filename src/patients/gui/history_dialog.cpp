@@ -17,12 +17,13 @@
 #include "patients/history_print.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
 
-constexpr const char* kHistoryPage = "125";
-constexpr const char* kCommentPage = "131";
+constexpr int kHistoryDialog = 125;
+constexpr int kCommentDialog = 131;
 
 QPushButton* button(const QString& label, const char* id, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
@@ -140,7 +141,7 @@ HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent)
     connect(comment_, &QPushButton::clicked, this, &HistoryDialog::viewComment);
     connect(print_, &QPushButton::clicked, this, &HistoryDialog::printHistory);
     connect(pdf_, &QPushButton::clicked, this, &HistoryDialog::saveAsPdf);
-    connect(helpButton, &QPushButton::clicked, this, [this] { help(kHistoryPage); });
+    connectHelpButton(helpButton, hooks_.help, dialogHelpPage(kHistoryDialog));
 
     printable_ = patientFileOpen();
     print_->setEnabled(printable_ && hooks_.print && hooks_.printerAvailable && hooks_.printerAvailable());
@@ -189,8 +190,7 @@ void HistoryDialog::viewTreatment() {
 
 void HistoryDialog::viewComment() {
     if (!selection_.hasComment) return;
-    HistoryCommentDialog d(
-        commentDateText(selected_), commentText(selected_), [this] { help(kCommentPage); }, this);
+    HistoryCommentDialog d(commentDateText(selected_), commentText(selected_), hooks_.help, this);
     d.exec();
 }
 
@@ -207,14 +207,6 @@ void HistoryDialog::saveAsPdf() {
     hooks_.saveAsPdf(this, cptext(path), [](PageOutput& out) { askAndPrintHistory(out); });
 }
 
-void HistoryDialog::help(const std::string& page) {
-    if (!hooks_.help) {
-        notYetAvailable(this);
-        return;
-    }
-    hooks_.help(this, page);
-}
-
 // However the dialog ends (Close, Escape, the window's own button), it is found there next time.
 void HistoryDialog::done(int result) {
     saveDialogPosition(this);
@@ -227,7 +219,7 @@ void HistoryCommentDialog::done(int result) {
 }
 
 HistoryCommentDialog::HistoryCommentDialog(const std::string& date, const std::string& comment,
-                                           std::function<void()> help, QWidget* parent)
+                                           const TutorHook& tutor, QWidget* parent)
     : QDialog(parent) {
     setObjectName("131");
     setWindowTitle("Patient History Comment");
@@ -251,7 +243,7 @@ HistoryCommentDialog::HistoryCommentDialog(const std::string& date, const std::s
     layout->addWidget(commentLabel);
     layout->addWidget(text);
     layout->addLayout(closeRow(this, helpButton));
-    connect(helpButton, &QPushButton::clicked, this, [help] { help(); });
+    connectHelpButton(helpButton, tutor, dialogHelpPage(kCommentDialog));
     adjustSize();
     placeDialog(this);
 }

@@ -7,6 +7,7 @@
 
 #include "patients/history_list.h"
 #include "patients/history_view.h"
+#include "shell/gui/tutor_hook.h"
 
 class QLabel;
 class QListView;
@@ -25,8 +26,8 @@ namespace kelvora::gui {
 struct HistoryViewHooks {
     // The read-only View Prescription dialog.
     std::function<void(QWidget* parent, const Prescription&)> viewPrescription;
-    // The tutor viewer at a dialog's page (its resource number as text).
-    std::function<void(QWidget* parent, const std::string& page)> help;
+    // The tutor viewer.
+    TutorHook help;
     // Whether a printer is selected (the default printer is tried when none is).
     std::function<bool()> printerAvailable;
     // Begins a document on the selected printer, lets `draw` fill it, ends it.
@@ -64,7 +65,6 @@ private:
     void viewComment();
     void printHistory();
     void saveAsPdf();
-    void help(const std::string& page);
     void done(int result) override;
 
     HistoryViewHooks hooks_;
@@ -85,7 +85,7 @@ private:
 class HistoryCommentDialog : public QDialog {
     Q_OBJECT
 public:
-    HistoryCommentDialog(const std::string& date, const std::string& comment, std::function<void()> help,
+    HistoryCommentDialog(const std::string& date, const std::string& comment, const TutorHook& tutor,
                          QWidget* parent);
     void done(int result) override;
 };
