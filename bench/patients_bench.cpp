@@ -17,35 +17,19 @@
 #include "patients/patient_index.h"
 #include "patients/patient_index_entry.h"
 #include "prescription/treatment_records.h"
+#include "read_baseline.h"
 #include "shell/app_ini.h"
 
 using namespace kelvora;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
 constexpr int kPatients = 100000;
 constexpr int kHistoryRecords = 20000;
 
-// A working folder with a "patients" history folder, set up once for the whole run.
-struct Workspace {
-    std::string root;
-    Workspace() {
-        char tmpl[] = "/tmp/kelvora-bench-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        if (::chdir(root.c_str()) != 0) std::abort();
-        ::mkdir("patients", 0777);
-        setIniPath(root + "/kelvora.INI");
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
+void workspace() {
+    bench::enterWorkspace();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -136,32 +120,9 @@ std::string historyFile() {
     return bytes;
 }
 
-// One plain sequential read of the whole file.
-void plainRead(const std::string& path) {
-    static char buffer[65536];
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    while (::read(fd, buffer, sizeof buffer) > 0) benchmark::ClobberMemory();
-    ::close(fd);
-}
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-template <typename Op> void compareWithRead(benchmark::State& state, const std::string& path, Op op) {
-    double opTime = 0, readTime = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        plainRead(path);
-        const auto t1 = Clock::now();
-        op();
-        const auto t2 = Clock::now();
-        readTime += seconds(t0, t1);
-        opTime += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["ratio"] = opTime / readTime;
-}
+using bench::compareWithRead;
+using bench::plainRead;
+using bench::seconds;
 
 void BM_IndexFindLastByCode(benchmark::State& state) {
     workspace();

@@ -15,6 +15,7 @@
 #include "mcu/serial_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
+#include "patients/gui/history_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
 #include "platform/paths.h"
@@ -25,6 +26,7 @@
 #include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
+#include "shell/gui/modal.h"
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
@@ -50,6 +52,8 @@ struct Program {
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
     gui::TutorViewer tutorViewer;
+    // The history view's viewer, help and printing, wired as those parts arrive.
+    gui::HistoryViewHooks history;
 };
 
 // Everything start-up wires together, in the order it happens.
@@ -79,11 +83,18 @@ int run(Program& program) {
         printers.loadPrinterSelection();
         addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
     };
-    creation.buildPanels = [&tutor](gui::MainWindow& w) {
+    gui::HistoryViewHooks& historyHooks = program.history;
+    historyHooks.help = tutor;
+    creation.buildPanels = [&tutor, &historyHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
-        mainView().command = [command](int id) {
+        mainView().command = [command, &historyHooks, &w](int id) {
+            if (id == kPatientHistory) {
+                gui::HistoryDialog d(historyHooks, &w);
+                gui::openModal(d);
+                return;
+            }
             command(id);
             refreshTreatmentButtons();
         };

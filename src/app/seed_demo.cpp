@@ -1,13 +1,18 @@
 // Seeds a demo practice in the working folder: a few patients, the first with a knee treatment
-// prescribed in slot A. Leaves an existing practice alone.
+// prescribed in slot A ten days ago and applied twice since. Leaves an existing practice alone.
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
 #include "catalogue/catalogue_lookup.h"
+#include "patients/comment_file.h"
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
+#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
@@ -47,6 +52,47 @@ bool addPatient(const DemoPatient& p) {
     return ok;
 }
 
+// The demo's records are dated some days back, as a real history would be.
+void setDaysAgo(int days) {
+    const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
+    std::tm t{};
+    ::localtime_r(&when, &t);
+    setClock([t] {
+        LocalTime l;
+        l.year = t.tm_year + 1900;
+        l.month = t.tm_mon + 1;
+        l.day = t.tm_mday;
+        l.hour = t.tm_hour;
+        l.minute = t.tm_min;
+        l.weekday = t.tm_wday;
+        return l;
+    });
+}
+
+// The practitioner's note on the first demo application; the second has none.
+class DemoComments : public CommentPrompter {
+public:
+    std::optional<std::string> askComment(const std::string&) override {
+        if (asked_++ > 0) return std::nullopt;
+        return "Less stiffness on the stairs; swelling down since the first visit. Continue as prescribed.";
+    }
+
+private:
+    int asked_ = 0;
+};
+
+void applyTwice() {
+    DemoComments comments;
+    setCommentPrompter(&comments);
+    for (const auto& [days, seconds] : {std::pair{7, 420u}, std::pair{3, 480u}}) {
+        setDaysAgo(days);
+        patientHooks().treatmentClockSeconds = [s = seconds] { return s; };
+        logApplication();
+    }
+    patientHooks().treatmentClockSeconds = nullptr;
+    setCommentPrompter(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,18 +107,23 @@ int main(int argc, char** argv) {
 
     loadHeadCatalogue();
     for (const auto& p : kPatients) {
+        const bool treated = std::string(p.code) == "MH0142";
+        if (treated) setDaysAgo(14);
         if (!addPatient(p)) {
             std::fprintf(stderr, "could not add the demo patient %s\n", p.code);
             return 1;
         }
-        if (std::string(p.code) == "MH0142") {
+        if (treated) {
             setCurrentSlotIndex(0);
             Prescription& slot = prescriptionSlots()[0];
             if (findCategoryA("Musculoskeletal") &&
                 loadTreatment("Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {
                 slot.treatmentName = "Musculoskeletal - Knee - Osteoarthritis";
+                setDaysAgo(10);
                 logPrescription(true);
+                applyTwice();
             }
+            setClock({});
         }
     }
     openPatient("");

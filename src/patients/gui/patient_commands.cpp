@@ -76,9 +76,6 @@ void onCommand(MainWindow& w, const TutorHook& tutor, int id) {
         if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
         break;
     }
-    case kPatientHistory:
-        notYetAvailable(w);
-        break;
     case kPrescribe:
         notYetAvailable(w);
         break;
