@@ -1,8 +1,13 @@
 // Kelvora Rezedodidedu: the practitioner's program beside the therapy hardware.
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 
+#include "delivery/capacity_route.h"
+#include "delivery/download_session.h"
+#include "delivery/gui/download_dialog.h"
 #include "delivery/gui/treatment_panel.h"
+#include "delivery/mcu_channel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "mcu/mcu_link.h"
@@ -12,9 +17,11 @@
 #include "patients/patient_setup.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
+#include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
+#include "shell/gui/modal.h"
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
@@ -75,6 +82,22 @@ int main(int argc, char** argv) {
         return mcuPortOpen() && treatmentStatus().state() != McuState::Invalid;
     };
     setMcuFatalExitRequest([&window] { window.exitProgram(); });
+
+    CapacityRoute capacity;
+    capacity.install();
+    // The Prescribe Treatment dialog's pick mode is not in this version yet.
+    gui::PickTreatment pickTreatment = [](QWidget* parent, int&) {
+        QMessageBox::information(parent, gui::qstring(1), gui::qstring(900));
+        return false;
+    };
+    window.setDownloadCommand([&window, &capacity, &pickTreatment] {
+        DownloadSession session(mcuChannel(), capacity, {mcuVersionMajor(), mcuVersionMinor()});
+        gui::DownloadDialog dialog(session, pickTreatment, &window);
+        gui::openModal(dialog);
+        // The picks went through the current prescription; the patient's is gone with it.
+        currentPrescription().defined = 0;
+        mainView().command(kPatientClear);
+    });
 
     window.show();
     new gui::LogoWindow(&window, [] {

@@ -58,13 +58,18 @@ void SendTreatmentName(int first, int second, const std::string& treatmentName) 
     send(naCommand(first, second, treatmentName));
 }
 
-void SendStepParameters(Prescription& prescription, std::size_t index) {
+void sendStepCommands(McuChannel& channel, UploadState& upload, Prescription& prescription, std::size_t index,
+                      int factorPercent, const std::function<void()>& afterCommand) {
+    const auto put = [&](const std::string& command) {
+        channel.writeRead(command);
+        if (afterCommand) afterCommand();
+    };
     TreatmentStep& step = prescription.steps[index];
     const TreatmentStep* next =
         index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
     // Kept to 16 bits, as the MCU takes it.
     const auto duration =
-        static_cast<std::uint16_t>(static_cast<long>(factorPercent()) * step.durationSeconds / 100);
+        static_cast<std::uint16_t>(static_cast<long>(factorPercent) * step.durationSeconds / 100);
 
     // The MCU knows one head of the red laser probe family.
     replaceQxR160(step.headName);
@@ -72,30 +77,34 @@ void SendStepParameters(Prescription& prescription, std::size_t index) {
     selectHead(lookup);
 
     if (isBiColourName(step.headName)) {
-        send(hsCommand(modelCode(step.headName)));
-        send(wsCommand(isRedHead(step.headName)));
+        put(hsCommand(modelCode(step.headName)));
+        put(wsCommand(isRedHead(step.headName)));
     } else {
-        send(hsCommand(step.headName));
+        put(hsCommand(step.headName));
     }
-    send(duCommand(duration));
+    put(duCommand(duration));
 
     if (!keepsPrescribedPause(step.headName, next ? &next->headName : nullptr)) step.autoPause = 1;
-    send(esCommand(next ? 1 + (step.autoPause ? 1 : 0) : 0));
+    put(esCommand(next ? 1 + (step.autoPause ? 1 : 0) : 0));
 
-    send(msCommand(step.mode));
+    put(msCommand(step.mode));
     if (step.mode == kModulation) {
-        send(wfCommand(step.waveform));
-        send(frCommand(step.frequencyOrTimeOn));
-        send(dyCommand(step.dutyOrTimeOff));
+        put(wfCommand(step.waveform));
+        put(frCommand(step.frequencyOrTimeOn));
+        put(dyCommand(step.dutyOrTimeOff));
     } else if (step.mode == kPulsed) {
-        send(poCommand(step.frequencyOrTimeOn));
-        send(pfCommand(step.dutyOrTimeOff));
+        put(poCommand(step.frequencyOrTimeOn));
+        put(pfCommand(step.dutyOrTimeOff));
     }
-    send(amCommand(step.percentPower));
+    put(amCommand(step.percentPower));
 
-    auto& upload = uploadState();
     upload.stepNumber += 1;
-    send(storeStepCommand(upload.storeToRam, upload.stepNumber));
+    put(storeStepCommand(upload.storeToRam, upload.stepNumber));
+}
+
+void SendStepParameters(Prescription& prescription, std::size_t index) {
+    sendStepCommands(mcuChannel(), uploadState(), prescription, index, factorPercent(),
+                     [] { deliveryView().repaintNow(); });
 }
 
 void SendTreatment() {

@@ -184,6 +184,11 @@ void MainWindow::onCommand(int id) {
         about_->raise();
         break;
     case kCmdDownload:
+        if (download_) {
+            download_();
+            break;
+        }
+        [[fallthrough]];
     case kCmdInfo:
     case kCmdHelp:
     case kCmdConfig:

@@ -34,6 +34,9 @@ public:
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
 
+    // What &DOWNLOAD opens (until set, it says the feature is not available).
+    void setDownloadCommand(std::function<void()> command) { download_ = std::move(command); }
+
     // Runs the exit path once and ends the event loop.
     void exitProgram();
 
@@ -66,6 +69,7 @@ private:
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
+    std::function<void()> download_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };
