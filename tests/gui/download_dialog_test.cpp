@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -78,9 +80,12 @@ bool pickKneePain(QWidget*, int& depth) {
 
 TEST(DownloadDialog, BuildsAListAndSendsIt) {
     Practice p;
+    mainControls().reset();
+    gui::MainWindow w;
+    w.resize(1366, 768);
+    w.show();
     DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
-    gui::DownloadDialog d(session, pickKneePain, nullptr);
-    d.resize(d.sizeHint());
+    gui::DownloadDialog d(session, pickKneePain, &w);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Download Treatments - Professional Unit");
     EXPECT_EQ(p.unit.frames, (std::vector<std::string>{"QS", "ET"}));
@@ -104,7 +109,12 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
     list->setFocus();
     list->setCurrentRow(0);
     EXPECT_TRUE(child<QPushButton>(d, kDownloadRemove)->isEnabled());
-    if (qEnvironmentVariableIsSet("KELVORA_SHOTS")) d.grab().save(qEnvironmentVariable("KELVORA_SHOTS") + "/download-dialog.png");
+    if (qEnvironmentVariableIsSet("KELVORA_SHOTS")) {
+        QTest::qWait(200);
+        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
+        d.grab().save(folder + "/download-dialog.png");
+        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(folder + "/download-screen.png");
+    }
     QTest::mouseClick(child<QPushButton>(d, kDownloadRemove), Qt::LeftButton);
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(child<QLabel>(d, kDownloadSteps)->text(), "2");
