@@ -94,7 +94,8 @@ struct Bench {
         kelvora::resetMcuLink();
         if (sim) sim->stop();
         if (std::getenv("KELVORA_BENCH_KEEP")) return;
-        for (const char* f : {"kelvora.INI", "KelvoraError.txt", "DLTREAT.KVD", "treatmnt.kvd", "patients/treatmnt.aux"})
+        for (const char* f :
+             {"kelvora.INI", "KelvoraError.txt", "DLTREAT.KVD", "treatmnt.kvd", "patients/treatmnt.aux"})
             ::unlink(f);
         ::rmdir("patients");
         if (::chdir("/") != 0) std::abort();

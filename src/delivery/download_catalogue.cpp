@@ -55,22 +55,21 @@ bool readGroupEntries(const std::string& nameA, const std::string& nameB, std::v
     const std::size_t atB = findCategoryB(atA, nameB);
     if (!atB) return false;
     bool headerNext = false;
-    forEachSourceLine(catalogueStream().source(), atB, kLineRoom, AnyLine{},
-                      [&](std::string_view line, std::size_t) {
-                          if (isLevel0(line) || isLevel1(line)) return false; // the next A or B
-                          if (isLevel2(line)) {
-                              entries.push_back({std::string(line.substr(2)), 0});
-                              headerNext = true;
-                              return true;
-                          }
-                          if (headerNext && isLevel3(line)) {
-                              Prescription header;
-                              entries.back().stepCount =
-                                  parsePrescriptionHeader(header, std::string(line.substr(3)));
-                          }
-                          headerNext = false;
-                          return true;
-                      });
+    forEachSourceLine(
+        catalogueStream().source(), atB, kLineRoom, AnyLine{}, [&](std::string_view line, std::size_t) {
+            if (isLevel0(line) || isLevel1(line)) return false; // the next A or B
+            if (isLevel2(line)) {
+                entries.push_back({std::string(line.substr(2)), 0});
+                headerNext = true;
+                return true;
+            }
+            if (headerNext && isLevel3(line)) {
+                Prescription header;
+                entries.back().stepCount = parsePrescriptionHeader(header, std::string(line.substr(3)));
+            }
+            headerNext = false;
+            return true;
+        });
     return true;
 }
 

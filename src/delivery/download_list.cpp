@@ -42,7 +42,6 @@ unsigned listedSteps(const DownloadEntry& entry) {
     return p.stepCount;
 }
 
-
 } // namespace
 
 DownloadList::DownloadList() {
@@ -75,7 +74,8 @@ void DownloadList::applyCapacity(const std::string& argument, McuVersion version
     std::size_t at = 0;
     maxCount_ = readUnsigned(argument, at);
     maxSteps_ = readUnsigned(argument, at);
-    if (version.major == 3 && (version.minor == 47 || version.minor == 49)) maxSteps_ = kShortStepFirmwareSteps;
+    if (version.major == 3 && (version.minor == 47 || version.minor == 49))
+        maxSteps_ = kShortStepFirmwareSteps;
     capacityKnown_ = true;
     loadFile(file);
 }
@@ -92,8 +92,9 @@ void DownloadList::loadFile(const std::string& file) {
             // The stored total belongs to entries that were lost: count the steps again.
             steps_ = 0;
             for (const DownloadEntry& e : entries_) steps_ += listedSteps(e);
-            ErrorLog(0, "Download", file + " damaged: " + std::to_string(entries_.size()) + " of " +
-                                        std::to_string(content.count) + " entries read");
+            ErrorLog(0, "Download",
+                     file + " damaged: " + std::to_string(entries_.size()) + " of " +
+                         std::to_string(content.count) + " entries read");
             showMessage(LoadString(kDamagedFileText), LoadString(kTitleText), MessageIcon::Error);
         }
     }

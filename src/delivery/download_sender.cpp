@@ -59,7 +59,8 @@ bool headDefaultsLine(const std::string& model, std::string& line) {
         const std::size_t start = text.find_first_not_of(" \t");
         if (start == std::string::npos) continue;
         const std::size_t end = text.find_first_of(" \t", start);
-        const std::string word = text.substr(start, std::min(end, text.size()) - start).substr(0, kModelWordMax);
+        const std::string word =
+            text.substr(start, std::min(end, text.size()) - start).substr(0, kModelWordMax);
         if (word != model) continue;
         // The trailing remark goes: from the end back to the 12th character, the first letter
         // found cuts the line before the character that precedes it.
@@ -94,7 +95,8 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
     repaint();
     if (!channel.portOpen()) return DownloadOutcome::LinkLost;
 
-    if (!replaceFileWhole(target.file, encodeDownloadFile(static_cast<std::uint16_t>(list.steps()), list.entries())))
+    if (!replaceFileWhole(target.file,
+                          encodeDownloadFile(static_cast<std::uint16_t>(list.steps()), list.entries())))
         ErrorLog(0, "Download", "Unable to open file.");
 
     const unsigned total = list.steps();

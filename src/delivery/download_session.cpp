@@ -4,7 +4,8 @@
 
 namespace kelvora {
 
-DownloadSession::DownloadSession(McuChannel& channel, CapacityRoute& route, McuVersion version, std::string file)
+DownloadSession::DownloadSession(McuChannel& channel, CapacityRoute& route, McuVersion version,
+                                 std::string file)
     : channel_(channel), route_(route), version_(version), file_(std::move(file)) {}
 
 DownloadSession::~DownloadSession() {
@@ -12,7 +13,8 @@ DownloadSession::~DownloadSession() {
 }
 
 void DownloadSession::open() {
-    route_.setListener([this](const std::string& argument) { list_.applyCapacity(argument, version_, file_); });
+    route_.setListener(
+        [this](const std::string& argument) { list_.applyCapacity(argument, version_, file_); });
     channel_.writeRead("QS");
     channel_.writeRead("ET");
 }

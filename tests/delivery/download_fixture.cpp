@@ -14,17 +14,18 @@ std::string stepLines(int count, const std::string& head) {
 }
 
 std::string catalogueEntry(const std::string& nameC, int steps, const std::string& tutor) {
-    return "\t\t" + nameC + "\n\t\t\t7 6 " + std::to_string(steps) + "\n\t\t\t" + tutor + "\n" + stepLines(steps);
+    return "\t\t" + nameC + "\n\t\t\t7 6 " + std::to_string(steps) + "\n\t\t\t" + tutor + "\n" +
+           stepLines(steps);
 }
 
 void writeDownloadCatalogues() {
     const std::string database = "Knee\n\tPain\n" + catalogueEntry("Acute", 3, "knee.tut") +
                                  catalogueEntry("Chronic", 2) + "\tTips group\n" +
                                  catalogueEntry("Advice", 0, "advice.tut") + catalogueEntry("Mild", 1) +
-                                 catalogueEntry("Strong", 4) + "Sixty\n\tLong\n" + catalogueEntry("First", 60) +
-                                 catalogueEntry("Second", 60) + "\tShort\n" + catalogueEntry("One", 40) +
-                                 "Signs\n\tMixed\n" + catalogueEntry("Plain", 1) + catalogueEntry("Hot>Cold", 1) +
-                                 "Odd~Name\n\tB\n" + catalogueEntry("C", 1);
+                                 catalogueEntry("Strong", 4) + "Sixty\n\tLong\n" +
+                                 catalogueEntry("First", 60) + catalogueEntry("Second", 60) + "\tShort\n" +
+                                 catalogueEntry("One", 40) + "Signs\n\tMixed\n" + catalogueEntry("Plain", 1) +
+                                 catalogueEntry("Hot>Cold", 1) + "Odd~Name\n\tB\n" + catalogueEntry("C", 1);
     writeFile("treatmnt.kvd", database);
     writeFile("treatmntbc.kvd", "Shoulder\n\tStiff\n" + catalogueEntry("Morning", 2));
     ::mkdir("patients", 0777);

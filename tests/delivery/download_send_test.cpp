@@ -91,7 +91,8 @@ TEST_F(DownloadSend, EveryButtonIsOffWhileSending) {
     s.send([&] {
         const auto& c = s.list().controls();
         bool on = false;
-        for (int id : {kDownloadAdd, kDownloadRemove, kDownloadSend, kDownloadReject, kDownloadClear, kDownloadHelp})
+        for (int id :
+             {kDownloadAdd, kDownloadRemove, kDownloadSend, kDownloadReject, kDownloadClear, kDownloadHelp})
             on = on || c.enabled(id);
         anyOn.push_back(on);
     });
@@ -136,7 +137,8 @@ TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
         ::waitpid(child, &status, 0);
         ::close(ready[0]);
         const std::string now = test::readFile("DLTREAT.KVD");
-        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == oldBytes || now == newBytes)
+            << "round " << round << ": " << now.size() << " bytes";
     }
 }
 

@@ -111,8 +111,8 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
 
     // The file, byte by byte: steps 5, two entries, the second from the bi-colour database.
     std::string bytes("\x05\x00\x02\x00", 4);
-    for (const auto& [name, database] : {std::pair<std::string, char>{"Knee - Pain - Acute", 0},
-                                         {"Shoulder - Stiff - Morning", 1}}) {
+    for (const auto& [name, database] :
+         {std::pair<std::string, char>{"Knee - Pain - Acute", 0}, {"Shoulder - Stiff - Morning", 1}}) {
         std::string field = name;
         field.resize(186, '\0');
         bytes += field + database;

@@ -113,7 +113,8 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
         QTest::qWait(200);
         const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
         d.grab().save(folder + "/download-dialog.png");
-        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(folder + "/download-screen.png");
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(folder + "/download-screen.png");
     }
     QTest::mouseClick(child<QPushButton>(d, kDownloadRemove), Qt::LeftButton);
     EXPECT_EQ(list->count(), 1);
@@ -133,7 +134,8 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     Practice p;
     DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
     int picks = 0;
-    gui::DownloadDialog d(session, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
+    gui::DownloadDialog d(
+        session, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
     d.show();
     QTest::mouseClick(child<QPushButton>(d, kDownloadAdd), Qt::LeftButton);
     EXPECT_EQ(picks, 1);

@@ -67,7 +67,8 @@ DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWi
     maxCount_ = counter(kDownloadMaxCount, this);
     maxSteps_ = counter(kDownloadMaxSteps, this);
     auto* counters = new QGridLayout;
-    const std::pair<int, QLabel*> cells[] = {{2210, count_}, {2212, maxCount_}, {2211, steps_}, {2213, maxSteps_}};
+    const std::pair<int, QLabel*> cells[] = {
+        {2210, count_}, {2212, maxCount_}, {2211, steps_}, {2213, maxSteps_}};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(qstring(cells[i].first), this);
         cells[i].second->setAccessibleName(label->text().remove(':'));
@@ -122,6 +123,8 @@ DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWi
 
     session_.open();
     refresh();
+    // Focus in the list would select its first entry before the user chose one.
+    (add_->isEnabled() ? add_ : reject_)->setFocus();
     adjustSize();
     placeDialog(this);
 }
@@ -168,7 +171,8 @@ void DownloadDialog::refresh() {
     DownloadList& list = session_.list();
     const auto& entries = list.entries();
     bool same = list_->count() == static_cast<int>(entries.size());
-    for (int i = 0; same && i < list_->count(); ++i) same = cptext(list_->item(i)->text()) == entries[static_cast<std::size_t>(i)].name;
+    for (int i = 0; same && i < list_->count(); ++i)
+        same = cptext(list_->item(i)->text()) == entries[static_cast<std::size_t>(i)].name;
     if (!same) {
         const QSignalBlocker block(list_);
         list_->clear();
@@ -184,8 +188,8 @@ void DownloadDialog::refresh() {
     maxSteps_->setText(qtext(list.counterText(kDownloadMaxSteps)));
     status_->setText(qtext(list.status()));
     const ControlStates& c = list.controls();
-    const std::pair<int, QPushButton*> buttons[] = {{kDownloadAdd, add_},   {kDownloadRemove, remove_},
-                                                    {kDownloadClear, clear_}, {kDownloadSend, send_},
+    const std::pair<int, QPushButton*> buttons[] = {{kDownloadAdd, add_},       {kDownloadRemove, remove_},
+                                                    {kDownloadClear, clear_},   {kDownloadSend, send_},
                                                     {kDownloadReject, reject_}, {kDownloadHelp, help_}};
     for (const auto& [id, b] : buttons) b->setEnabled(c.enabled(id));
     list_->setEnabled(!list.sending());
