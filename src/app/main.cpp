@@ -17,11 +17,9 @@
 #include "patients/patient_setup.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
-#include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
-#include "shell/gui/modal.h"
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
@@ -92,11 +90,7 @@ int main(int argc, char** argv) {
     };
     window.setDownloadCommand([&window, &capacity, &pickTreatment] {
         DownloadSession session(mcuChannel(), capacity, {mcuVersionMajor(), mcuVersionMinor()});
-        gui::DownloadDialog dialog(session, pickTreatment, &window);
-        gui::openModal(dialog);
-        // The picks went through the current prescription; the patient's is gone with it.
-        currentPrescription().defined = 0;
-        mainView().command(kPatientClear);
+        gui::runDownloadDialog(session, pickTreatment, &window);
     });
 
     window.show();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include "delivery/capacity_route.h"
@@ -16,6 +18,7 @@
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/gui/main_window.h"
+#include "shell/main_view.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +160,25 @@ TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     for (QLabel* l : d.findChildren<QLabel*>())
         listHasBuddy = listHasBuddy || l->buddy() == child<QListWidget>(d, kDownloadListBox);
     EXPECT_TRUE(listHasBuddy);
+}
+
+TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
+    Practice p;
+    currentPrescription().treatmentName = "Knee - Pain - Acute";
+    currentPrescription().defined = 1;
+    std::vector<int> commands;
+    const auto saved = mainView().command;
+    mainView().command = [&](int id) { commands.push_back(id); };
+    DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "114" && top->isVisible())
+                QTest::mouseClick(child<QPushButton>(*top, kDownloadReject), Qt::LeftButton);
+    });
+    EXPECT_EQ(gui::runDownloadDialog(session, pickKneePain, nullptr), 0);
+    mainView().command = saved;
+    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_EQ(commands, (std::vector<int>{kPatientClear}));
 }
 
 TEST(DownloadDialog, MainWindowDownloadOpensWhatIsWired) {

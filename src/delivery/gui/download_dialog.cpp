@@ -15,7 +15,9 @@
 #include "shell/control_states.h"
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
+#include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/main_view.h"
 
 namespace kelvora::gui {
 namespace {
@@ -193,6 +195,14 @@ void DownloadDialog::refresh() {
                                                     {kDownloadReject, reject_}, {kDownloadHelp, help_}};
     for (const auto& [id, b] : buttons) b->setEnabled(c.enabled(id));
     list_->setEnabled(!list.sending());
+}
+
+int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent) {
+    DownloadDialog dialog(session, pick, parent);
+    const int result = openModal(dialog);
+    currentPrescription().defined = 0;
+    if (mainView().command) mainView().command(kPatientClear);
+    return result;
 }
 
 } // namespace kelvora::gui

@@ -50,4 +50,9 @@ private:
     QPushButton* help_ = nullptr;
 };
 
+// The DOWNLOAD command: the dialog, modal, then what closing it means for the main window: the
+// picks went through the current prescription, so it is no longer defined, and the patient is
+// cleared (command 179). Returns the dialog's result.
+int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent);
+
 } // namespace kelvora::gui
