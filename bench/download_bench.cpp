@@ -15,12 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "delivery/capacity_route.h"
+#include "delivery/delivery_hooks.h"
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
@@ -66,6 +65,7 @@ void writeCatalogue() {
 struct Bench {
     char dir[40] = "/tmp/kelvora-download-bench-XXXXXX";
     std::unique_ptr<kelvora::sim::McuSimulator> sim;
+    kelvora::SerialMcuLink link;
 
     bool start(benchmark::State& state) {
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
@@ -81,9 +81,9 @@ struct Bench {
         }
         kelvora::writeIniString("serial devices", "COM1", sim->devicePath());
         kelvora::writeIni(kelvora::ini::Port, "COM1");
-        kelvora::resetMcuLink();
-        kelvora::SelectMcuPort();
-        if (!kelvora::mcuPortOpen()) {
+        link.selectPort();
+        kelvora::deliveryHooks().link = &link;
+        if (!link.portOpen()) {
             state.SkipWithError("the simulator did not answer the greeting");
             return false;
         }
@@ -91,7 +91,8 @@ struct Bench {
         return true;
     }
     ~Bench() {
-        kelvora::resetMcuLink();
+        kelvora::deliveryHooks().link = nullptr;
+        link.closePort();
         if (sim) sim->stop();
         if (std::getenv("KELVORA_BENCH_KEEP")) return;
         for (const char* f :
@@ -139,13 +140,11 @@ void BM_DownloadList(benchmark::State& state) {
     Bench b;
     if (!b.start(state)) return;
     kelvora::sim::McuSimulator& sim = *b.sim;
-    kelvora::CapacityRoute route;
-    route.install();
 
     double elapsed = 0, wire = 0, longestGap = 0, frames = 0;
     int runs = 0;
     for (auto _ : state) {
-        kelvora::DownloadSession session(kelvora::mcuChannel(), route, {3, 44}, "DLTREAT.KVD");
+        kelvora::DownloadSession session(b.link, "DLTREAT.KVD");
         session.open();
         kelvora::DownloadList& list = session.list();
         kelvora::currentPrescription() = {};

@@ -6,9 +6,9 @@
 
 #include "delivery/download_catalogue.h"
 #include "delivery/download_list.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/step_commands.h"
 #include "delivery/treatment_upload.h"
+#include "mcu/mcu_link.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "prescription/treatment_records.h"
@@ -77,7 +77,7 @@ bool headDefaultsLine(const std::string& model, std::string& line) {
 }
 
 DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& target) {
-    McuChannel& channel = target.channel;
+    McuLink& link = target.link;
     const auto repaint = [&] {
         if (target.repaint) target.repaint();
     };
@@ -90,10 +90,10 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
 
     UploadState upload;
     upload.storeToRam = false;
-    channel.writeRead("CL");
-    channel.writeRead("ET");
+    link.writeRead("CL");
+    link.writeRead("ET");
     repaint();
-    if (!channel.portOpen()) return DownloadOutcome::LinkLost;
+    if (!link.portOpen()) return DownloadOutcome::LinkLost;
 
     if (!replaceFileWhole(target.file,
                           encodeDownloadFile(static_cast<std::uint16_t>(list.steps()), list.entries())))
@@ -103,26 +103,26 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
     unsigned k = 0;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         Prescription& p = loaded[i];
-        channel.writeRead(naCommand(static_cast<int>(i + 1), upload.stepNumber + 1, list.entries()[i].name));
+        link.writeRead(naCommand(static_cast<int>(i + 1), upload.stepNumber + 1, list.entries()[i].name));
         repaint();
         for (std::size_t s = 0; s < p.steps.size(); ++s) {
-            if (!channel.portOpen()) return DownloadOutcome::LinkLost;
+            if (!link.portOpen()) return DownloadOutcome::LinkLost;
             ++k;
             char text[64];
             std::snprintf(text, sizeof text, "Sending step %u of %u", k, total);
             list.setStatus(text);
             repaint();
-            sendStepCommands(channel, upload, p, s, kUnscaled, repaint);
+            sendStepCommands(link, upload, p, s, kUnscaled, repaint);
         }
     }
-    if (!channel.portOpen()) return DownloadOutcome::LinkLost;
-    channel.writeRead("ET");
+    if (!link.portOpen()) return DownloadOutcome::LinkLost;
+    link.writeRead("ET");
 
     if (target.version.major == 3 && (target.version.minor == 47 || target.version.minor == 49)) {
         std::string line;
         if (headDefaultsLine("QA-R620", line)) {
-            channel.writeRead("HC" + line);
-            channel.writeRead("ET");
+            link.writeRead("HC" + line);
+            link.writeRead("ET");
         } else {
             showMessage(LoadString(kNoDefaultsText), "Error", MessageIcon::Error);
         }

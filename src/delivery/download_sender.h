@@ -9,7 +9,7 @@
 namespace kelvora {
 
 class DownloadList;
-class McuChannel;
+class McuLink;
 
 enum class DownloadOutcome {
     Sent,       // the list went to the unit and into the file
@@ -18,7 +18,7 @@ enum class DownloadOutcome {
 };
 
 struct DownloadTarget {
-    McuChannel& channel;
+    McuLink& link;
     McuVersion version;
     std::string file; // the list file, rewritten whole once the unit has been cleared
     // Runs after every command and status change: the window repaints, taking no input.

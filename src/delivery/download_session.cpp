@@ -1,26 +1,28 @@
 #include "delivery/download_session.h"
 
-#include "delivery/mcu_channel.h"
+#include "mcu/mcu_link.h"
 
 namespace kelvora {
 
-DownloadSession::DownloadSession(McuChannel& channel, CapacityRoute& route, McuVersion version,
-                                 std::string file)
-    : channel_(channel), route_(route), version_(version), file_(std::move(file)) {}
+DownloadSession::DownloadSession(McuLink& link, std::string file) : link_(link), file_(std::move(file)) {}
 
 DownloadSession::~DownloadSession() {
-    route_.clearListener();
+    link_.registerReplyHandler("QS", nullptr);
+}
+
+McuVersion DownloadSession::version() const {
+    return {link_.versionMajor(), link_.versionMinor()};
 }
 
 void DownloadSession::open() {
-    route_.setListener(
-        [this](const std::string& argument) { list_.applyCapacity(argument, version_, file_); });
-    channel_.writeRead("QS");
-    channel_.writeRead("ET");
+    link_.registerReplyHandler(
+        "QS", [this](int, const std::string& argument) { list_.applyCapacity(argument, version(), file_); });
+    link_.writeRead("QS");
+    link_.writeRead("ET");
 }
 
 DownloadOutcome DownloadSession::send(const std::function<void()>& repaint) {
-    return sendDownloadList(list_, {channel_, version_, file_, repaint});
+    return sendDownloadList(list_, {link_, version(), file_, repaint});
 }
 
 } // namespace kelvora

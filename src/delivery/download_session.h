@@ -2,7 +2,6 @@
 #include <functional>
 #include <string>
 
-#include "delivery/capacity_route.h"
 #include "delivery/download_file.h"
 #include "delivery/download_list.h"
 #include "delivery/download_sender.h"
@@ -11,12 +10,12 @@
 // keeps the list in.
 namespace kelvora {
 
-class McuChannel;
+class McuLink;
 
 class DownloadSession {
 public:
-    DownloadSession(McuChannel& channel, CapacityRoute& route, McuVersion version,
-                    std::string file = kDownloadFileName);
+    DownloadSession(McuLink& link, std::string file = kDownloadFileName);
+    // The unit's capacity replies go nowhere again.
     ~DownloadSession();
     DownloadSession(const DownloadSession&) = delete;
     DownloadSession& operator=(const DownloadSession&) = delete;
@@ -28,9 +27,9 @@ public:
     DownloadOutcome send(const std::function<void()>& repaint);
 
 private:
-    McuChannel& channel_;
-    CapacityRoute& route_;
-    McuVersion version_;
+    McuVersion version() const;
+
+    McuLink& link_;
     std::string file_;
     DownloadList list_;
 };

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "delivery/download_catalogue.h"
-#include "mcu/reply_table.h"
 
 namespace kelvora::test {
 
@@ -35,17 +34,11 @@ void writeDownloadCatalogues() {
 void DownloadFixture::SetUp() {
     DeliveryFixture::SetUp();
     writeDownloadCatalogues();
-    route.install();
-}
-
-void DownloadFixture::TearDown() {
-    registerReplyHandler("QS", nullptr);
-    DeliveryFixture::TearDown();
 }
 
 void DownloadFixture::answerCapacity(const std::string& capacity) {
-    channel.onCommand = [capacity](const std::string& command) {
-        if (command == "QS") ReplyDispatch("QS" + capacity + ">");
+    link.onCommand = [this, capacity](const std::string& command) {
+        if (command == "QS") link.answer("QS" + capacity + ">");
     };
 }
 

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "delivery/capacity_route.h"
 #include "delivery/download_session.h"
 #include "delivery_fixture.h"
 
@@ -17,20 +16,17 @@ std::string catalogueEntry(const std::string& nameC, int steps, const std::strin
 // Sixty, Signs, Odd~Name), "treatmntbc.kvd" (Shoulder) and an empty custom file.
 void writeDownloadCatalogues();
 
-// A delivery fixture with those catalogues and the unit's "QS" reply routed to the session.
+// A delivery fixture with those catalogues.
 class DownloadFixture : public DeliveryFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // The recorded channel answers "QS" with `capacity` ("20 100").
+    // The recorded link answers "QS" with `capacity` ("20 100").
     void answerCapacity(const std::string& capacity);
     // What the Prescribe Treatment dialog leaves on Accept in pick mode, then Add Treatment's rule.
     void pick(DownloadList& list, const std::string& name, int depth, bool biColour = false);
     std::vector<std::string> names(const DownloadList& list) const;
     std::vector<std::string> messageTexts() const;
-
-    CapacityRoute route;
 };
 
 } // namespace kelvora::test

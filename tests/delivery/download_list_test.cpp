@@ -38,7 +38,9 @@ class DownloadList_ : public test::DownloadFixture, public ::testing::WithParamI
 TEST_P(DownloadList_, AddingFollowsTheUnitsCapacity) {
     const AddCase& c = GetParam();
     answerCapacity(c.capacity);
-    DownloadSession session(channel, route, c.version, "DLTREAT.KVD");
+    link.major = c.version.major;
+    link.minor = c.version.minor;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     for (const Pick& p : c.picks) pick(list, p.name, p.depth);
@@ -169,10 +171,12 @@ class Download : public test::DownloadFixture {};
 
 TEST_F(Download, SilentUnitLeavesBothMaximaUnknownAndNothingCanBeAdded) {
     test::writeFile("DLTREAT.KVD", encodeDownloadFile(3, {{"Knee - Pain - Acute", 0}}));
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
-    EXPECT_EQ(channel.frames, (std::vector<std::string>{"QS", "ET"}));
+    EXPECT_EQ(link.frames, (std::vector<std::string>{"QS", "ET"}));
     EXPECT_EQ(list.counterText(kDownloadMaxCount), "?");
     EXPECT_EQ(list.counterText(kDownloadMaxSteps), "?");
     EXPECT_FALSE(list.controls().enabled(kDownloadAdd));
@@ -184,7 +188,9 @@ TEST_F(Download, SilentUnitLeavesBothMaximaUnknownAndNothingCanBeAdded) {
 
 TEST_F(Download, GroupPickLeavesThePrescriptionUndefined) {
     answerCapacity("20 200");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     pick(session.list(), "Knee - Pain", 1);
     EXPECT_EQ(currentPrescription().defined, 0u);
@@ -192,7 +198,9 @@ TEST_F(Download, GroupPickLeavesThePrescriptionUndefined) {
 
 TEST_F(Download, PicksKeepTheirDatabase) {
     answerCapacity("20 200");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     pick(list, "Shoulder - Stiff - Morning", 0, true);
@@ -206,7 +214,9 @@ TEST_F(Download, PicksKeepTheirDatabase) {
 
 TEST_F(Download, RemoveSubtractsTheStepsReadFromTheEntrysDatabase) {
     answerCapacity("20 200");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     pick(list, "Knee - Pain - Acute", 0);
@@ -229,7 +239,9 @@ TEST_F(Download, RemoveSubtractsTheStepsReadFromTheEntrysDatabase) {
 TEST_F(Download, RemovingATreatmentGoneFromTheCatalogueNeverCountsBelowZero) {
     test::writeFile("DLTREAT.KVD", encodeDownloadFile(2, {{"Gone - Away - Now", 0}}));
     answerCapacity("20 200");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     Prescription& current = currentPrescription();
@@ -244,7 +256,9 @@ TEST_F(Download, StoredListAtItsMaximumDisablesAdd) {
     test::writeFile("DLTREAT.KVD",
                     encodeDownloadFile(100, {{"Sixty - Long - First", 0}, {"Sixty - Short - One", 0}}));
     answerCapacity("20 100");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     EXPECT_EQ(session.list().count(), 2u);
     EXPECT_EQ(session.list().counterText(kDownloadSteps), "100");
@@ -276,7 +290,9 @@ TEST_P(DamagedFile, WholeEntriesAreReadAndTheStepsCountedAgain) {
     const DamagedCase& c = GetParam();
     test::writeFile("DLTREAT.KVD", c.bytes);
     answerCapacity("20 200");
-    DownloadSession session(channel, route, {3, 44}, "DLTREAT.KVD");
+    link.major = 3;
+    link.minor = 44;
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     EXPECT_EQ(names(session.list()), c.listed);
     // Steps of what was read: Acute 3, Chronic 2.

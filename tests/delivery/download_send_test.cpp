@@ -19,10 +19,12 @@ protected:
     // A session whose unit answers "QS" with 20 treatments and 200 steps, holding `picks`.
     DownloadSession& openWith(McuVersion version, const std::vector<std::string>& picks) {
         answerCapacity("20 200");
-        session = std::make_unique<DownloadSession>(channel, route, version, "DLTREAT.KVD");
+        link.major = version.major;
+        link.minor = version.minor;
+        session = std::make_unique<DownloadSession>(link, "DLTREAT.KVD");
         session->open();
         for (const auto& name : picks) pick(session->list(), name, 0);
-        channel.frames.clear();
+        link.frames.clear();
         return *session;
     }
     std::unique_ptr<DownloadSession> session;
@@ -37,7 +39,7 @@ TEST_F(DownloadSend, PresetDurationsAreNotScaledByThePatientsFactors) {
     Frames expected = {"CL", "ET", "NA01 01 Knee~Tips group~Mild"};
     expected.insert(expected.end(), kOneStep.begin(), kOneStep.end());
     expected.push_back("ET");
-    EXPECT_EQ(channel.frames, expected);
+    EXPECT_EQ(link.frames, expected);
 }
 
 TEST_F(DownloadSend, Version347EndsWithTheHeadDefaultsOfTheRedArray) {
@@ -45,7 +47,7 @@ TEST_F(DownloadSend, Version347EndsWithTheHeadDefaultsOfTheRedArray) {
                                     "QA-R620  200 150 180  55 124  64   1   1 105 190 A\r\n");
     DownloadSession& s = openWith({3, 47}, {"Knee - Tips group - Mild"});
     EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
-    const Frames tail(channel.frames.end() - 3, channel.frames.end());
+    const Frames tail(link.frames.end() - 3, link.frames.end());
     EXPECT_EQ(tail, (Frames{"ET", "HCQA-R620  200 150 180  55 124  64   1   1 105 190", "ET"}));
     EXPECT_EQ(prompter.count(), 0u);
 }
@@ -53,7 +55,7 @@ TEST_F(DownloadSend, Version347EndsWithTheHeadDefaultsOfTheRedArray) {
 TEST_F(DownloadSend, Version349WithoutTheHeadDefaultsSaysSo) {
     DownloadSession& s = openWith({3, 49}, {"Knee - Tips group - Mild"});
     EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
-    EXPECT_EQ(channel.frames.back(), "ET");
+    EXPECT_EQ(link.frames.back(), "ET");
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text,
               "No default values are available for this head. Please contact Varnholt for assistance.");
@@ -64,7 +66,7 @@ TEST_F(DownloadSend, OtherVersionsSendNoHeadDefaults) {
     test::writeFile("headparm.def", "QA-R620  200 150 180  55 124  64   1   1 105 190 A\n");
     DownloadSession& s = openWith({3, 48}, {"Knee - Tips group - Mild"});
     s.send({});
-    for (const auto& f : channel.frames) EXPECT_NE(f.substr(0, 2), "HC");
+    for (const auto& f : link.frames) EXPECT_NE(f.substr(0, 2), "HC");
 }
 
 TEST_F(DownloadSend, TreatmentGoneFromTheCatalogueStopsBeforeTheUnitIsCleared) {
@@ -73,7 +75,7 @@ TEST_F(DownloadSend, TreatmentGoneFromTheCatalogueStopsBeforeTheUnitIsCleared) {
     const std::string before = test::readFile("DLTREAT.KVD");
     DownloadSession& s = openWith({3, 44}, {});
     EXPECT_EQ(s.send({}), DownloadOutcome::NotStarted);
-    EXPECT_TRUE(channel.frames.empty());
+    EXPECT_TRUE(link.frames.empty());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text,
               "Knee - Pain - Gone is no longer in the treatment catalogue.\n\nRemove it from the list before "
@@ -104,7 +106,7 @@ TEST_F(DownloadSend, ListFileThatCannotBeReplacedIsLoggedAndTheListStillSent) {
     ::mkdir("DLTREAT.KVD", 0777); // a folder in its place: no file can be renamed over it
     DownloadSession& s = openWith({3, 44}, {"Knee - Tips group - Mild"});
     EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
-    EXPECT_EQ(channel.frames.size(), 3u + kOneStep.size() + 1u);
+    EXPECT_EQ(link.frames.size(), 3u + kOneStep.size() + 1u);
     EXPECT_NE(test::readFile("KelvoraError.txt").find("Unable to open file."), std::string::npos);
 }
 

@@ -4,10 +4,8 @@
 #include "delivery/download_catalogue.h"
 #include "delivery/download_file.h"
 #include "delivery/download_session.h"
-#include "delivery/mcu_channel.h"
 #include "download_fixture.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
@@ -25,8 +23,6 @@ namespace {
 class DownloadSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMcuLink();
-        clearReplyHandlers();
         resetExitPath();
         mainControls().reset();
         setStartupInProgress(false);
@@ -41,14 +37,11 @@ protected:
         ASSERT_TRUE(sim.start());
         writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
         writeIni(ini::Port, "COM1");
-        SelectMcuPort();
-        ASSERT_TRUE(mcuPortOpen());
-        route.install();
+        link.selectPort();
+        ASSERT_TRUE(link.portOpen());
         sim.clearLog();
     }
     void TearDown() override {
-        resetMcuLink();
-        clearReplyHandlers();
         resetExitPath();
         for (auto& p : prescriptionSlots()) p = {};
     }
@@ -64,7 +57,7 @@ protected:
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     sim::McuSimulator sim;
-    CapacityRoute route;
+    SerialMcuLink link;
 };
 
 Frames stepFrames(const std::string& head, int stepNumber, bool last) {
@@ -74,7 +67,7 @@ Frames stepFrames(const std::string& head, int stepNumber, bool last) {
 }
 
 TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
-    DownloadSession session(mcuChannel(), route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     EXPECT_EQ(list.counterText(kDownloadMaxCount), "20");
@@ -120,7 +113,7 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
     EXPECT_EQ(test::readFile("DLTREAT.KVD"), bytes);
 
     // Opened again: the same list, each entry with its database.
-    DownloadSession again(mcuChannel(), route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession again(link, "DLTREAT.KVD");
     again.open();
     EXPECT_EQ(again.list().entries(), list.entries());
     EXPECT_EQ(again.list().counterText(kDownloadSteps), "5");
@@ -129,8 +122,8 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
 }
 
 TEST_F(DownloadSim, VanishedUnitEndsTheDownloadWithTheLinksMessage) {
-    setMcuLinkTiming({200, 14000});
-    DownloadSession session(mcuChannel(), route, {3, 44}, "DLTREAT.KVD");
+    link.setTiming({200, 14000});
+    DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     pick(session.list(), "Knee - Pain - Acute", false);
     pick(session.list(), "Knee - Tips group - Strong", false);
@@ -138,7 +131,7 @@ TEST_F(DownloadSim, VanishedUnitEndsTheDownloadWithTheLinksMessage) {
         if (frame == "SE02") sim.vanish();
     });
     EXPECT_EQ(session.send({}), DownloadOutcome::LinkLost);
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link.portOpen());
     ASSERT_GE(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown().back().text.substr(0, 30), "Kelvora\xAE Central Controller Un");
     // The unit was cleared, so the file holds the list that was being sent, whole.

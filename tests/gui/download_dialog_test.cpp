@@ -10,41 +10,20 @@
 #include <QTimer>
 #include <sys/stat.h>
 
-#include "delivery/capacity_route.h"
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
-#include "delivery/mcu_channel.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
+#include "support/recording_link.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
 
 namespace {
-
-// The unit as the dialog sees it: records frames and answers "QS" through the route.
-class FakeUnit : public McuChannel {
-public:
-    explicit FakeUnit(CapacityRoute& route) : route_(route) {}
-    void writeRead(const std::string& command) override {
-        frames.push_back(command);
-        if (command == "QS") route_.deliver("20 100");
-    }
-    void writeRts() override { frames.push_back(""); }
-    bool portOpen() override { return true; }
-    bool biColourAllowed() override { return true; }
-    void startReader() override {}
-    void stopReader() override {}
-    bool readerRunning() override { return false; }
-    std::vector<std::string> frames;
-
-private:
-    CapacityRoute& route_;
-};
 
 std::string entry(const std::string& name, int steps) {
     std::string text = "\t\t" + name + "\n\t\t\t7 6 " + std::to_string(steps) + "\n\t\t\t\n";
@@ -55,9 +34,11 @@ std::string entry(const std::string& name, int steps) {
 struct Practice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    CapacityRoute route;
-    FakeUnit unit{route};
+    test::RecordingLink unit;
     Practice() {
+        unit.onCommand = [this](const std::string& command) {
+            if (command == "QS") unit.answer("QS20 100>");
+        };
         test::writeFile("treatmnt.kvd", "Knee\n\tPain\n" + entry("Acute", 3) + entry("Chronic", 2) +
                                             "\tSwelling\n" + entry("Mild", 1));
         ::mkdir("patients", 0777);
@@ -87,7 +68,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
     gui::MainWindow w;
     w.resize(1366, 768);
     w.show();
-    DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession session(p.unit, "DLTREAT.KVD");
     gui::DownloadDialog d(session, pickKneePain, &w);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Download Treatments - Professional Unit");
@@ -135,7 +116,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
 
 TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     Practice p;
-    DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession session(p.unit, "DLTREAT.KVD");
     int picks = 0;
     gui::DownloadDialog d(
         session, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
@@ -150,7 +131,7 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
 
 TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     Practice p;
-    DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession session(p.unit, "DLTREAT.KVD");
     gui::DownloadDialog d(session, pickKneePain, nullptr);
     for (int id : {kDownloadCount, kDownloadSteps, kDownloadMaxCount, kDownloadMaxSteps, kDownloadStatus})
         EXPECT_FALSE(child<QLabel>(d, id)->accessibleName().isEmpty()) << id;
@@ -169,7 +150,7 @@ TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
     std::vector<int> commands;
     const auto saved = mainView().command;
     mainView().command = [&](int id) { commands.push_back(id); };
-    DownloadSession session(p.unit, p.route, {3, 44}, "DLTREAT.KVD");
+    DownloadSession session(p.unit, "DLTREAT.KVD");
     QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "114" && top->isVisible())
