@@ -27,7 +27,7 @@ TEST_F(Exchange, ReplyIsDispatchedByItsCode) {
 TEST_F(Exchange, UnregisteredCodesAreIgnored) {
     openLink();
     link->writeRead("HI"
-                    "QX-R40");
+              "QX-R40");
     EXPECT_EQ(link->lastReply(), "HIQX-R40 2.10>");
     EXPECT_EQ(prompter.count(), 0u);
 }
