@@ -3,12 +3,15 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <cstring>
 
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "delivery/delivery_setup.h"
+#include "delivery/download_session.h"
+#include "delivery/gui/download_dialog.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
@@ -132,6 +135,16 @@ int run(Program& program) {
         return mcu.portOpen() && treatmentStatus().state() != McuState::Invalid;
     };
     mcu.setFatalExitRequest([&window] { window.exitProgram(); });
+
+    // The Prescribe Treatment dialog's pick mode is not in this version yet.
+    gui::PickTreatment pickTreatment = [](QWidget* parent, int&) {
+        QMessageBox::information(parent, gui::qstring(1), gui::qstring(900));
+        return false;
+    };
+    window.setDownloadCommand([&window, &mcu, &pickTreatment] {
+        DownloadSession session(mcu);
+        gui::runDownloadDialog(session, pickTreatment, &window);
+    });
 
     window.show();
     new gui::LogoWindow(&window, [] {

@@ -58,11 +58,16 @@ void SendTreatmentName(int first, int second, const std::string& treatmentName) 
     send(naCommand(first, second, treatmentName));
 }
 
-void SendStepParameters(Prescription& prescription, std::size_t index) {
+void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescription, std::size_t index,
+                      int factorPercent, const std::function<void()>& afterCommand) {
+    const auto put = [&](const std::string& command) {
+        link.writeRead(command);
+        if (afterCommand) afterCommand();
+    };
     TreatmentStep& step = prescription.steps[index];
     const TreatmentStep* next =
         index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
-    const std::uint16_t duration = scaledDuration(step.durationSeconds, factorPercent());
+    const std::uint16_t duration = scaledDuration(step.durationSeconds, factorPercent);
 
     // The MCU knows one head of the red laser probe family.
     replaceQxR160(step.headName);
@@ -70,30 +75,34 @@ void SendStepParameters(Prescription& prescription, std::size_t index) {
     selectHead(lookup);
 
     if (isBiColourName(step.headName)) {
-        send(hsCommand(modelCode(step.headName)));
-        send(wsCommand(isRedHead(step.headName)));
+        put(hsCommand(modelCode(step.headName)));
+        put(wsCommand(isRedHead(step.headName)));
     } else {
-        send(hsCommand(step.headName));
+        put(hsCommand(step.headName));
     }
-    send(duCommand(duration));
+    put(duCommand(duration));
 
     if (!keepsPrescribedPause(step.headName, next ? &next->headName : nullptr)) step.autoPause = 1;
-    send(esCommand(next ? 1 + (step.autoPause ? 1 : 0) : 0));
+    put(esCommand(next ? 1 + (step.autoPause ? 1 : 0) : 0));
 
-    send(msCommand(step.mode));
+    put(msCommand(step.mode));
     if (step.mode == kModulation) {
-        send(wfCommand(step.waveform));
-        send(frCommand(step.frequencyOrTimeOn));
-        send(dyCommand(step.dutyOrTimeOff));
+        put(wfCommand(step.waveform));
+        put(frCommand(step.frequencyOrTimeOn));
+        put(dyCommand(step.dutyOrTimeOff));
     } else if (step.mode == kPulsed) {
-        send(poCommand(step.frequencyOrTimeOn));
-        send(pfCommand(step.dutyOrTimeOff));
+        put(poCommand(step.frequencyOrTimeOn));
+        put(pfCommand(step.dutyOrTimeOff));
     }
-    send(amCommand(step.percentPower));
+    put(amCommand(step.percentPower));
 
-    auto& upload = uploadState();
     upload.stepNumber += 1;
-    send(storeStepCommand(upload.storeToRam, upload.stepNumber));
+    put(storeStepCommand(upload.storeToRam, upload.stepNumber));
+}
+
+void SendStepParameters(Prescription& prescription, std::size_t index) {
+    sendStepCommands(deliveryLink(), uploadState(), prescription, index, factorPercent(),
+                     [] { deliveryView().repaintNow(); });
 }
 
 void SendTreatment() {

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kelvora {
 
 struct Prescription;
+class McuLink;
 
 // Upload state: steps sent so far, and whether steps are stored to run now ("SR") or kept in
 // the unit's memory ("SE").
@@ -19,6 +21,10 @@ void SendTreatmentName(int first, int second, const std::string& treatmentName);
 // One step's commands, in the MCU's order, ending with "SR"/"SE" and the new step number. May
 // set the step's pause flag and replace the 160 red laser probe by the 40 one.
 void SendStepParameters(Prescription& prescription, std::size_t index);
+// SendStepParameters on a given link and upload state, with the duration scaled by
+// `factorPercent`; `afterCommand` runs after every command (the window repaints there).
+void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescription, std::size_t index,
+                      int factorPercent, const std::function<void()>& afterCommand);
 // Sends the current prescription to run now, with the status line and the buttons kept up to date.
 void SendTreatment();
 // Whether the current prescription has been sent since it was chosen.

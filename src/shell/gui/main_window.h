@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "shell/control_states.h"
 #include "shell/gui/tutor_hook.h"
 
 namespace kelvora::gui {
@@ -39,6 +40,8 @@ public:
     void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
     // The help viewer behind "&INFO" and "&HELP".
     void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
+    // What &DOWNLOAD opens (until set, it says the feature is not available).
+    void setDownloadCommand(std::function<void()> command) { setCommandHandler(kCmdDownload, std::move(command)); }
 
     // Runs the exit path once and ends the event loop.
     void exitProgram();
@@ -73,7 +76,6 @@ private:
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
-    TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "delivery/delivery_hooks.h"
+#include "delivery/download_file.h"
+#include "download_fixture.h"
+
+using namespace kelvora;
+using Frames = std::vector<std::string>;
+
+namespace {
+
+class DownloadSend : public test::DownloadFixture {
+protected:
+    // A session whose unit answers "QS" with 20 treatments and 200 steps, holding `picks`.
+    DownloadSession& openWith(McuVersion version, const std::vector<std::string>& picks) {
+        answerCapacity("20 200");
+        link.major = version.major;
+        link.minor = version.minor;
+        session = std::make_unique<DownloadSession>(link, "DLTREAT.KVD");
+        session->open();
+        for (const auto& name : picks) pick(session->list(), name, 0);
+        link.frames.clear();
+        return *session;
+    }
+    std::unique_ptr<DownloadSession> session;
+};
+
+const Frames kOneStep = {"HSQX-R40~", "DU0100", "ES0", "MS4", "AM7FFFFF", "SE01"};
+
+TEST_F(DownloadSend, PresetDurationsAreNotScaledByThePatientsFactors) {
+    deliveryHooks().factorPercent = [] { return 120; };
+    DownloadSession& s = openWith({3, 44}, {"Knee - Tips group - Mild"});
+    EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
+    Frames expected = {"CL", "ET", "NA01 01 Knee~Tips group~Mild"};
+    expected.insert(expected.end(), kOneStep.begin(), kOneStep.end());
+    expected.push_back("ET");
+    EXPECT_EQ(link.frames, expected);
+}
+
+TEST_F(DownloadSend, Version347EndsWithTheHeadDefaultsOfTheRedArray) {
+    test::writeFile("headparm.def", "QX-R40   200 150 180  60 128   1  90  40 110 200 probe\n"
+                                    "QA-R620  200 150 180  55 124  64   1   1 105 190 A\r\n");
+    DownloadSession& s = openWith({3, 47}, {"Knee - Tips group - Mild"});
+    EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
+    const Frames tail(link.frames.end() - 3, link.frames.end());
+    EXPECT_EQ(tail, (Frames{"ET", "HCQA-R620  200 150 180  55 124  64   1   1 105 190", "ET"}));
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(DownloadSend, Version349WithoutTheHeadDefaultsSaysSo) {
+    DownloadSession& s = openWith({3, 49}, {"Knee - Tips group - Mild"});
+    EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
+    EXPECT_EQ(link.frames.back(), "ET");
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text,
+              "No default values are available for this head. Please contact Varnholt for assistance.");
+    EXPECT_EQ(prompter.shown()[0].caption, "Error");
+}
+
+TEST_F(DownloadSend, OtherVersionsSendNoHeadDefaults) {
+    test::writeFile("headparm.def", "QA-R620  200 150 180  55 124  64   1   1 105 190 A\n");
+    DownloadSession& s = openWith({3, 48}, {"Knee - Tips group - Mild"});
+    s.send({});
+    for (const auto& f : link.frames) EXPECT_NE(f.substr(0, 2), "HC");
+}
+
+TEST_F(DownloadSend, TreatmentGoneFromTheCatalogueStopsBeforeTheUnitIsCleared) {
+    test::writeFile("DLTREAT.KVD",
+                    encodeDownloadFile(5, {{"Knee - Pain - Acute", 0}, {"Knee - Pain - Gone", 0}}));
+    const std::string before = test::readFile("DLTREAT.KVD");
+    DownloadSession& s = openWith({3, 44}, {});
+    EXPECT_EQ(s.send({}), DownloadOutcome::NotStarted);
+    EXPECT_TRUE(link.frames.empty());
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text,
+              "Knee - Pain - Gone is no longer in the treatment catalogue.\n\nRemove it from the list before "
+              "downloading.");
+    EXPECT_EQ(test::readFile("DLTREAT.KVD"), before);
+    // The dialog stays usable.
+    EXPECT_TRUE(s.list().controls().enabled(kDownloadSend));
+    EXPECT_TRUE(s.list().controls().enabled(kDownloadReject));
+}
+
+TEST_F(DownloadSend, EveryButtonIsOffWhileSending) {
+    DownloadSession& s = openWith({3, 44}, {"Knee - Pain - Acute"});
+    s.list().select(0);
+    std::vector<bool> anyOn;
+    s.send([&] {
+        const auto& c = s.list().controls();
+        bool on = false;
+        for (int id :
+             {kDownloadAdd, kDownloadRemove, kDownloadSend, kDownloadReject, kDownloadClear, kDownloadHelp})
+            on = on || c.enabled(id);
+        anyOn.push_back(on);
+    });
+    ASSERT_FALSE(anyOn.empty());
+    for (bool on : anyOn) EXPECT_FALSE(on);
+}
+
+TEST_F(DownloadSend, ListFileThatCannotBeReplacedIsLoggedAndTheListStillSent) {
+    ::mkdir("DLTREAT.KVD", 0777); // a folder in its place: no file can be renamed over it
+    DownloadSession& s = openWith({3, 44}, {"Knee - Tips group - Mild"});
+    EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
+    EXPECT_EQ(link.frames.size(), 3u + kOneStep.size() + 1u);
+    EXPECT_NE(test::readFile("KelvoraError.txt").find("Unable to open file."), std::string::npos);
+}
+
+// A process killed while it replaces the list file leaves the old file or the new one, whole.
+TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
+    test::TempWorkDir dir;
+    std::vector<DownloadEntry> oldList(300, {"Old - List - Entry", 0});
+    std::vector<DownloadEntry> newList(320, {"New - List - Entry", 1});
+    const std::string oldBytes = encodeDownloadFile(300, oldList);
+    const std::string newBytes = encodeDownloadFile(320, newList);
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(replaceFileWhole("DLTREAT.KVD", oldBytes));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            for (int i = 0;; ++i) {
+                replaceFileWhole("DLTREAT.KVD", i % 2 ? oldBytes : newBytes);
+                if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+            }
+        }
+        ::close(ready[1]);
+        // Killed after a varying number of rewrites, so somewhere inside one of them.
+        char c;
+        for (int n = 0; n < 3 + round * 7; ++n) ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        const std::string now = test::readFile("DLTREAT.KVD");
+        EXPECT_TRUE(now == oldBytes || now == newBytes)
+            << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
+} // namespace
