@@ -76,6 +76,7 @@ private:
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
+    TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };
