@@ -1,7 +1,13 @@
 // Kelvora Rezedodidedu: the practitioner's program beside the therapy hardware.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QFileDialog>
 
+#include <cstring>
+
+#include "app/configuration_wiring.h"
+#include "app/practice_folder.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
@@ -11,9 +17,11 @@
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
+#include "platform/paths.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
+#include "shell/error_log.h"
 #include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
@@ -24,6 +32,11 @@
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
+#include "shell/string_table.h"
+#include "support/gui/qt_print_system.h"
+#include "support/gui/tutor_viewer.h"
+#include "support/printer_selection.h"
+#include "support/tutor_pages.h"
 
 using namespace kelvora;
 
@@ -34,6 +47,9 @@ struct Program {
     gui::QtPrompter prompter;
     gui::QtUiThread uiThread;
     SerialMcuLink mcu;
+    gui::QtPrintSystem printSystem;
+    PrinterSelection printers{printSystem};
+    gui::TutorViewer tutorViewer;
 };
 
 // Everything start-up wires together, in the order it happens.
@@ -49,6 +65,9 @@ int run(Program& program) {
     connectPrescriptionToMcu(mcu);
     installDelivery(mcu);
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
+    const gui::TutorHook tutor = program.tutorViewer.hook();
+
+    PrinterSelection& printers = program.printers;
 
     gui::MainWindow::Creation creation;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
@@ -56,8 +75,12 @@ int run(Program& program) {
         gui::buildTreatmentPanel(w);
         greetMcu();
     };
-    creation.buildPanels = [](gui::MainWindow& w) {
-        gui::installPatientCommands(w);
+    creation.loadPrinter = [&printers](gui::MainWindow&) {
+        printers.loadPrinterSelection();
+        addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
+    };
+    creation.buildPanels = [&tutor](gui::MainWindow& w) {
+        gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command](int id) {
@@ -72,8 +95,20 @@ int run(Program& program) {
     };
     gui::MainWindow window(creation);
     program.prompter.setMainWindow(&window);
+    window.setTutorHook(tutor);
+    // A document for the PDF printer asks for its file when it starts.
+    program.printSystem.setPdfFileChooser([&window]() -> std::string {
+        QString file = QFileDialog::getSaveFileName(&window, QString::fromLatin1(pdfPrinter().device),
+                                                    QString(), gui::qstring(1714));
+        if (file.isEmpty()) return {};
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+        return file.toLocal8Bit().toStdString();
+    });
+    installConfigurationCommand(window, {mcu, printers, {}, [tutor](QWidget* owner) {
+                                             gui::showTutorPage(tutor, owner, dialogHelpPage(116));
+                                         }});
 
-    gui::DialogCommentPrompter commentPrompter(&window);
+    gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
     setBackupArchiveChooser([&window]() -> std::optional<std::string> {
         const QString file =
@@ -98,15 +133,60 @@ int run(Program& program) {
     return code;
 }
 
+// The command line: --help, --version and --practice DIR (Qt's own options, such as -platform,
+// are taken by QApplication before this sees them).
+void describeCommandLine(QCommandLineParser& parser) {
+    QCoreApplication::setApplicationName(gui::qstring(1));
+    QCoreApplication::setApplicationVersion(gui::qstring(2));
+    parser.setApplicationDescription(gui::qstring(905));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption("practice", gui::qstring(906), gui::qstring(907)));
+}
+
+bool asksOnlyForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// Enters the practice folder: the one named on the command line, else, for an installed program,
+// the user's own; a program run from a folder of its own (the demo) works where it was started.
+bool enterPractice(const QCommandLineParser& parser) {
+    const std::string content = installedContentFolder(executablePath());
+    std::string practice = QFile::encodeName(parser.value("practice")).toStdString();
+    if (practice.empty() && !content.empty()) practice = defaultPracticeFolder();
+    if (practice.empty()) return true;
+    std::string error;
+    if (enterPracticeFolder(practice, content, error)) return true;
+    ErrorLog(0, "Practice folder", error);
+    showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksOnlyForText(argc, argv)) {
+        // No window is needed to print the help or the version, nor a display.
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(core);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.process(app);
     Program program;
     setPrompter(&program.prompter);
-    int code = 0;
-    if (claimSingleInstance()) code = run(program);
+    int code = 1;
+    if (enterPractice(parser)) code = claimSingleInstance() ? run(program) : 0;
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

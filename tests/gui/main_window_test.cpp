@@ -129,6 +129,17 @@ TEST(AboutBox, ShowsTheFourStringTableLines) {
     EXPECT_TRUE(gui::qstring(1).contains(QChar(0x00AE)));
 }
 
+TEST(MainWindow, ACommandHandlerReplacesNotAvailable) {
+    test::TempWorkDir dir;
+    mainControls().reset();
+    gui::MainWindow w;
+    int opened = 0;
+    w.setCommandHandler(kCmdConfig, [&] { ++opened; });
+    mainControls().setEnabled(kCmdConfig, true);
+    w.commandButton(kCmdConfig)->click();
+    EXPECT_EQ(opened, 1);
+}
+
 int main(int argc, char** argv) {
     // Widget tests need no display: without a platform named by the caller, draw offscreen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

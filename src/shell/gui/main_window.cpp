@@ -23,6 +23,7 @@ namespace {
 const QColor kBand(13, 73, 138);
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
+constexpr const char* kMainInfoPage = "kelvora\\maininfo.tut";
 } // namespace
 
 MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -172,6 +173,7 @@ void MainWindow::createAccelerators() {
 }
 
 void MainWindow::onCommand(int id) {
+    if (const auto it = handlers_.find(id); it != handlers_.end() && it->second) return it->second();
     switch (id) {
     case kCmdExit:
         close();
@@ -181,9 +183,13 @@ void MainWindow::onCommand(int id) {
         about_->show();
         about_->raise();
         break;
-    case kCmdDownload:
     case kCmdInfo:
+        showTutorPage(tutor_, this, kMainInfoPage);
+        break;
     case kCmdHelp:
+        showTutorPage(tutor_, this, "");
+        break;
+    case kCmdDownload:
     case kCmdConfig:
         QMessageBox::information(this, qstring(1), qstring(900));
         break;

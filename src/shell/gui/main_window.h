@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "shell/gui/tutor_hook.h"
+
 namespace kelvora::gui {
 
 class Panel;
@@ -33,6 +35,11 @@ public:
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
 
+    // What a top-row command button does, when a subsystem offers it (replaces "not available").
+    void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+    // The help viewer behind "&INFO" and "&HELP".
+    void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
+
     // Runs the exit path once and ends the event loop.
     void exitProgram();
 
@@ -59,12 +66,14 @@ private:
     void onCommand(int id);
 
     std::map<int, QWidget*> controls_;
+    std::map<int, std::function<void()>> handlers_;
     Panel* treatment_ = nullptr;
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
+    TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };

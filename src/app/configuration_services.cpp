@@ -1,0 +1,62 @@
+#include "app/configuration_services.h"
+
+#include "delivery/treatment_status.h"
+#include "mcu/port_open.h"
+#include "mcu/serial_link.h"
+#include "patients/patient_index.h"
+#include "platform/serial_devices.h"
+#include "prescription/head_names.h"
+#include "prescription/head_records.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "shell/main_view.h"
+#include "support/printer_selection.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const IniString* kDeviceKeys[] = {nullptr, &ini::Com1Device, &ini::Com2Device, &ini::Com3Device,
+                                            &ini::Com4Device};
+
+std::string firstBiColourHead() {
+    const HeadCatalogue& heads = headCatalogue();
+    for (int i = 0; i < heads.count(); ++i)
+        if (isBiColourName(heads.slots[i].name)) return modelCode(heads.slots[i].name);
+    return {};
+}
+
+bool treatmentRunning() {
+    const McuState s = treatmentStatus().state();
+    return s == McuState::Enabled || s == McuState::Paused;
+}
+
+} // namespace
+
+ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSelection& printers,
+                                            std::function<void()> requestExit) {
+    ConfigurationServices s;
+    s.portNames.assign(std::begin(McuPortNames), std::end(McuPortNames));
+    s.currentPort = 0;
+    for (unsigned i = 1; i < kMcuPortCount; ++i)
+        if (mcu.portName() == McuPortNames[i]) s.currentPort = i;
+    s.biColourAllowed = mcu.biColourAllowed();
+    s.portDevice = [](unsigned index) {
+        return index > 0 && index < std::size(kDeviceKeys) ? readIni(*kDeviceKeys[index]) : std::string();
+    };
+    s.savePortDevice = [](unsigned index, const std::string& device) {
+        return index > 0 && index < std::size(kDeviceKeys) && writeIni(*kDeviceKeys[index], device);
+    };
+    s.savePort = [](unsigned index) { saveMcuPortName(index < kMcuPortCount ? McuPortNames[index] : ""); };
+    s.serialDevices = [] { return findSerialDevices(); };
+    s.deviceExists = [](const std::string& device) { return serialDeviceExists(device); };
+    s.biColourHeadName = firstBiColourHead();
+    s.printerDescription = [&printers] { return printers.printerDescription(); };
+    // A running treatment keeps the patient buttons; the run's end gives them back.
+    s.refreshExisting = [] {
+        if (!treatmentRunning()) mainControls().setEnabled(kPatientExisting, indexAvailable());
+    };
+    s.requestExit = std::move(requestExit);
+    return s;
+}
+
+} // namespace kelvora

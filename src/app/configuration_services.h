@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+
+#include "shell/configuration_form.h"
+
+namespace kelvora {
+class PrinterSelection;
+class SerialMcuLink;
+
+// The Configuration dialog's view of the running program: the MCU link, the head catalogue, the
+// printer selection and the patient index. `requestExit` asks the main window to close.
+ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSelection& printers,
+                                            std::function<void()> requestExit);
+
+} // namespace kelvora

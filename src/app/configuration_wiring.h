@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+
+class QWidget;
+
+namespace kelvora {
+class PrinterSelection;
+class SerialMcuLink;
+namespace gui {
+class MainWindow;
+}
+
+// What the CONFIG command reaches in the rest of the program.
+struct ConfigurationWiring {
+    const SerialMcuLink& mcu;
+    PrinterSelection& printers;
+    std::function<void(QWidget* owner)> professionalUnit; // dialog 126; empty until it exists
+    std::function<void(QWidget* owner)> help;             // the tutor page; empty until it exists
+};
+
+// Makes CONFIG open the Configuration dialog (one at a time; a second press raises it).
+void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWiring& wiring);
+
+} // namespace kelvora
