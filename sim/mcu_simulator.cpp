@@ -227,6 +227,7 @@ void McuSimulator::run(std::stop_token stop) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) {
                 std::vector<std::pair<std::string, Clock::time_point>> complete;
+                std::string racing; // a report that goes out while a command is still arriving
                 {
                     std::lock_guard l(m_);
                     const auto now = Clock::now();
@@ -239,9 +240,15 @@ void McuSimulator::run(std::stop_token stop) {
                             input_.clear();
                         } else if (buf[i] != '\n') {
                             input_.push_back(buf[i]);
+                            SimFaults& f = s_.faults;
+                            if (input_.size() == 2 && !f.reportAt.empty() && input_ == f.reportAtCode) {
+                                racing = f.reportAt + ">";
+                                f.reportAt.clear();
+                            }
                         }
                     }
                 }
+                if (!racing.empty()) writeRaw(racing, false);
                 for (const auto& [frame, at] : complete) handleFrame(frame, at);
             }
         } else if (r > 0) {
@@ -277,6 +284,9 @@ void McuSimulator::handleFrame(const std::string& frame, Clock::time_point recei
     std::string out;
     bool answerIt = true;
     bool raw = false;
+    int delayMs = 0;
+    std::string before; // a report that goes out first
+    std::string after;  // a report glued behind the reply
     {
         std::lock_guard l(m_);
         SimFaults& f = s_.faults;
@@ -290,6 +300,7 @@ void McuSimulator::handleFrame(const std::string& frame, Clock::time_point recei
                 raw = true;
             } else {
                 out = "";
+                before.swap(f.reportBeforeProbe);
             }
         } else if (code == "ET") {
             answerIt = false; // end of transmission has no reply
@@ -314,9 +325,19 @@ void McuSimulator::handleFrame(const std::string& frame, Clock::time_point recei
             } else {
                 out = answer(frame);
             }
+            if (f.replyDelayCode.empty() || f.replyDelayCode == code) delayMs = f.replyDelayMs;
+            if (!f.gluedReport.empty() && (f.gluedAfterCode.empty() || f.gluedAfterCode == code))
+                after.swap(f.gluedReport);
         }
     }
     if (!answerIt) return;
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (!before.empty()) writeRaw(before + ">", paced);
+    if (!after.empty()) {
+        // The report follows the reply's prompt at once, so both arrive as one piece of text.
+        reply(out + ">" + after);
+        return;
+    }
     if (raw) {
         writeRaw(out, paced);
         return;

@@ -26,7 +26,17 @@ struct SimFaults {
     int splitPieceSize = 0;             // replies go out in pieces of this many bytes ...
     int splitDelayMs = 0;               // ... with this pause between pieces
     std::map<std::string, std::string> replyFor; // command code -> reply text (without ">")
+    int replyDelayMs = 0;           // a slow unit: replies to commands wait this long ...
+    std::string replyDelayCode;     // ... only those to this code ("" = every command)
+    std::string gluedReport;        // sent right behind the next reply (once), e.g. "SP" ...
+    std::string gluedAfterCode;     // ... to this command code ("" = any)
+    std::string reportBeforeProbe;  // the next probe meets this report before its prompt (once)
+    std::string reportAtCode;       // when a command with this code starts to arrive ...
+    std::string reportAt;           // ... this report goes out at once, before the reply (once)
 };
+
+// The "ER" report of a head the MCU suspects: "SUSPECT" inside an "ER" report.
+inline constexpr const char* kSuspectHeadReport = "ER4:SUSPECT HEAD CURRENT";
 
 // What the MCU reads out of one head: its version and the texts of its "FP", "DP" and "SS"
 // replies, laid out as the head catalogue's lines.

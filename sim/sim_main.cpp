@@ -48,7 +48,12 @@ void usage() {
                "  --split SIZE:MS          replies in pieces of SIZE bytes, MS apart\n"
                "  --reply CODE=TEXT        answer CODE with TEXT (e.g. RM=SU, LH=LH?)\n"
                "  --report-at SEC:TEXT     send TEXT (add the >) SEC timeline seconds after EN\n"
-               "  --vanish-after SEC       close the device SEC timeline seconds after EN\n",
+               "  --vanish-after SEC       close the device SEC timeline seconds after EN\n"
+               "  --delay MS[:CODE]        answer every command (or only CODE) MS late\n"
+               "  --glue [CODE=]TEXT       send TEXT right behind the next reply (to CODE)\n"
+               "  --probe-report TEXT      the next probe meets TEXT before its prompt\n"
+               "  --race CODE=TEXT         send TEXT as soon as a CODE command starts to arrive\n"
+               "  --suspect CODE           answer CODE with \"ER4:SUSPECT HEAD CURRENT\"\n",
                stderr);
 }
 
@@ -129,7 +134,30 @@ int main(int argc, char** argv) {
             s.faults.rejectCode = next();
         else if (a == "--bare")
             s.faults.bareCount = std::atoi(next().c_str());
-        else if (a == "--split") {
+        else if (a == "--delay") {
+            const std::string v = next();
+            s.faults.replyDelayMs = std::atoi(v.c_str());
+            const auto colon = v.find(':');
+            if (colon != std::string::npos) s.faults.replyDelayCode = v.substr(colon + 1);
+        } else if (a == "--glue") {
+            const std::string v = next();
+            const auto eq = v.find('=');
+            s.faults.gluedReport = eq == std::string::npos ? v : v.substr(eq + 1);
+            if (eq != std::string::npos) s.faults.gluedAfterCode = v.substr(0, eq);
+        } else if (a == "--probe-report") {
+            s.faults.reportBeforeProbe = next();
+        } else if (a == "--race") {
+            const std::string v = next();
+            const auto eq = v.find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "--race needs CODE=TEXT\n");
+                return 2;
+            }
+            s.faults.reportAtCode = v.substr(0, eq);
+            s.faults.reportAt = v.substr(eq + 1);
+        } else if (a == "--suspect") {
+            s.faults.replyFor[next()] = kelvora::sim::kSuspectHeadReport;
+        } else if (a == "--split") {
             const std::string v = next();
             s.faults.splitPieceSize = std::atoi(v.c_str());
             const auto colon = v.find(':');

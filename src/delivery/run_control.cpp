@@ -113,6 +113,9 @@ void onPaused(const std::string& argument) {
 void onStopped() {
     auto& status = treatmentStatus();
     auto& channel = deliveryLink();
+    // Only the end of a run is an application: a second stop (the MCU's own report met by End
+    // Treatment's probe, then the reply to its "SP") logs nothing more.
+    const bool wasRunning = status.state() == McuState::Enabled || status.state() == McuState::Paused;
     status.setState(McuState::Stopped);
     channel.writeRead("LO");
     channel.writeRead("ET");
@@ -125,7 +128,7 @@ void onStopped() {
         mainControls().setEnabled(kEnableButton, true);
         mainControls().setEnabled(kEndTreatmentButton, false);
         mainControls().setEnabled(kPauseButton, false);
-        if (const auto& log = deliveryHooks().logApplication) log();
+        if (const auto& log = deliveryHooks().logApplication; log && wasRunning) log();
         status.setCurrentStep(1);
         notifyPrescriptionDisplay();
     }

@@ -1,10 +1,14 @@
+#include "mcu/exchange.h"
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
-#include "mcu/exchange.h"
 #include "mcu/reader_thread.h"
+#include "mcu/reply_fit.h"
 #include "platform/prompter.h"
 #include "platform/ui_thread.h"
 #include "shell/error_log.h"
@@ -15,18 +19,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kReplyBufferSize = 4096;
+constexpr std::size_t kMessageSize = 4096;
 constexpr const char* kNotAnswering =
     "Unable to communicate with Kelvora Main Controller. Please check connection.";
 
 void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+std::chrono::milliseconds leftUntil(Clock::time_point t) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()),
+                    std::chrono::milliseconds(0));
+}
 bool contains(const std::string& s, const std::string& what) {
     return s.find(what) != std::string::npos;
 }
-bool endsWithPrompt(const std::string& s) {
-    return !s.empty() && s.back() == '>';
+bool startsWith(const std::string& s, const char* what) {
+    return s.rfind(what, 0) == 0;
+}
+bool isPromptOnly(const std::string& message) {
+    const std::string body = withoutLeadingPrompt(message);
+    return body.empty() || body == ">";
 }
 
 std::string reissuedText(const std::string& command, const std::string& reply, int attempts) {
@@ -35,8 +47,17 @@ std::string reissuedText(const std::string& command, const std::string& reply, i
     return buf;
 }
 
-// While the reader runs, an exchange takes its reply from the reader's mailbox; messages it did
-// not consume are dispatched as unsolicited when it ends.
+// What came from the MCU: one message, complete when it ends with the prompt, and the position
+// in the byte stream where it began. Empty when nothing came.
+struct Arrival {
+    std::string text;
+    std::uint64_t start = 0;
+    bool complete() const { return !text.empty() && text.back() == '>'; }
+};
+
+// Where an exchange's messages come from: the port itself, or the reader thread while it runs.
+// Reports met before the reply are kept, in order, to be dispatched ahead of it; those right
+// behind it are dispatched after it.
 class ReplySource {
 public:
     explicit ReplySource(LinkState& link) : L(link), viaReader_(link.readerRunning.load()) {
@@ -44,45 +65,72 @@ public:
             L.mailbox.open();
             return;
         }
-        // Whole messages already waiting came before this command: reports, or replies given up
-        // on. They are dispatched as reports, never taken for this command's reply.
-        while (L.port.promptWaiting()) dispatchUnsolicited(L, L.port.readAvailable(kReplyBufferSize, true));
+        while (L.port.promptWaiting()) keepReport(L.port.readAvailable(kMessageSize, true));
     }
     ~ReplySource() {
-        if (!viaReader_) return;
-        for (const std::string& m : L.mailbox.close()) dispatchUnsolicited(L, m);
+        if (viaReader_) {
+            for (const McuMessage& m : L.mailbox.close()) dispatchUnsolicited(L, m.text);
+            return;
+        }
+        while (L.port.promptWaiting()) {
+            const std::string m = L.port.readAvailable(kMessageSize, true);
+            if (!isPromptOnly(m)) dispatchUnsolicited(L, m);
+        }
     }
     ReplySource(const ReplySource&) = delete;
     ReplySource& operator=(const ReplySource&) = delete;
 
-    // The first part of a reply: waits for the prompt until `until`; on time-out returns what did
-    // arrive (possibly nothing).
-    std::string first(std::size_t max, Clock::time_point until) {
-        if (viaReader_) return L.mailbox.take(max, until);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        L.port.waitForPrompt(std::max(left, std::chrono::milliseconds(0)));
-        return L.port.readAvailable(max, false);
+    // Called just before a frame is written: what began to arrive earlier is not its reply.
+    void markWrite() {
+        if (!viaReader_) L.port.promptWaiting(); // takes in what the device holds
+        mark_ = L.port.receivedCount();
     }
-    // A continuation, under the second-phase read time-outs.
-    std::string next(std::size_t max) {
+    bool beganBeforeWrite(const Arrival& a) const { return a.start < mark_; }
+
+    // The next message. Waits for its first byte until `firstBy`; then as long as further bytes
+    // keep coming (gaps shorter than the idle time), but not past `lastBy`.
+    Arrival next(Clock::time_point firstBy, Clock::time_point lastBy) {
+        Arrival a;
         if (viaReader_) {
-            const int ms = std::min<int>(10 * static_cast<int>(max) + 10, L.timing.replyWindowMs);
-            return L.mailbox.take(max, Clock::now() + std::chrono::milliseconds(ms));
+            if (auto m = L.mailbox.take(firstBy)) {
+                a.text = std::move(m->text);
+                a.start = m->start;
+            }
+            return a;
         }
-        return L.port.read(max);
+        if (!L.port.waitForData(leftUntil(firstBy))) return a;
+        L.port.waitForPrompt(leftUntil(lastBy), L.timing.idleMs);
+        a.start = L.port.consumedCount();
+        a.text = L.port.readAvailable(kMessageSize, true);
+        return a;
     }
-    // Drops what is waiting of a reply that will not complete.
-    void discard() {
-        if (viaReader_)
-            L.mailbox.clear();
-        else
-            L.port.purge();
+
+    // A message that is not this exchange's: a report is kept, anything else only traced.
+    void keepReport(const std::string& message) {
+        if (!message.empty() && message.back() == '>' && !isPromptOnly(message))
+            early_.push_back(message);
+        else if (L.trace.on())
+            L.trace.log(message, "WriteRead:Dropped");
     }
+    // The reports kept so far, in the order they came.
+    std::vector<std::string> takeReports() { return std::move(early_); }
 
 private:
     LinkState& L;
     bool viaReader_;
+    std::uint64_t mark_ = 0;
+    std::vector<std::string> early_;
 };
+
+// Reports met by an exchange, dispatched in their order before its reply.
+void dispatchNow(LinkState& L, const std::vector<std::string>& reports) {
+    for (const std::string& message : reports) {
+        for (const ReportPiece& piece : splitReport(message)) {
+            if (!piece.tag.empty()) L.trace.log(piece.text, piece.tag);
+            L.replies.dispatch(piece.text);
+        }
+    }
+}
 
 // The exchange cannot go on at all: the program ends through its normal exit path.
 void lastResort(LinkState& L, const std::string& command, int attempts) {
@@ -112,7 +160,7 @@ void trackRepeat(LinkState& L, const std::string& frame) {
 
 // The re-send rule's counting; false when the link was given up.
 bool countResend(LinkState& L, const std::string& frame, bool topmost) {
-    if (frame.rfind("DD", 0) == 0) {
+    if (startsWith(frame, "DD")) {
         L.repeatCount = 0; // "DD" never gives the link up
         return true;
     }
@@ -122,6 +170,150 @@ bool countResend(LinkState& L, const std::string& frame, bool topmost) {
         return false;
     }
     return true;
+}
+
+// One command until the MCU's answer to it. True when L.reply holds a reply to act on.
+class Exchange {
+public:
+    Exchange(LinkState& link, const std::string& command)
+        : L(link), command_(command), frame_(command + "\r"), source_(link) {}
+
+    std::vector<std::string> takeReports() { return source_.takeReports(); }
+
+    bool run() {
+        send();
+        trackRepeat(L, frame_);
+        budgetEnd_ = Clock::now() + std::chrono::milliseconds(L.timing.budgetMs);
+        waitEnd_ = waitFromNow();
+        for (;;) {
+            if (!L.port.isOpen()) return false;
+            if (L.port.hungUp()) { // the device is gone: nothing will ever answer
+                giveLinkUp(L, true);
+                return false;
+            }
+            if (Clock::now() >= budgetEnd_) {
+                outOfTime();
+                return false;
+            }
+            const Arrival a = source_.next(waitEnd_, budgetEnd_);
+            if (a.text.empty()) {
+                if (L.port.hungUp() || Clock::now() < waitEnd_) continue;
+                ++attempts_; // silence: ask again
+                if (command_ == "SA") return false;
+                if (!resend(false)) return false;
+                continue;
+            }
+            if (source_.beganBeforeWrite(a) || !replyFits(command_, a.text)) {
+                source_.keepReport(a.text);
+                continue;
+            }
+            if (!a.complete()) { // the line went quiet inside the reply: it will not complete
+                ++attempts_;
+                if (L.trace.on()) L.trace.log(a.text, "WriteRead:IncompleteBuffer");
+                if (!resend(true)) return false;
+                continue;
+            }
+            switch (judge(a.text)) {
+            case Verdict::Accept:
+                return true;
+            case Verdict::Resend:
+                if (!resend(true) || efSeen_) return false;
+                continue;
+            }
+        }
+    }
+
+private:
+    enum class Verdict { Accept, Resend };
+
+    Clock::time_point waitFromNow() const {
+        return std::min(Clock::now() + std::chrono::milliseconds(L.timing.replyWaitMs), budgetEnd_);
+    }
+
+    void send() {
+        source_.markWrite();
+        L.port.writeAll(frame_);
+    }
+
+    // R1 then R2; false when the link was given up.
+    bool resend(bool topmost) {
+        send();
+        sleepMs(50);
+        waitEnd_ = waitFromNow();
+        return countResend(L, frame_, topmost);
+    }
+
+    // A complete reply to this command: taken, or re-sent when the MCU rejected or ignored it.
+    Verdict judge(const std::string& text) {
+        L.reply = text;
+        if (startsWith(command_, "EF") && contains(text, "EF")) {
+            L.reply = "EF>";
+            efSeen_ = true;
+        }
+        if (L.trace.on()) {
+            char trace[512];
+            std::snprintf(trace, sizeof trace, "%s %s [%d]", command_.c_str(), L.reply.c_str(), attempts_);
+            L.trace.log(trace, "WriteRead:Complete");
+        }
+        if (contains(L.reply, "ER0:ERROR COMMAND") && (!contains(L.reply, command_) || command_ == "VE")) {
+            ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command_, L.reply, attempts_));
+            L.reply.clear();
+            return Verdict::Resend;
+        }
+        if (isPromptOnly(L.reply)) {
+            L.reply.clear();
+            return Verdict::Resend;
+        }
+        return Verdict::Accept;
+    }
+
+    // The budget is spent. A silent or garbled MCU is given up; only "DD", which never gives the
+    // link up, ends in the last resort.
+    void outOfTime() {
+        if (startsWith(command_, "DD"))
+            lastResort(L, command_, attempts_);
+        else
+            giveLinkUp(L, false);
+    }
+
+    LinkState& L;
+    const std::string command_;
+    const std::string frame_;
+    ReplySource source_;
+    Clock::time_point budgetEnd_{};
+    Clock::time_point waitEnd_{};
+    int attempts_ = 0;
+    bool efSeen_ = false;
+};
+
+// The MCU suspects a head current: end the transmission, probe, and stop the treatment; the
+// stop's own reply is read (and dispatched) like any other.
+void suspectFollowUp(LinkState& L) {
+    L.port.writeAll("ET\r");
+    sleepMs(100);
+    writeRts(L);
+    bool answered = false;
+    std::vector<std::string> reports;
+    {
+        Exchange stop(L, "SP");
+        answered = stop.run();
+        reports = stop.takeReports();
+    }
+    dispatchNow(L, reports);
+    if (answered && !startsWith(withoutLeadingPrompt(L.reply), "SU")) L.replies.dispatch(L.reply);
+}
+
+// A reply the MCU ran together with an error report ("PA01 0ER4:..."): the report goes on its
+// own, after the reply.
+std::string splitOffErrorReport(LinkState& L, const std::string& reply) {
+    for (std::size_t at = reply.find("ER", 1); at != std::string::npos; at = reply.find("ER", at + 1)) {
+        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) && reply[at + 3] == ':') {
+            if (reply.compare(at, 17, "ER0:ERROR COMMAND") == 0) return reply;
+            dispatchUnsolicited(L, reply.substr(at));
+            return reply.substr(0, at) + ">";
+        }
+    }
+    return reply;
 }
 
 } // namespace
@@ -153,144 +345,72 @@ std::string writeRead(LinkState& L, const std::string& command) {
         L.biColourAllowed = true;
         return {};
     }
-    const std::string frame = command + "\r";
-    const std::string prefix = command.substr(0, 2);
-    ReplySource source(L);
-
-    L.port.writeAll(frame);
-    trackRepeat(L, frame);
-    const std::size_t readSize = frame.size() + 20;
-    if (command == "ET") {
+    if (command == "ET") { // no reply; what waits on the line stays for the next exchange
+        L.port.writeAll("ET\r");
+        trackRepeat(L, "ET\r");
         sleepMs(20);
         if (L.trace.on()) L.trace.log(command, "WriteET:");
-        return L.reply;
+        return {};
     }
-
-    const auto budgetEnd = Clock::now() + std::chrono::milliseconds(L.timing.budgetMs);
-    auto windowEnd = Clock::now() + std::chrono::milliseconds(L.timing.replyWindowMs);
-    int attempts = 0;
-    bool efSeen = false;
-    // R1 then R2; false when the link was given up.
-    auto resend = [&](bool topmost) {
-        L.port.writeAll(frame);
-        sleepMs(50);
-        windowEnd = Clock::now() + std::chrono::milliseconds(L.timing.replyWindowMs);
-        return countResend(L, frame, topmost);
-    };
-
-    for (;;) {
-        if (!L.port.isOpen()) return L.reply;
-        if (L.port.hungUp()) { // the device is gone: nothing will ever answer
-            giveLinkUp(L, true);
-            return L.reply;
-        }
-        // Past the budget only a command that never gives the link up ("DD") can still be here:
-        // the exchange's last resort, as when its attempts run out.
-        if (Clock::now() >= budgetEnd) {
-            lastResort(L, command, attempts);
-            return L.reply;
-        }
-        L.reply = source.first(readSize, windowEnd);
-        if (L.reply.empty()) {
-            if (L.port.hungUp()) continue;
-            // The prompt wait has already waited out the reply window, so every empty read re-sends.
-            ++attempts;
-            if (attempts % 100 == 0)
-                ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
-            if (attempts == 1000) {
-                lastResort(L, command, attempts);
-                return L.reply;
-            }
-            if (command == "SA") return L.reply;
-            if (!resend(false)) return L.reply;
-            continue;
-        }
-
-        bool abandoned = false;
-        while (!endsWithPrompt(L.reply)) {
-            if (Clock::now() >= windowEnd || L.reply.size() >= kReplyBufferSize) {
-                abandoned = true;
-                break;
-            }
-            ++attempts;
-            if (L.trace.on()) L.trace.log(L.reply, "WriteRead:IncompleteBuffer");
-            sleepMs(20);
-            const std::string more = source.next(readSize);
-            if (!more.empty()) {
-                if (prefix != "EF") {
-                    L.reply += more;
-                } else if (!contains(L.reply, "EF")) {
-                    L.reply = more;
-                } else {
-                    L.reply = "EF>";
-                    efSeen = true;
-                }
-            } else if (prefix == "EF") {
-                L.reply.clear();
-                if (!resend(true)) return L.reply;
-            }
-        }
-        if (abandoned) { // a stream without the prompt: drop it and ask again
-            ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
-            source.discard();
-            L.reply.clear();
-            if (!resend(true)) return L.reply;
-            continue;
-        }
-
-        if (L.trace.on()) {
-            char trace[512];
-            std::snprintf(trace, sizeof trace, "%s %s [%d]", command.c_str(), L.reply.c_str(), attempts);
-            L.trace.log(trace, "WriteRead:Complete");
-        }
-        if (contains(L.reply, "ER0:ERROR COMMAND") && (!contains(L.reply, command) || command == "VE")) {
-            ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
-            L.reply.clear();
-            if (!resend(true) || efSeen) return L.reply;
-            continue;
-        }
-        if (L.reply.size() <= 1) {
-            L.reply.clear();
-            if (!resend(true) || efSeen) return L.reply;
-            continue;
-        }
-        break;
+    bool answered = false;
+    std::vector<std::string> reports;
+    {
+        Exchange exchange(L, command);
+        answered = exchange.run();
+        reports = exchange.takeReports();
     }
+    const std::string taken = L.reply;
+    dispatchNow(L, reports);
+    L.reply = taken;
+    if (!answered) return L.reply;
 
-    if (contains(L.reply, "LH?")) {
+    const std::string reply = splitOffErrorReport(L, L.reply);
+    const std::string body = withoutLeadingPrompt(reply);
+    if (contains(reply, "LH?")) {
         L.port.writeAll("ET\r");
-        return L.reply;
+        return reply;
     }
-    if (contains(L.reply, "SU")) {
-        L.port.writeAll("ET\r");
-        sleepMs(100);
-        writeRts(L);
-        L.port.writeAll("SP\r");
-        sleepMs(50);
-        return L.reply;
+    if (startsWith(body, "SU")) {
+        suspectFollowUp(L);
+        L.reply = reply;
+        return reply;
     }
     // The handlers may send commands of their own, which reuse the reply buffer.
-    const std::string reply = L.reply;
     L.replies.dispatch(reply);
-    if (contains(command, "VE")) applyVersionCheck(reply, L.version, L.biColourAllowed);
+    if (contains(command, "VE") && startsWith(body, "VE")) applyVersionCheck(reply, L.version, L.biColourAllowed);
+    L.reply = reply;
     return reply;
 }
 
 void writeRts(LinkState& L) {
     if (!L.port.isOpen()) return;
-    ReplySource source(L);
-    const std::string frame = "\r";
-    L.port.writeAll(frame);
-    trackRepeat(L, frame);
-    sleepMs(20);
-    std::string text = source.next(4096);
-    while (!text.empty() && !endsWithPrompt(text) && text.size() < 4096) {
-        const std::string more = source.next(4096 - text.size());
-        if (more.empty()) break;
-        text += more;
+    std::string seen;
+    bool answered = false;
+    std::vector<std::string> reports;
+    {
+        ReplySource source(L);
+        source.markWrite();
+        L.port.writeAll("\r");
+        trackRepeat(L, "\r");
+        const auto end = Clock::now() + std::chrono::milliseconds(L.timing.replyWaitMs);
+        while (!answered) {
+            const Arrival a = source.next(end, end);
+            if (a.text.empty()) break;
+            // Only the prompt itself answers a probe; every other message is a report.
+            if (a.text == ">" && !source.beganBeforeWrite(a))
+                answered = true;
+            else
+                source.keepReport(a.text);
+            seen += a.text;
+        }
+        reports = source.takeReports();
     }
-    if (L.trace.on()) L.trace.log(text, "WriteRTS:");
-    countResend(L, frame, true);
+    dispatchNow(L, reports);
+    if (L.trace.on()) L.trace.log(seen, "WriteRTS:");
+    if (answered)
+        L.repeatCount = 0; // the MCU is there
+    else
+        countResend(L, "\r", true);
 }
 
 } // namespace kelvora

@@ -15,8 +15,9 @@ namespace kelvora {
 
 // Bounds of one exchange (tests shorten them).
 struct McuLinkTiming {
-    int replyWindowMs = 1000; // from sending a frame until its reply must be complete
-    int budgetMs = 14000;     // one exchange, re-sends included
+    int replyWaitMs = 5000; // from sending a frame until its reply begins (a slow unit takes seconds)
+    int budgetMs = 14000;   // one exchange, re-sends included
+    int idleMs = 1000;      // a reply whose bytes stop coming for this long will not complete
 };
 
 // Everything the link keeps, owned by one SerialMcuLink and handed to the parts of the link

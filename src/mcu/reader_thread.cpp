@@ -67,6 +67,7 @@ void readMessages(std::stop_token stop, LinkState& L) {
             }
             continue;
         }
+        const std::uint64_t start = port.consumedCount();
         std::string message = port.readAvailable(kMessageSize, true);
         if (message.empty()) continue;
         for (int i = 0; i < 2 && message.back() != '>'; ++i) {
@@ -75,7 +76,7 @@ void readMessages(std::stop_token stop, LinkState& L) {
         }
         const bool complete = message.back() == '>';
 
-        if (!alwaysUnsolicited(message) && L.mailbox.offer(message)) continue;
+        if (!alwaysUnsolicited(message) && L.mailbox.offer({message, start})) continue;
         if (message == "DD>") continue;
         if (!complete && startsWith(message, "ER")) {
             reportIncomplete(L, message);

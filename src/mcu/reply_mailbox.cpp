@@ -7,41 +7,30 @@ void ReplyMailbox::open() {
     waiting_ = true;
 }
 
-std::deque<std::string> ReplyMailbox::close() {
+std::deque<McuMessage> ReplyMailbox::close() {
     std::lock_guard l(m_);
     waiting_ = false;
-    std::deque<std::string> left;
+    std::deque<McuMessage> left;
     left.swap(items_);
     return left;
 }
 
-bool ReplyMailbox::offer(const std::string& message) {
+bool ReplyMailbox::offer(McuMessage message) {
     {
         std::lock_guard l(m_);
         if (!waiting_) return false;
-        items_.push_back(message);
+        items_.push_back(std::move(message));
     }
     cv_.notify_all();
     return true;
 }
 
-std::string ReplyMailbox::take(std::size_t max, std::chrono::steady_clock::time_point until) {
+std::optional<McuMessage> ReplyMailbox::take(std::chrono::steady_clock::time_point until) {
     std::unique_lock l(m_);
-    if (!cv_.wait_until(l, until, [this] { return !items_.empty(); })) return {};
-    std::string& front = items_.front();
-    if (front.size() <= max) {
-        std::string out = std::move(front);
-        items_.pop_front();
-        return out;
-    }
-    std::string out = front.substr(0, max);
-    front.erase(0, max);
+    if (!cv_.wait_until(l, until, [this] { return !items_.empty(); })) return std::nullopt;
+    McuMessage out = std::move(items_.front());
+    items_.pop_front();
     return out;
-}
-
-void ReplyMailbox::clear() {
-    std::lock_guard l(m_);
-    items_.clear();
 }
 
 } // namespace kelvora

@@ -31,7 +31,6 @@ SerialPort::~SerialPort() {
 SerialOpenResult SerialPort::open(const std::string& device, int* osError) {
     close();
     hungUp_ = false;
-    pending_.clear();
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
@@ -77,13 +76,18 @@ void SerialPort::close() {
         ::close(fd_);
     }
     fd_ = -1;
-    pending_.clear();
+    dropPending(pending_.size());
 }
 
 void SerialPort::purge() {
     if (fd_ < 0) return;
     ::tcflush(fd_, TCIOFLUSH);
-    pending_.clear();
+    dropPending(pending_.size());
+}
+
+void SerialPort::dropPending(std::size_t n) {
+    pending_.erase(0, n);
+    consumed_ += n;
 }
 
 bool SerialPort::writeAll(const std::string& bytes) {
@@ -130,8 +134,10 @@ bool SerialPort::fill(int waitMs) {
     for (;;) {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
+            const std::size_t before = pending_.size();
             for (ssize_t i = 0; i < n; ++i)
                 if (buf[i] != '\0') pending_.push_back(buf[i]);
+            received_ += pending_.size() - before;
             got = true;
             lastArrival_ = Clock::now();
             if (n < static_cast<ssize_t>(sizeof buf)) break;
@@ -141,7 +147,7 @@ bool SerialPort::fill(int waitMs) {
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp_ = true;
         break;
     }
-    if (pending_.size() > kPendingLimit) pending_.erase(0, pending_.size() - kPendingLimit);
+    if (pending_.size() > kPendingLimit) dropPending(pending_.size() - kPendingLimit);
     return got;
 }
 
@@ -152,7 +158,7 @@ std::string SerialPort::take(std::size_t max, bool stopAtPrompt) {
         if (prompt != std::string::npos) n = std::min(n, prompt + 1);
     }
     std::string out = pending_.substr(0, n);
-    pending_.erase(0, n);
+    dropPending(n);
     return out;
 }
 
@@ -187,6 +193,7 @@ std::string SerialPort::readMessage(std::size_t max) {
     const auto prompt = out.find('>');
     if (prompt != std::string::npos && prompt + 1 < out.size()) {
         pending_.insert(0, out.substr(prompt + 1));
+        consumed_ -= out.size() - (prompt + 1);
         out.resize(prompt + 1);
     }
     return out;
@@ -202,6 +209,21 @@ bool SerialPort::promptWaiting() {
     if (fd_ < 0) return false;
     fill(0);
     return pending_.find('>') != std::string::npos;
+}
+
+bool SerialPort::waitForData(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return false;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (!pending_.empty()) return true;
+        if (hungUp_) return false;
+        const int left = msLeft(deadline);
+        if (left == 0) {
+            fill(0);
+            return !pending_.empty();
+        }
+        fill(left);
+    }
 }
 
 bool SerialPort::waitForPrompt(std::chrono::milliseconds timeout, int idleMs) {

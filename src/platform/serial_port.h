@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kelvora {
@@ -60,6 +61,14 @@ public:
 
     // A prompt character has arrived and waits to be read (no waiting).
     bool promptWaiting();
+    // Waits until anything has been received and waits to be read, or until the time-out.
+    bool waitForData(std::chrono::milliseconds timeout);
+
+    // Positions in the received byte stream: bytes received so far, and bytes read (or dropped)
+    // so far. A message that starts at a position below a count taken earlier had begun to
+    // arrive by then. The received count may be read from any thread.
+    std::uint64_t receivedCount() const { return received_.load(); }
+    std::uint64_t consumedCount() const { return consumed_.load(); }
 
     // Waits until a prompt character ">" has been received and is waiting to be read, or until
     // the time-out. With `idleMs` > 0 it also ends when bytes are waiting and none has followed
@@ -74,11 +83,15 @@ private:
     // false when nothing arrived.
     bool fill(int waitMs);
     std::string take(std::size_t max, bool stopAtPrompt);
+    // Forgets the first `n` pending bytes.
+    void dropPending(std::size_t n);
 
     int fd_ = -1;
     SerialTimeouts timeouts_;
     std::string pending_;
     std::atomic<bool> hungUp_{false};
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> consumed_{0};
     std::chrono::steady_clock::time_point lastArrival_{};
 };
 

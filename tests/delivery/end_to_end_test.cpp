@@ -148,6 +148,13 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
 
     sim.clearLog();
     activateSlotPrescription("P1");
+    // "ET" has no reply to wait for: wait until the simulator has read it.
+    ASSERT_TRUE(runUntil(
+        [this] {
+            const auto f = sim.frames();
+            return !f.empty() && f.back() == "ET";
+        },
+        2s));
     const std::vector<std::string> upload = sim.frames();
     ASSERT_GE(upload.size(), 3u);
     EXPECT_EQ(upload[1], "NA00 00 Knee~Pain~Acute");

@@ -139,14 +139,23 @@ TEST_F(Exchange, DisplayDataNeverGivesUp) {
     EXPECT_EQ(prompter.count(), 0u);
 }
 
+// A silent unit is waited for several seconds per send (a slow one answers late); when the
+// budget runs out first, it is given up (string 24), never by ending the program.
 TEST_F(Exchange, SilentMcuIsGivenUpWithinFifteenSeconds) {
     openLink();
+    int exitRequests = 0;
+    link->setFatalExitRequest([&] { ++exitRequests; });
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     const auto start = Clock::now();
     link->writeRead("RM");
     EXPECT_LT(secondsSince(start), 15.0);
     EXPECT_FALSE(link->portOpen());
-    EXPECT_EQ(sim.frames().size(), 12u);
+    EXPECT_GE(sim.frames().size(), 2u);
+    EXPECT_LE(sim.frames().size(), 12u);
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, LoadString(24));
+    ui.runPending();
+    EXPECT_EQ(exitRequests, 0);
 }
 
 TEST_F(Exchange, StreamWithoutPromptIsGivenUpWithinFifteenSeconds) {
@@ -197,9 +206,122 @@ TEST_F(Exchange, SetUpReplyIsAnsweredWithEndAndStop) {
     record("SP");
     sim.update([](sim::SimSettings& s) { s.faults.replyFor["RM"] = "SU"; });
     link->writeRead("RM");
-    ASSERT_TRUE(sim.waitForFrames(4, std::chrono::seconds(1)));
     EXPECT_EQ(sim.received(), "RM\rET\r\rSP\r");
-    EXPECT_TRUE(dispatched.empty());
+    ui.runPending();
+    // The stop's reply is read and dispatched once, not left on the line for a later read.
+    EXPECT_EQ(dispatched, std::vector<std::string>{"SP|"});
+}
+
+TEST_F(Exchange, SuspectInsideAnErrorReportStartsNoFollowUp) {
+    openLink();
+    record("ER");
+    record("QS");
+    sim.update([](sim::SimSettings& s) { s.faults.replyFor["QS"] = sim::kSuspectHeadReport; });
+    link->writeRead("QS");
+    ui.runPending();
+    EXPECT_EQ(sim.frames(), std::vector<std::string>{"QS"});
+    EXPECT_EQ(dispatched, std::vector<std::string>{"ER|4:SUSPECT HEAD CURRENT"});
+}
+
+TEST_F(Exchange, ErrorReportRunTogetherWithAReplyIsDispatchedOnItsOwn) {
+    openLink();
+    record("ER");
+    record("PA");
+    sim.update([](sim::SimSettings& s) { s.faults.replyFor["PA"] = "PA01 0ER4:SUSPECT HEAD"; });
+    link->writeRead("PA");
+    ui.runPending();
+    EXPECT_EQ(sim.frames(), std::vector<std::string>{"PA"});
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"PA|01 0", "ER|4:SUSPECT HEAD"}));
+}
+
+TEST_F(Exchange, ReportGluedBehindAReplyIsDispatchedOnItsOwn) {
+    openLink();
+    record("QS");
+    record("SP");
+    sim.update([](sim::SimSettings& s) {
+        s.faults.gluedReport = "SP";
+        s.faults.gluedAfterCode = "QS";
+    });
+    link->writeRead("QS");
+    EXPECT_EQ(link->lastReply(), "QS20 200>");
+    ui.runPending();
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"QS|20 200", "SP|"}));
+}
+
+TEST_F(Exchange, LockedUnitLeavesTheVersionDecisionAlone) {
+    writeIni(ini::BiColourEnabled, 1);
+    openLink();
+    record("SL");
+    sim.update([](sim::SimSettings& s) { s.faults.replyFor["VE"] = "SL"; });
+    link->writeRead("VE");
+    EXPECT_EQ(dispatched, std::vector<std::string>{"SL|"});
+    EXPECT_TRUE(link->biColourAllowed());
+    EXPECT_EQ(readIni(ini::BiColourEnabled), 1);
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+struct SlowCase {
+    const char* name;
+    int delayMs;
+    int trickleMs;
+};
+
+// A slow unit is answered once: no re-send whose second reply would go to the next command.
+TEST_F(Exchange, SlowRepliesAreWaitedFor) {
+    for (const SlowCase c : {SlowCase{"late 1.2 s", 1200, 0}, {"late 3 s", 3000, 0}, {"1 byte / 60 ms", 0, 60},
+                             {"1 byte / 120 ms", 0, 120}}) {
+        SCOPED_TRACE(c.name);
+        openLink();
+        sim.update([&](sim::SimSettings& s) {
+            s.faults.replyDelayMs = c.delayMs;
+            s.faults.splitPieceSize = c.trickleMs ? 1 : 0;
+            s.faults.splitDelayMs = c.trickleMs;
+        });
+        link->writeRead("VE");
+        EXPECT_EQ(sim.frames(), std::vector<std::string>{"VE"});
+        EXPECT_EQ(link->versionMajor(), 3u);
+        EXPECT_EQ(link->versionMinor(), 44u);
+        sim.update([](sim::SimSettings& s) { s.faults = {}; });
+        EXPECT_EQ(link->writeRead("RM"), "RM>");
+        renewLink();
+    }
+}
+
+// The unit keeps sending text without its prompt: each abandoned reply is re-sent, but only
+// what the rules log reaches the error log.
+TEST_F(Exchange, AbandonedRepliesAreNotLoggedOneByOne) {
+    link->setTiming({300, 3000, 200});
+    openLink();
+    sim.update([](sim::SimSettings& s) { s.faults.garbageReplies = true; });
+    link->writeRead("RM");
+    EXPECT_GE(sim.frames().size(), 3u);
+    EXPECT_EQ(errorLog().find("Serial Cmd Re-issued"), std::string::npos);
+}
+
+// Only the prompt answers a probe; a report that comes first is dispatched, whether or not the
+// reader runs.
+TEST_F(Exchange, ProbeDispatchesTheReportItMeets) {
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "reader" : "no reader");
+        openLink();
+        dispatched.clear();
+        record("SP");
+        if (reader) link->startReader();
+        sim.update([](sim::SimSettings& s) { s.faults.reportBeforeProbe = "SP"; });
+        link->writeRts();
+        ui.runPending();
+        EXPECT_EQ(dispatched, std::vector<std::string>{"SP|"});
+        EXPECT_EQ(link->repeatCount(), 0u);
+        link->stopReader();
+        renewLink();
+    }
+}
+
+TEST_F(Exchange, AnsweredProbesNeverGiveTheLinkUp) {
+    openLink();
+    for (int i = 0; i < 12; ++i) link->writeRts();
+    EXPECT_TRUE(link->portOpen());
+    EXPECT_EQ(prompter.count(), 0u);
 }
 
 TEST_F(Exchange, HeadQueryReplyIsAnsweredWithEnd) {
@@ -257,7 +379,8 @@ TEST_F(Exchange, LeftoverMessagesAreDispatchedNotTakenAsReplies) {
     link->writeRead("QS");
     ui.runPending();
     EXPECT_EQ(link->lastReply(), "QS20 200>");
-    EXPECT_EQ(dispatched, (std::vector<std::string>{"QS|20 200", "SP|"}));
+    // In the order the MCU sent them.
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"SP|", "QS|20 200"}));
 }
 
 TEST_F(Exchange, VanishedDeviceGivesTheLinkUp) {

@@ -1,0 +1,47 @@
+#include "mcu/reply_fit.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvora {
+namespace {
+
+bool startsWith(const std::string& s, const char* what) {
+    return s.rfind(what, 0) == 0;
+}
+
+// Commands the MCU answers under another code.
+struct OtherCodes {
+    const char* command;
+    std::array<const char*, 6> codes;
+};
+constexpr OtherCodes kOtherCodes[] = {
+    {"EN", {"ST"}},
+    {"HC", {"AL", "LN", "LF", "IN", "OI", "HC"}},
+    {"DD", {"AL", "LN", "LF", "IN", "OI", "HC"}},
+};
+
+} // namespace
+
+std::string withoutLeadingPrompt(const std::string& message) {
+    return !message.empty() && message.front() == '>' ? message.substr(1) : message;
+}
+
+bool replyFits(const std::string& command, const std::string& message) {
+    const std::string text = withoutLeadingPrompt(message);
+    if (text.empty() || text == ">") return true;
+    const std::string code = command.substr(0, 2);
+    // What "EF" gets back is not fixed; only its prompt matters.
+    if (code == "EF") return true;
+    for (const char* any : {"ER", "SL", "SU"})
+        if (startsWith(text, any)) return true;
+    if (startsWith(text, code.c_str())) return true;
+    for (const OtherCodes& other : kOtherCodes) {
+        if (code != other.command) continue;
+        return std::any_of(other.codes.begin(), other.codes.end(),
+                           [&](const char* c) { return c && startsWith(text, c); });
+    }
+    return false;
+}
+
+} // namespace kelvora

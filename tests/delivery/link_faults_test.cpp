@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
+#include "delivery/run_control.h"
+#include "delivery/treatment_status.h"
+#include "delivery/treatment_upload.h"
+#include "mcu/serial_link.h"
+#include "mcu_simulator.h"
+#include "prescription/head_files.h"
+#include "prescription/head_records.h"
+#include "prescription/treatment_records.h"
+#include "recording_view.h"
+#include "shell/app_ini.h"
+#include "shell/control_states.h"
+#include "shell/exit_path.h"
+#include "shell/startup_state.h"
+#include "support/queued_ui_thread.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+using namespace kelvora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The serial link as delivery uses it, remembering which reply each command was given.
+class WatchedLink : public McuLink {
+public:
+    explicit WatchedLink(SerialMcuLink& link) : link_(link) {}
+    std::string writeRead(const std::string& command) override {
+        const std::string reply = link_.writeRead(command);
+        exchanges.emplace_back(command, reply);
+        return reply;
+    }
+    void writeRts() override { link_.writeRts(); }
+    const std::string& lastReply() const override { return link_.lastReply(); }
+    bool portOpen() const override { return link_.portOpen(); }
+    unsigned versionMajor() const override { return link_.versionMajor(); }
+    unsigned versionMinor() const override { return link_.versionMinor(); }
+    bool biColourAllowed() const override { return link_.biColourAllowed(); }
+    bool registerReplyHandler(const std::string& code, ReplyHandler handler) override {
+        return link_.registerReplyHandler(code, std::move(handler));
+    }
+    void startReader() override { link_.startReader(); }
+    void stopReader() override { link_.stopReader(); }
+    bool readerRunning() const override { return link_.readerRunning(); }
+
+    std::vector<std::pair<std::string, std::string>> exchanges;
+
+private:
+    SerialMcuLink& link_;
+};
+
+using Fault = std::function<void(sim::SimSettings&)>;
+
+// What a real unit does that a well-behaved one does not, and when.
+struct LinkFaultCase {
+    const char* name;
+    Fault atStartUp = {};        // in force for the greeting only
+    Fault atEnable = {};         // in force from Enable on
+    Fault atPause = {};          // when set, Pause is pressed during the run with this in force
+    Fault atEnd = {};            // in force when End Treatment is pressed
+    const char* otherReply = ""; // a code allowed in place of the command's own
+    McuState afterPause = McuState::Paused;
+    bool suspectHead = false; // the suspect-head report is answered with "EF0"
+};
+
+std::string expectedCode(const std::string& command) {
+    return command == "EN" ? "ST" : command.substr(0, 2);
+}
+
+class LinkFaults : public ::testing::TestWithParam<LinkFaultCase> {
+protected:
+    void SetUp() override {
+        resetExitPath();
+        mainControls().reset();
+        treatmentStatus().reset();
+        forgetTreatmentSent();
+        setStartupInProgress(false);
+        resetHeadState();
+        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        sim.update([](sim::SimSettings& s) {
+            s.speed = 1; // the head's button resumes a pause only after five seconds
+            s.pacing = false;
+        });
+        ASSERT_TRUE(sim.start());
+        writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
+        writeIni(ini::Port, "COM1");
+        writeIni(ini::BiColourEnabled, 1);
+    }
+    void TearDown() override {
+        link.stopReader();
+        resetExitPath();
+        ui.runPending();
+        deliveryHooks() = {};
+        for (auto& p : prescriptionSlots()) p = {};
+    }
+
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ui.waitAndRun(20);
+        }
+        return true;
+    }
+
+    test::TempWorkDir dir;
+    test::ScriptedPrompter prompter;
+    test::QueuedUiThread ui;
+    test::RecordingView view;
+    sim::McuSimulator sim;
+    SerialMcuLink link;
+    WatchedLink watched{link};
+    int logged = 0;
+};
+
+TreatmentStep minuteOf(const std::string& head) {
+    TreatmentStep s;
+    s.headName = head;
+    s.durationSeconds = 60;
+    s.percentPower = 100;
+    s.averagePower = 400;
+    s.userSet = 1;
+    return s;
+}
+
+TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
+    const LinkFaultCase& c = GetParam();
+    if (c.atStartUp) sim.update(c.atStartUp);
+    link.selectPort();
+    ASSERT_TRUE(link.portOpen());
+    installDelivery(watched);
+    deliveryHooks().logApplication = [this] { ++logged; };
+    greetMcu();
+    ui.runPending();
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(readIni(ini::BiColourEnabled), 1); // the 3.44 unit may run bi-colour arrays
+    EXPECT_TRUE(link.biColourAllowed());
+    for (const auto& m : prompter.shown()) EXPECT_EQ(m.text.find("bi-colour"), std::string::npos);
+    sim.update([](sim::SimSettings& s) { s.faults = {}; });
+
+    Prescription& p = currentPrescription();
+    p = {};
+    p.treatmentName = "Knee - Pain - Acute";
+    p.stepCount = 1;
+    p.recommendedCount = 6;
+    p.defined = 1;
+    p.steps = {minuteOf("QX-R40")};
+    selectPrescription();
+    ASSERT_TRUE(mainControls().enabled(kEnableButton));
+    if (c.atEnable) sim.update(c.atEnable);
+    onEnablePressed();
+    ASSERT_TRUE(runUntil([] { return treatmentStatus().state() == McuState::Enabled; }, 5s));
+    if (c.atPause) {
+        sim.update(c.atPause);
+        onPausePressed();
+        ASSERT_TRUE(runUntil([&] { return treatmentStatus().state() == c.afterPause; }, 5s));
+        ui.runPending();
+        EXPECT_EQ(treatmentStatus().state(), c.afterPause);
+    }
+    if (c.suspectHead) {
+        ASSERT_TRUE(runUntil(
+            [&] {
+                const auto f = sim.frames();
+                return std::find(f.begin(), f.end(), "EF0") != f.end();
+            },
+            5s));
+        EXPECT_NE(test::readFile(dir.file("KelvoraError.txt")).find("SUSPECT HEAD"), std::string::npos);
+    }
+    EXPECT_NE(treatmentStatus().state(), McuState::Stopped); // nothing stopped the run but End Treatment
+    EXPECT_EQ(logged, 0);
+
+    if (c.atEnd) sim.update(c.atEnd);
+    sim.clearLog();
+    onEndTreatmentPressed();
+    ASSERT_TRUE(runUntil([] { return treatmentStatus().state() == McuState::Stopped; }, 5s));
+    ui.runPending();
+    const auto frames = sim.frames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), "SP"), frames.end()); // End Treatment reached the MCU
+    EXPECT_EQ(logged, 1);
+
+    for (const auto& [command, reply] : watched.exchanges) {
+        if (reply.empty()) continue;
+        const std::string body = reply.front() == '>' ? reply.substr(1) : reply;
+        const bool own = body.rfind(expectedCode(command), 0) == 0;
+        const bool other = *c.otherReply && body.rfind(c.otherReply, 0) == 0;
+        EXPECT_TRUE(own || other) << command << " <- " << reply;
+    }
+}
+
+Fault late(int ms, const char* code) {
+    return [=](sim::SimSettings& s) {
+        s.faults.replyDelayMs = ms;
+        s.faults.replyDelayCode = code;
+    };
+}
+Fault trickle(int ms) {
+    return [=](sim::SimSettings& s) {
+        s.faults.splitPieceSize = 1;
+        s.faults.splitDelayMs = ms;
+    };
+}
+Fault answer(const char* code, const char* text) {
+    return [=](sim::SimSettings& s) { s.faults.replyFor[code] = text; };
+}
+
+const LinkFaultCase kCases[] = {
+    {.name = "LateReplyAtStartUp1200ms", .atStartUp = late(1200, "RM")},
+    {.name = "LateReplyAtStartUp3000ms", .atStartUp = late(3000, "VE")},
+    {.name = "LateReplyInRun1200ms", .atEnable = late(1200, "EN")},
+    {.name = "LateReplyInRun3000ms", .atPause = late(3000, "PA")},
+    {.name = "LateReplyToEndTreatment", .atEnd = late(1200, "SP")},
+    {.name = "TrickleAtStartUp60ms", .atStartUp = trickle(60)},
+    {.name = "TrickleAtStartUp120ms", .atStartUp = trickle(120)},
+    {.name = "LockedUnitAnswersVersion", .atStartUp = answer("VE", "SL"), .otherReply = "SL"},
+    {.name = "SuspectInsideErrorReportAtStartUp",
+     .atStartUp = answer("QU", sim::kSuspectHeadReport),
+     .otherReply = "ER",
+     .suspectHead = true},
+    {.name = "SuspectInsideErrorReportInRun", .atPause = answer("PA", "PA01 0ER4:SUSPECT HEAD"), .suspectHead = true},
+    {.name = "ProbeMeetsStopReport", .atEnd = [](sim::SimSettings& s) { s.faults.reportBeforeProbe = "SP"; }},
+    {.name = "ReplyFollowedByReport",
+     .atPause =
+         [](sim::SimSettings& s) {
+             s.faults.gluedReport = "ST01";
+             s.faults.gluedAfterCode = "PA";
+         },
+     .afterPause = McuState::Enabled},
+    {.name = "ReportRacesCommand",
+     .atPause =
+         [](sim::SimSettings& s) {
+             s.faults.reportAtCode = "PA";
+             s.faults.reportAt = "ST01";
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkFaults, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LinkFaultCase>& info) { return info.param.name; });
+
+} // namespace
