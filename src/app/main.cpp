@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "app/prescribe_command.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
+    const gui::PrescribeHooks prescribeHooks = makePrescribeHooks();
     gui::MainWindow::Creation creation;
     creation.openMcu = [](gui::MainWindow&) {
         SelectMcuPort();
@@ -45,11 +47,15 @@ int main(int argc, char** argv) {
     };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
-    creation.buildPanels = [](gui::MainWindow& w) {
+    creation.buildPanels = [&prescribeHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
-        mainView().command = [command](int id) {
+        mainView().command = [command, &w, &prescribeHooks](int id) {
+            if (id == kPrescribe) {
+                prescribeTreatment(w, prescribeHooks);
+                return;
+            }
             command(id);
             refreshTreatmentButtons();
         };

@@ -1,0 +1,29 @@
+#include "app/prescribe_command.h"
+
+#include "delivery/run_control.h"
+#include "patients/gui/patient_commands.h"
+#include "patients/history_logging.h"
+#include "patients/patient_index.h"
+#include "prescription/mcu_access.h"
+#include "shell/gui/main_window.h"
+#include "shell/main_view.h"
+
+namespace kelvora {
+
+gui::PrescribeHooks makePrescribeHooks() {
+    gui::PrescribeHooks hooks;
+    hooks.setup.mcu = &mcuAccess();
+    hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
+    // The new prescription is sent as a prescription chosen from the history is.
+    hooks.setup.accepted = [] { selectPrescription(); };
+    return hooks;
+}
+
+void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks) {
+    if (gui::runPrescribeTreatment(&window, hooks) == 1) logPrescription(true);
+    refreshTreatmentButtons();
+    gui::refreshPatientControls();
+    refreshMainView();
+}
+
+} // namespace kelvora

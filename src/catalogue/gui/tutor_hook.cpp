@@ -1,0 +1,18 @@
+#include "catalogue/gui/tutor_hook.h"
+
+#include <QMessageBox>
+
+#include "shell/control_states.h"
+#include "shell/gui/text.h"
+
+namespace kelvora::gui {
+
+void showTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page) {
+    ModalCommandGuard guard;
+    if (hook)
+        hook(parent, page);
+    else
+        QMessageBox::information(parent, qstring(1), qstring(900));
+}
+
+} // namespace kelvora::gui
