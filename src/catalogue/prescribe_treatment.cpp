@@ -216,20 +216,12 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
             prompter().show(m);
             continue;
         }
-        const std::uint16_t duration = step.durationSeconds;
         if (step.spotArea > 0) {
             step.powerDensity = static_cast<std::uint16_t>(std::uint32_t{step.averagePower} * 100 / step.spotArea);
             step.energyDensity = static_cast<std::int32_t>(std::int64_t{step.durationSeconds} * step.powerDensity / 10);
         }
         step.headName = chosen;
         calculateStepPower(current, i);
-        // Without a dose to keep (an old head without an area), the step keeps its time rather
-        // than shrinking to nothing.
-        if (current.steps[i].durationSeconds == 0 && duration != 0) {
-            TreatmentStep& s = current.steps[i];
-            s.durationSeconds = duration;
-            s.energyDensity = static_cast<std::int32_t>(std::int64_t{s.powerDensity} * duration / 10);
-        }
     }
     if (showProgress) progress->end();
     if (normalised(chosen) != normalised(loadedTreatmentHead_)) headChanged_ = true;
