@@ -19,6 +19,7 @@
 #include "catalogue/gui/new_treatment_dialog.h"
 #include "catalogue/gui/prescribe_dialog.h"
 #include "catalogue/gui/edit_names_dialog.h"
+#include "catalogue/gui/substitution_progress.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/mcu_channel.h"
 #include "delivery/run_control.h"
@@ -202,6 +203,13 @@ TEST(PrescribeDialog, BiColourProtocolsAndTheHeadCombo) {
     EXPECT_EQ(practice.prompter.count(), 0u);
     button(d, 1)->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
+    if (!qEnvironmentVariableIsEmpty("KELVORA_SHOTS")) {
+        gui::SubstitutionProgressWindow progress(&d);
+        progress.begin("Re-calculating treatment to use " + heads->itemText(probe).toStdString(), 2);
+        progress.step(1);
+        shoot(&progress, "142-progress");
+        progress.end();
+    }
     EXPECT_EQ(currentPrescription().treatmentName, "(C) Skin and Wounds - Wound Healing - Surgical incision");
 }
 
@@ -303,6 +311,7 @@ TEST(PrescribeDialog, DoNotAddKeepsAnEditedPrescriptionUnnamed) {
     choose(d, kListC, "Osteoarthritis");
     button(d, kCustomize)->click();
     EXPECT_FALSE(d.findChild<QLabel*>("1027")->isHidden());
+    shoot(&d, "118-unnamed");
     EXPECT_EQ(list(d, kListA)->currentRow(), -1);
     EXPECT_EQ(list(d, kListB)->count(), 0);
     button(d, 1)->click();
