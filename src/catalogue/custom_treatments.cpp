@@ -20,7 +20,8 @@ constexpr std::size_t kLongTutorName = 12;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -106,7 +107,8 @@ std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std
         }
     }
     if (!addCustomTreatment(n.a, n.b, n.c, tutor, aExists, bExists, edited))
-        return std::string("Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
+        return std::string(
+            "Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
 
     fillCategoryAList();
     selectIn(dialog.listA, n.a);

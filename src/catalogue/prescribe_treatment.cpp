@@ -51,7 +51,8 @@ bool sourceIsLed() {
 void applyPauseRule(Prescription& p) {
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         const bool last = i + 1 == p.steps.size();
-        if (last || !coloursOfOneModel(p.steps[i].headName, p.steps[i + 1].headName)) p.steps[i].autoPause = 1;
+        if (last || !coloursOfOneModel(p.steps[i].headName, p.steps[i + 1].headName))
+            p.steps[i].autoPause = 1;
     }
 }
 
@@ -217,8 +218,10 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
             continue;
         }
         if (step.spotArea > 0) {
-            step.powerDensity = static_cast<std::uint16_t>(std::uint32_t{step.averagePower} * 100 / step.spotArea);
-            step.energyDensity = static_cast<std::int32_t>(std::int64_t{step.durationSeconds} * step.powerDensity / 10);
+            step.powerDensity =
+                static_cast<std::uint16_t>(std::uint32_t{step.averagePower} * 100 / step.spotArea);
+            step.energyDensity =
+                static_cast<std::int32_t>(std::int64_t{step.durationSeconds} * step.powerDensity / 10);
         }
         step.headName = chosen;
         calculateStepPower(current, i);

@@ -86,7 +86,8 @@ TEST(CustomTreatments, TutorFileNames) {
 TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
     Files files;
     CatalogueDialog& d = catalogueDialog();
-    const auto message = addTreatmentToList(d, "tutor\\new.tut", CategoryNames{"Mine", "Own", "Second"}, edited());
+    const auto message =
+        addTreatmentToList(d, "tutor\\new.tut", CategoryNames{"Mine", "Own", "Second"}, edited());
     ASSERT_FALSE(message) << *message;
     EXPECT_EQ(files.custom(), "Mine\n\tOwn\n\t\tSecond\n\t\t\t2 5 1\n\t\t\ttutor\\new.tut\n"
                               "\t\t\tQX-I80 45 0 1 100 800 800 0 0 0 0\n\t\tFirst\n\t\t\t7 6 1\n"
@@ -96,7 +97,8 @@ TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
     EXPECT_EQ(d.listB.selectedText(), "Own");
     EXPECT_EQ(d.listC.items, (std::vector<std::string>{"Second", "First"}));
     EXPECT_EQ(d.listC.selectedText(), "Second");
-    for (int id : {kListB, kListC, kCatalogueAccept, kCatalogueInfo}) EXPECT_TRUE(d.controls.enabled(id)) << id;
+    for (int id : {kListB, kListC, kCatalogueAccept, kCatalogueInfo})
+        EXPECT_TRUE(d.controls.enabled(id)) << id;
     EXPECT_TRUE(d.controls.visible(kEditDelete));
     EXPECT_EQ(currentPrescription().tutorLink, "tutor\\new.tut");
 }

@@ -71,8 +71,8 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     s.open();
     EXPECT_EQ(practice.frames, std::vector<std::string>{"LH"});
     EXPECT_FALSE(s.protocolsOffered());
-    EXPECT_EQ(s.dialog().listA.items,
-              (std::vector<std::string>{"Musculoskeletal", "Skin and Wounds", "Pain Relief", "Sports Injuries"}));
+    EXPECT_EQ(s.dialog().listA.items, (std::vector<std::string>{"Musculoskeletal", "Skin and Wounds",
+                                                                "Pain Relief", "Sports Injuries"}));
     const ControlStates& c = s.dialog().controls;
     EXPECT_FALSE(c.enabled(kCatalogueAccept));
     EXPECT_TRUE(c.enabled(kCustomize));
@@ -135,7 +135,8 @@ TEST(PrescribeTreatment, PickModeEndsAtTheDepthChosen) {
         s.open();
         EXPECT_EQ(practice.frames, (std::vector<std::string>{"LH", "LH"}));
         EXPECT_FALSE(s.dialog().controls.enabled(kCustomize));
-        Practice::choose(s, c.names[0], c.names.size() > 1 ? c.names[1] : "", c.names.size() > 2 ? c.names[2] : "");
+        Practice::choose(s, c.names[0], c.names.size() > 1 ? c.names[1] : "",
+                         c.names.size() > 2 ? c.names[2] : "");
         EXPECT_TRUE(s.dialog().controls.enabled(kCatalogueAccept));
         ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted) << c.treatmentName;
         EXPECT_EQ(s.pickDepth(), c.depth);
@@ -182,7 +183,8 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     EXPECT_TRUE(s.protocolsOffered());
     EXPECT_TRUE(s.biColourChecked());
     EXPECT_EQ(s.biColourLabel(), "Twin 50 - Laser (QX-B 50)");
-    EXPECT_EQ(s.dialog().listA.items, (std::vector<std::string>{"Dual Colour Wound Care", "Dual Colour Pain"}));
+    EXPECT_EQ(s.dialog().listA.items,
+              (std::vector<std::string>{"Dual Colour Wound Care", "Dual Colour Pain"}));
     Practice::choose(s, "Dual Colour Wound Care", "Chronic Wounds", "Venous ulcer, dual colour");
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
     EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
@@ -225,7 +227,9 @@ TEST(PrescribeTreatment, ReplacingATreatmentOfASelectedPatientIsConfirmed) {
 
 class RecordedProgress : public SubstitutionProgress {
 public:
-    void begin(const std::string& text, int steps) override { events.push_back(text + " /" + std::to_string(steps)); }
+    void begin(const std::string& text, int steps) override {
+        events.push_back(text + " /" + std::to_string(steps));
+    }
     void step(int number) override { events.push_back(std::to_string(number)); }
     void end() override { events.push_back("end"); }
     std::vector<std::string> events;
@@ -254,8 +258,8 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     s.substituteHead(led, &progress);
 
     const std::string chosen = s.headNames()[static_cast<std::size_t>(led)];
-    EXPECT_EQ(progress.events,
-              (std::vector<std::string>{"Re-calculating treatment to use " + chosen + " /2", "1", "2", "end"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"Re-calculating treatment to use " + chosen + " /2",
+                                                         "1", "2", "end"}));
     const auto shown = practice.files.prompts.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Step 2 requires a laser diode head which cannot be substituted.");

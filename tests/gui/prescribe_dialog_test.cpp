@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 
 #include "catalogue/catalogue_dialog.h"
+#include "catalogue/gui/edit_names_dialog.h"
 #include "catalogue/gui/new_treatment_dialog.h"
 #include "catalogue/gui/prescribe_dialog.h"
-#include "catalogue/gui/edit_names_dialog.h"
 #include "catalogue/gui/substitution_progress.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/mcu_channel.h"
@@ -274,7 +274,8 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     EXPECT_EQ(list(d, kListC)->currentItem()->text(), "Gentle");
     EXPECT_FALSE(button(d, kEditDelete)->isHidden());
     EXPECT_EQ(currentPrescription().steps[0].durationSeconds, 42);
-    EXPECT_NE(test::readFile(practice.dir.file("patients/treatmnt.aux")).find("My knee\n\tLeft   side\n\t\tGentle\n"),
+    EXPECT_NE(test::readFile(practice.dir.file("patients/treatmnt.aux"))
+                  .find("My knee\n\tLeft   side\n\t\tGentle\n"),
               std::string::npos);
 
     // The Edit/delete dialog on the new C: its Delete only, and the tutor box.
@@ -414,7 +415,10 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     const std::string file = test::readFile(practice.dir.file("patients/P7.hst"));
     ASSERT_GE(file.size(), 6 * 70u);
     const std::string records = file.substr(file.size() - 6 * 70);
-    const char* const payloads[] = {"Musculoskeletal", "Knee", "Osteoarthritis", "tutor\\kelvora\\knee_oa.tut",
+    const char* const payloads[] = {"Musculoskeletal",
+                                    "Knee",
+                                    "Osteoarthritis",
+                                    "tutor\\kelvora\\knee_oa.tut",
                                     "\t\t\tQA-I120 180 0 1 80 9600 9600 0 0 0 0",
                                     "\t\t\tQX-I200 60 0 1 100 2000 2000 0 0 0 0"};
     for (int i = 0; i < 6; ++i) {
@@ -423,19 +427,21 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
         EXPECT_EQ(r.section, i < 4 ? 0 : 1);
         EXPECT_EQ(r.number, i < 4 ? i + 1 : i - 3);
         EXPECT_EQ(payloadText(r.payload), payloads[i]);
-        EXPECT_NE(records.find(std::string(payloads[i]) + '\0', static_cast<std::size_t>(i) * 70), std::string::npos)
+        EXPECT_NE(records.find(std::string(payloads[i]) + '\0', static_cast<std::size_t>(i) * 70),
+                  std::string::npos)
             << payloads[i];
     }
-    EXPECT_EQ(historyRecordAt(before).value, 2);     // repeat days
+    EXPECT_EQ(historyRecordAt(before).value, 2);      // repeat days
     EXPECT_EQ(historyRecordAt(before + 1).value, 10); // recommended
     EXPECT_EQ(historyRecordAt(before + 2).value, 2);  // steps
 }
 
 TEST_F(PrescribeOnTheMcu, OldFirmwareRefusesABiColourTreatment) {
     // A custom treatment for a bi-colour array, which every protocol family lists.
-    test::writeFile(practice.dir.file("patients/treatmnt.aux"),
-                    "Own\n\tPair\n\t\tDuo\n\t\t\t1 1 2\n\t\t\t\n"
-                    "\t\t\tQA-B90R 60 0 0 100 4500 4500 0 0 0 0\n\t\t\tQA-B90I 60 0 1 100 4500 4500 0 0 0 0\n");
+    test::writeFile(
+        practice.dir.file("patients/treatmnt.aux"),
+        "Own\n\tPair\n\t\tDuo\n\t\t\t1 1 2\n\t\t\t\n"
+        "\t\t\tQA-B90R 60 0 0 100 4500 4500 0 0 0 0\n\t\t\tQA-B90I 60 0 1 100 4500 4500 0 0 0 0\n");
     start("3.43");
     ASSERT_FALSE(biColourAllowed());
     sim.clearLog();
@@ -451,7 +457,8 @@ TEST_F(PrescribeOnTheMcu, OldFirmwareRefusesABiColourTreatment) {
     EXPECT_EQ(practice.prompter.shown()[0].caption, "Incompatible MCU");
     EXPECT_FALSE(currentPrescription().defined);
     const auto frames = sim.frames();
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const std::string& f) { return f.rfind("NA", 0) == 0; }),
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [](const std::string& f) { return f.rfind("NA", 0) == 0; }),
               0);
     button(d, 2)->click();
 }

@@ -73,7 +73,8 @@ NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor,
     layout->addLayout(row);
     connect(add_, &QPushButton::clicked, this, &NewTreatmentDialog::onAdd);
     connect(doNotAdd, &QPushButton::clicked, this, &NewTreatmentDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showTutorPage(tutor_, this, kNewTreatmentHelpPage); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { showTutorPage(tutor_, this, kNewTreatmentHelpPage); });
     setTabOrder(boxes_[0], boxes_[1]);
     setTabOrder(boxes_[1], boxes_[2]);
     setTabOrder(boxes_[2], add_);
@@ -97,7 +98,8 @@ void NewTreatmentDialog::onAdd() {
         return;
     }
     tutor = withTutorExtension(tutor);
-    const CategoryNames names{cptext(boxes_[0]->text()), cptext(boxes_[1]->text()), cptext(boxes_[2]->text())};
+    const CategoryNames names{cptext(boxes_[0]->text()), cptext(boxes_[1]->text()),
+                              cptext(boxes_[2]->text())};
     if (const auto message = addTreatmentToList(catalogueDialog(), tutor, names, currentPrescription())) {
         Message m;
         m.text = *message;

@@ -132,7 +132,8 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
     createTips_ = button(this, kCreateTips, "Create &tips...");
     info_ = button(this, kCatalogueInfo, "&Info...");
     auto* help = button(this, kPrescribeHelp, qstring(163));
-    for (QPushButton* b : {accept_, reject, customize_, editDelete_, createTips_, info_, help}) column->addWidget(b);
+    for (QPushButton* b : {accept_, reject, customize_, editDelete_, createTips_, info_, help})
+        column->addWidget(b);
     column->addStretch();
     outer->addLayout(column);
 
@@ -142,10 +143,11 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
     connect(editDelete_, &QPushButton::clicked, this, &PrescribeDialog::onEditDelete);
     connect(info_, &QPushButton::clicked, this,
             [this] { showTutorPage(hooks_.tutor, this, currentPrescription().tutorLink); });
-    connect(help, &QPushButton::clicked, this, [this] { showTutorPage(hooks_.tutor, this, kPrescribeHelpPage); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { showTutorPage(hooks_.tutor, this, kPrescribeHelpPage); });
 
-    QWidget* order[] = {lists_[0], lists_[1], lists_[2], heads_, biColour_, arrays_, accept_,
-                        reject,    customize_, editDelete_, info_, help};
+    QWidget* order[] = {lists_[0], lists_[1], lists_[2],  heads_,      biColour_, arrays_,
+                        accept_,   reject,    customize_, editDelete_, info_,     help};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     rules_.open();
