@@ -107,21 +107,28 @@ void PrescribeTreatment::restoreSaved() {
     if (haveSaved_) copyPrescription(current, saved_);
 }
 
-void PrescribeTreatment::selectA(int index) {
-    if (index < 0 || index >= static_cast<int>(dialog_.listA.items.size())) return;
-    dialog_.listA.selected = index;
-    selectedA_ = dialog_.listA.selectedText();
+void PrescribeTreatment::groupChosen() {
     ControlStates& c = dialog_.controls;
     Prescription& current = currentPrescription();
+    // A pick may take the whole group; a prescription needs a treatment.
     if (pickMode_) {
         c.setEnabled(kCatalogueAccept, true);
     } else {
         current.defined = 0;
         c.setEnabled(kCatalogueAccept, false);
     }
-    c.setVisible(kCustomSelected, false);
     current.tutorLink.clear();
-    for (int id : {kCatalogueInfo, kLabelC, kListC}) c.setEnabled(id, false);
+    c.setEnabled(kCatalogueInfo, false);
+}
+
+void PrescribeTreatment::selectA(int index) {
+    if (index < 0 || index >= static_cast<int>(dialog_.listA.items.size())) return;
+    dialog_.listA.selected = index;
+    selectedA_ = dialog_.listA.selectedText();
+    ControlStates& c = dialog_.controls;
+    groupChosen();
+    c.setVisible(kCustomSelected, false);
+    for (int id : {kLabelC, kListC}) c.setEnabled(id, false);
     for (int id : {kLabelB, kListB}) c.setEnabled(id, true);
     fillCategoryBList(selectedA_);
     restoreSaved();
@@ -131,17 +138,8 @@ void PrescribeTreatment::selectB(int index) {
     if (index < 0 || index >= static_cast<int>(dialog_.listB.items.size())) return;
     dialog_.listB.selected = index;
     selectedB_ = dialog_.listB.selectedText();
-    ControlStates& c = dialog_.controls;
-    Prescription& current = currentPrescription();
-    if (pickMode_) {
-        c.setEnabled(kCatalogueAccept, true);
-    } else {
-        current.defined = 0;
-        c.setEnabled(kCatalogueAccept, false);
-    }
-    current.tutorLink.clear();
-    c.setEnabled(kCatalogueInfo, false);
-    for (int id : {kLabelC, kListC}) c.setEnabled(id, true);
+    groupChosen();
+    for (int id : {kLabelC, kListC}) dialog_.controls.setEnabled(id, true);
     fillCategoryCList(selectedA_, selectedB_);
     restoreSaved();
 }

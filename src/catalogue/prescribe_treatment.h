@@ -88,6 +88,8 @@ public:
 
 private:
     void restoreSaved();
+    // An A or B was chosen: what Accept and Info allow until a treatment is chosen.
+    void groupChosen();
     void selectHeadOfLoaded();
 
     CatalogueDialog& dialog_;

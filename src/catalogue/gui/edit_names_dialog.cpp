@@ -1,13 +1,14 @@
 #include "catalogue/gui/edit_names_dialog.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogue/gui/name_box.h"
 #include "catalogue/prescribe_treatment.h"
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
 
@@ -40,11 +41,8 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
         boxes_[i]->setMinimumWidth(360);
         boxes_[i]->setEnabled(i == level);
         label->setBuddy(boxes_[i]);
-        // A renamed category must not carry the separators of the MCU's text fields either.
-        connect(boxes_[i], &QLineEdit::editingFinished, this, [this, i] {
-            const QString clean = qtext(cleanCategoryName(cptext(boxes_[i]->text())));
-            if (clean != boxes_[i]->text()) boxes_[i]->setText(clean);
-        });
+        // A renamed category must not carry the separators either.
+        cleanWhenLeft(boxes_[i]);
         auto* remove = new QPushButton("&Delete", this);
         remove->setObjectName(QString::number(kDeleteIds[i]));
         remove->setAutoDefault(false);
@@ -75,22 +73,14 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
     if (level == 2) order[ordered++] = tutorBox_;
     layout->addLayout(grid);
 
-    auto* row = new QHBoxLayout;
-    auto* accept = new QPushButton("&Accept", this);
-    accept->setObjectName("1");
-    accept->setDefault(true);
-    auto* reject = new QPushButton("&Reject", this);
-    reject->setObjectName("2");
-    reject->setAutoDefault(false);
-    auto* help = new QPushButton("&Help", this);
+    const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
+    QPushButton* accept = buttons.accept;
+    QPushButton* reject = buttons.reject;
+    QPushButton* help = buttons.help;
     help->setObjectName("163");
-    help->setAutoDefault(false);
-    row->addStretch();
-    for (QPushButton* b : {accept, reject, help}) {
-        row->addWidget(b);
-        order[ordered++] = b;
-    }
-    layout->addLayout(row);
+    help->setEnabled(true);
+    for (QPushButton* b : {accept, reject, help}) order[ordered++] = b;
+    layout->addLayout(buttons.row);
     for (int i = 0; i + 1 < ordered; ++i) setTabOrder(order[i], order[i + 1]);
     connect(accept, &QPushButton::clicked, this, [this] { apply(-1); });
     connect(reject, &QPushButton::clicked, this, [this] {
@@ -105,7 +95,7 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
 
 void EditNamesDialog::apply(int deleteLevel) {
     const int level = deleteLevel >= 0 ? deleteLevel : rules_.editLevel();
-    boxes_[level]->setText(qtext(cleanCategoryName(cptext(boxes_[level]->text()))));
+    cleanNow(boxes_[level]);
     switch (rules_.apply(deleteLevel, cptext(boxes_[level]->text()), cptext(tutorBox_->text()))) {
     case EditCustomNames::Outcome::Done:
         saveDialogPosition(this);

@@ -1,15 +1,16 @@
 #include "catalogue/gui/new_treatment_dialog.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "catalogue/custom_treatments.h"
+#include "catalogue/gui/name_box.h"
 #include "catalogue/gui/prescribe_dialog.h"
 #include "platform/prompter.h"
+#include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
@@ -33,11 +34,7 @@ NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor,
         boxes_[i]->setObjectName(QString::number(kBoxIds[i]));
         boxes_[i]->setMaxLength(static_cast<int>(i < 3 ? kCategoryNameMax : kTutorNameMax));
         boxes_[i]->setMinimumWidth(360);
-        // Names must not carry the separators of the MCU's text fields and of joined names.
-        connect(boxes_[i], &QLineEdit::editingFinished, this, [this, i] {
-            const QString clean = qtext(cleanCategoryName(cptext(boxes_[i]->text())));
-            if (clean != boxes_[i]->text()) boxes_[i]->setText(clean);
-        });
+        cleanWhenLeft(boxes_[i]);
         if (i == 3) break;
         auto* label = new QLabel(labels[i], this);
         label->setBuddy(boxes_[i]);
@@ -56,21 +53,13 @@ NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor,
     layout->addLayout(grid);
     layout->addWidget(text);
 
-    auto* row = new QHBoxLayout;
-    add_ = new QPushButton("Add treatment to &list", this);
-    add_->setObjectName("1");
-    add_->setDefault(true);
-    auto* doNotAdd = new QPushButton("Do &not add to list", this);
-    doNotAdd->setObjectName("2");
-    doNotAdd->setAutoDefault(false);
-    auto* help = new QPushButton("&Help", this);
+    const DialogButtons buttons = makeDialogButtons(this, "Add treatment to &list", "Do &not add to list");
+    add_ = buttons.accept;
+    QPushButton* doNotAdd = buttons.reject;
+    QPushButton* help = buttons.help;
     help->setObjectName("163");
-    help->setAutoDefault(false);
-    row->addStretch();
-    row->addWidget(add_);
-    row->addWidget(doNotAdd);
-    row->addWidget(help);
-    layout->addLayout(row);
+    help->setEnabled(true);
+    layout->addLayout(buttons.row);
     connect(add_, &QPushButton::clicked, this, &NewTreatmentDialog::onAdd);
     connect(doNotAdd, &QPushButton::clicked, this, &NewTreatmentDialog::reject);
     connect(help, &QPushButton::clicked, this,
@@ -91,7 +80,7 @@ void NewTreatmentDialog::refresh() {
 }
 
 void NewTreatmentDialog::onAdd() {
-    for (QLineEdit* box : boxes_) box->setText(qtext(cleanCategoryName(cptext(box->text()))));
+    for (QLineEdit* box : boxes_) cleanNow(box);
     std::string tutor = cptext(boxes_[3]->text());
     if (!tutor.empty() && !validTutorFileName(tutor)) {
         showMessage("Correct or remove the tutor file link.", "Invalid Tutor Filename", MessageIcon::Error);
