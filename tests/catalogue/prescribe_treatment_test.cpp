@@ -101,6 +101,21 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     EXPECT_EQ(currentPrescription(), practice.patientPrescription);
 }
 
+TEST(PrescribeTreatment, IncompleteEntryLeavesAcceptDisabled) {
+    Practice practice(false, "Own\n\tShort\n\t\tEntry\n\t\t\t1 1 2\n\t\t\t\n"
+                             "\t\t\tQX-I80 60 0 0 100 800 800 0 0 0 0\n");
+    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    s.open();
+    Practice::choose(s, "Own", "Short", "Entry");
+    ASSERT_EQ(practice.files.prompts.count(), 1u);
+    EXPECT_EQ(practice.files.prompts.shown()[0].caption, "Data Missing");
+    EXPECT_FALSE(s.dialog().listC.hasSelection());
+    EXPECT_FALSE(s.dialog().controls.enabled(kCatalogueAccept));
+    EXPECT_FALSE(s.dialog().controls.enabled(kCustomize));
+    EXPECT_TRUE(s.dialog().controls.visible(kEditDelete)) << "a custom category";
+    EXPECT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Ignored);
+}
+
 TEST(PrescribeTreatment, AcceptNamesTheTreatmentAndHandsItOn) {
     Practice practice;
     PrescribeTreatment s(catalogueDialog(), practice.setup, false);
