@@ -313,6 +313,16 @@ TEST(PrescribeTreatment, RejectAfterASubstitutionRestoresEverything) {
     EXPECT_EQ(currentPrescription(), practice.patientPrescription);
 }
 
+TEST(PrescribeTreatment, ChoosingTheTreatmentsOwnHeadChangesNothingInItsName) {
+    Practice practice;
+    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    s.open();
+    Practice::choose(s, "Skin and Wounds", "Wound Healing", "Pressure sore");
+    s.substituteHead(s.headIndex(), nullptr);
+    ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
+    EXPECT_EQ(currentPrescription().treatmentName, "Skin and Wounds - Wound Healing - Pressure sore");
+}
+
 TEST(PrescribeTreatment, CustomizeWorksOnACopyUntilAccepted) {
     Practice practice;
     practice.givePatientPrescription();

@@ -286,7 +286,11 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
         EXPECT_FALSE(button(e, 4053)->isHidden());
         EXPECT_FALSE(e.findChild<QLineEdit*>("1086")->isEnabled());
         EXPECT_FALSE(e.findChild<QLineEdit*>("1088")->isHidden());
-        e.findChild<QLineEdit*>("1087")->setText("Gentler");
+        auto* c = e.findChild<QLineEdit*>("1087");
+        c->setText("Gent~le - r>");
+        emit c->editingFinished();
+        EXPECT_EQ(c->text(), "Gent le   r ");
+        c->setText("Gentler");
         e.findChild<QLineEdit*>("1088")->setText("knee");
         shoot(&e, "132-edit-names");
         button(e, 1)->click();
