@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "catalogue/gui/tutor_hook.h"
+#include "catalogue/gui/tutor_page.h"
 
 class QLineEdit;
 class QPushButton;

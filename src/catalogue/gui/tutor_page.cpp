@@ -1,4 +1,4 @@
-#include "catalogue/gui/tutor_hook.h"
+#include "catalogue/gui/tutor_page.h"
 
 #include <QMessageBox>
 
@@ -7,7 +7,7 @@
 
 namespace kelvora::gui {
 
-void showTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page) {
+void openTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page) {
     ModalCommandGuard guard;
     if (hook)
         hook(parent, page);

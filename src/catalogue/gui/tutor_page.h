@@ -11,6 +11,6 @@ using TutorHook = std::function<void(QWidget* parent, const std::string& tutorPa
 
 // Runs `hook` with the main window's command buttons disabled meanwhile; without a viewer the
 // user is told that it is not available yet.
-void showTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page);
+void openTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page);
 
 } // namespace kelvora::gui
