@@ -3,10 +3,11 @@
 #include <QFileDialog>
 
 #include "app/prescribe_command.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
@@ -14,6 +15,7 @@
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
+#include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/qt_prompter.h"
@@ -26,27 +28,36 @@
 
 using namespace kelvora;
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+namespace {
+
+// The program's objects, created once here and passed to whoever needs them.
+struct Program {
     gui::QtPrompter prompter;
-    setPrompter(&prompter);
-
-    if (!claimSingleInstance()) return 0;
-
     gui::QtUiThread uiThread;
-    setUiThread(&uiThread);
+    SerialMcuLink mcu;
+};
+
+// Everything start-up wires together, in the order it happens.
+int run(Program& program) {
+    SerialMcuLink& mcu = program.mcu;
+    setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
 
-    const gui::PrescribeHooks prescribeHooks = makePrescribeHooks();
+    // The MCU first: its port is opened and greeted before any window exists.
+    addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
+    mcu.selectPort();
+    connectPrescriptionToMcu(mcu);
+    installDelivery(mcu);
+    mcu.setLinkLostListener([] { onMcuLinkLost(); });
+    const gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu);
+
     gui::MainWindow::Creation creation;
-    creation.openMcu = [](gui::MainWindow&) {
-        SelectMcuPort();
-        connectPrescriptionToMcu();
-    };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
-    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w);
+        greetMcu();
+    };
     creation.buildPanels = [&prescribeHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w);
         // A patient or slot change may leave a prescription that cannot run.
@@ -66,7 +77,7 @@ int main(int argc, char** argv) {
         };
     };
     gui::MainWindow window(creation);
-    prompter.setMainWindow(&window);
+    program.prompter.setMainWindow(&window);
 
     gui::DialogCommentPrompter commentPrompter(&window);
     setCommentPrompter(&commentPrompter);
@@ -77,10 +88,10 @@ int main(int argc, char** argv) {
         return file.toStdString();
     });
     installPatientRecords();
-    startupQueries().mcuLinkUsable = [] {
-        return mcuPortOpen() && treatmentStatus().state() != McuState::Invalid;
+    startupQueries().mcuLinkUsable = [&mcu] {
+        return mcu.portOpen() && treatmentStatus().state() != McuState::Invalid;
     };
-    setMcuFatalExitRequest([&window] { window.exitProgram(); });
+    mcu.setFatalExitRequest([&window] { window.exitProgram(); });
 
     window.show();
     new gui::LogoWindow(&window, [] {
@@ -90,6 +101,18 @@ int main(int argc, char** argv) {
 
     const int code = QApplication::exec();
     setCommentPrompter(nullptr);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Program program;
+    setPrompter(&program.prompter);
+    int code = 0;
+    if (claimSingleInstance()) code = run(program);
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

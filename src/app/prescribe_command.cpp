@@ -4,15 +4,15 @@
 #include "patients/gui/patient_commands.h"
 #include "patients/history_logging.h"
 #include "patients/patient_index.h"
-#include "prescription/mcu_access.h"
+#include "mcu/mcu_link.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
 
 namespace kelvora {
 
-gui::PrescribeHooks makePrescribeHooks() {
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu) {
     gui::PrescribeHooks hooks;
-    hooks.setup.mcu = &mcuAccess();
+    hooks.setup.mcu = &mcu;
     hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
     // The new prescription is sent as a prescription chosen from the history is.
     hooks.setup.accepted = [] { selectPrescription(); };

@@ -7,8 +7,10 @@ class MainWindow;
 
 namespace kelvora {
 
+class McuLink;
+
 // The Prescribe Treatment dialog's links to the MCU, the patient records and run control.
-gui::PrescribeHooks makePrescribeHooks();
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu);
 
 // "Prescribe treatment": dialog 118; an accepted treatment is logged in the patient's history.
 void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks);

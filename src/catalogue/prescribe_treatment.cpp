@@ -10,7 +10,7 @@
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
-#include "prescription/mcu_access.h"
+#include "mcu/mcu_link.h"
 #include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
@@ -81,7 +81,7 @@ PrescribeTreatment::PrescribeTreatment(CatalogueDialog& dialog, PrescribeSetup s
 
 void PrescribeTreatment::open() {
     headNames_ = fillHeadList(HeadList::HeadType);
-    if (setup_.mcu && setup_.mcu->writeRead) setup_.mcu->writeRead("LH");
+    if (setup_.mcu) setup_.mcu->writeRead("LH");
     protocolsOffered_ = readIni(ini::BiColourEnabled) != 0;
     biColourChecked_ = protocolsOffered_;
     biColourLabel_ = protocolsOffered_ ? biColourProtocolsLabel() : std::string();
@@ -98,7 +98,7 @@ void PrescribeTreatment::open() {
     checkCustomFileAccess();
     fillCategoryAList();
     headNames_ = fillHeadList(HeadList::HeadType);
-    if (pickMode_ && setup_.mcu && setup_.mcu->writeRead) setup_.mcu->writeRead("LH");
+    if (pickMode_ && setup_.mcu) setup_.mcu->writeRead("LH");
 }
 
 void PrescribeTreatment::restoreSaved() {
@@ -195,7 +195,7 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
     selectHead(selected);
     const bool chosenIsLaserDiode = sourceIsLaserDiode();
     Prescription& current = currentPrescription();
-    const bool showProgress = progress && setup_.mcu && setup_.mcu->portOpen && setup_.mcu->portOpen();
+    const bool showProgress = progress && setup_.mcu && setup_.mcu->portOpen();
     if (showProgress) progress->begin("Re-calculating treatment to use " + chosen, current.stepCount);
     for (std::size_t i = 0; i < current.steps.size(); ++i) {
         const int number = static_cast<int>(i + 1);
@@ -284,7 +284,7 @@ PrescribeTreatment::AcceptResult PrescribeTreatment::accept() {
 
     applyPauseRule(current);
 
-    const bool biColourAllowed = !setup_.mcu || !setup_.mcu->biColourAllowed || setup_.mcu->biColourAllowed();
+    const bool biColourAllowed = !setup_.mcu || setup_.mcu->biColourAllowed();
     if (!biColourAllowed && current.defined) {
         for (const TreatmentStep& step : current.steps) {
             if (!isBiColourName(normalised(step.headName))) continue;

@@ -11,7 +11,7 @@
 // to the current prescription. The Qt dialog only renders `dialog().controls` and the lists.
 namespace kelvora {
 
-struct McuAccess;
+class McuLink;
 
 inline constexpr int kCustomize = 1026;
 inline constexpr int kPrescribeHelp = 163;
@@ -28,7 +28,7 @@ inline constexpr const char* kEditNamesHelpPage = "kelvora\\custedit.tut";
 
 // What the dialog needs from outside the catalogue, wired at start-up.
 struct PrescribeSetup {
-    McuAccess* mcu = nullptr;              // "LH", the bi-colour decision, whether the port is open
+    McuLink* mcu = nullptr;                // "LH", the bi-colour decision, whether the port is open
     std::function<bool()> patientSelected; // a patient is selected (the string-31 question)
     std::function<void()> accepted;        // hand the new current prescription to run control
 };

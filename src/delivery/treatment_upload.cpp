@@ -2,7 +2,6 @@
 
 #include "delivery/delivery_hooks.h"
 #include "delivery/delivery_view.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/run_control.h"
 #include "delivery/step_commands.h"
 #include "delivery/treatment_status.h"
@@ -19,7 +18,7 @@ bool gSent = false;
 
 // The window repaints between commands so that a long upload never looks frozen.
 void send(const std::string& command) {
-    mcuChannel().writeRead(command);
+    deliveryLink().writeRead(command);
     deliveryView().repaintNow();
 }
 
@@ -54,7 +53,7 @@ bool keepsPrescribedPause(const std::string& head, const std::string* nextHead) 
 }
 
 void SendTreatmentName(int first, int second, const std::string& treatmentName) {
-    if (first == 0) mcuChannel().writeRts();
+    if (first == 0) deliveryLink().writeRts();
     send(naCommand(first, second, treatmentName));
 }
 
@@ -106,7 +105,7 @@ void SendTreatment() {
     upload.storeToRam = true;
     status.setPendingAcks(1);
     refreshTreatmentButtons();
-    if (mcuChannel().portOpen()) {
+    if (deliveryLink().portOpen()) {
         status.setStatusText("Sending treatment parameters...");
         deliveryView().repaintNow();
     }
@@ -115,9 +114,9 @@ void SendTreatment() {
     for (std::size_t i = 0; i < prescription.steps.size(); ++i) SendStepParameters(prescription, i);
     upload.stepNumber = 0;
     status.setPendingAcks(0);
-    if (mcuChannel().portOpen()) {
+    if (deliveryLink().portOpen()) {
         status.setStatusText(LoadString(239));
-        mcuChannel().writeRead("ET");
+        deliveryLink().writeRead("ET");
     }
     setSlotButtons(true);
     status.resetClock();

@@ -6,8 +6,8 @@
 #include "catalogue_fixture.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
-#include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
+#include "support/recording_link.h"
 
 namespace kelvora {
 namespace {
@@ -21,9 +21,7 @@ struct Practice {
         : files(test::contentFile("treatmnt.kvd"), custom) {
         test::writeFile(files.dir().file("treatmntbc.kvd"), test::contentFile("treatmntbc.kvd"));
         writeIni(ini::BiColourEnabled, biColourPreference ? 1 : 0);
-        mcu.writeRead = [this](const std::string& c) { frames.push_back(c); };
-        mcu.portOpen = [] { return false; };
-        mcu.biColourAllowed = [this] { return biColourAllowed; };
+        mcu.open = false;
         setup.mcu = &mcu;
         setup.patientSelected = [this] { return patientSelected; };
         setup.accepted = [this] { ++accepted; };
@@ -55,10 +53,8 @@ struct Practice {
     }
 
     CatalogueFiles files;
-    McuAccess mcu;
+    test::RecordingLink mcu;
     PrescribeSetup setup;
-    std::vector<std::string> frames;
-    bool biColourAllowed = true;
     bool patientSelected = false;
     int accepted = 0;
     Prescription patientPrescription;
@@ -69,7 +65,7 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     practice.givePatientPrescription();
     PrescribeTreatment s(catalogueDialog(), practice.setup, false);
     s.open();
-    EXPECT_EQ(practice.frames, std::vector<std::string>{"LH"});
+    EXPECT_EQ(practice.mcu.frames, std::vector<std::string>{"LH"});
     EXPECT_FALSE(s.protocolsOffered());
     EXPECT_EQ(s.dialog().listA.items, (std::vector<std::string>{"Musculoskeletal", "Skin and Wounds",
                                                                 "Pain Relief", "Sports Injuries"}));
@@ -148,7 +144,7 @@ TEST(PrescribeTreatment, PickModeEndsAtTheDepthChosen) {
         practice.patientSelected = true;
         PrescribeTreatment s(catalogueDialog(), practice.setup, true);
         s.open();
-        EXPECT_EQ(practice.frames, (std::vector<std::string>{"LH", "LH"}));
+        EXPECT_EQ(practice.mcu.frames, (std::vector<std::string>{"LH", "LH"}));
         EXPECT_FALSE(s.dialog().controls.enabled(kCustomize));
         Practice::choose(s, c.names[0], c.names.size() > 1 ? c.names[1] : "",
                          c.names.size() > 2 ? c.names[2] : "");
@@ -205,7 +201,7 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
     EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
 
-    practice.biColourAllowed = false;
+    practice.mcu.biColour = false;
     PrescribeTreatment again(catalogueDialog(), practice.setup, false);
     again.open();
     Practice::choose(again, "Dual Colour Wound Care", "Acute Wounds", "Abrasion");
@@ -261,7 +257,7 @@ int headIndexOf(const PrescribeTreatment& s, const std::string& shortName) {
 
 TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     Practice practice;
-    practice.mcu.portOpen = [] { return true; };
+    practice.mcu.open = true;
     practice.givePatientPrescription();
     PrescribeTreatment s(catalogueDialog(), practice.setup, false);
     s.open();

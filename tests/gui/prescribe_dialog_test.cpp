@@ -21,12 +21,11 @@
 #include "catalogue/gui/prescribe_dialog.h"
 #include "catalogue/gui/substitution_progress.h"
 #include "delivery/delivery_setup.h"
-#include "delivery/mcu_channel.h"
+#include "delivery/delivery_hooks.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
 #include "patients/history_file.h"
@@ -42,6 +41,7 @@
 #include "shell/control_states.h"
 #include "shell/exit_path.h"
 #include "shell/startup_state.h"
+#include "support/recording_link.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -76,8 +76,6 @@ struct Practice {
         for (auto& p : prescriptionSlots()) p = {};
         setCurrentSlotIndex(0);
         hooks.setup.mcu = &mcu;
-        mcu.writeRead = [this](const std::string& c) { frames.push_back(c); };
-        mcu.biColourAllowed = [] { return true; };
         hooks.setup.patientSelected = [] { return false; };
     }
     ~Practice() {
@@ -87,9 +85,8 @@ struct Practice {
     }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    McuAccess mcu;
+    test::RecordingLink mcu;
     gui::PrescribeHooks hooks;
-    std::vector<std::string> frames;
 };
 
 QListWidget* list(QWidget& d, int id) {
@@ -133,7 +130,7 @@ TEST(PrescribeDialog, ListsEnableAcceptAndANewARestoresThePrescription) {
 
     gui::PrescribeDialog d(practice.hooks, false, nullptr);
     EXPECT_EQ(d.windowTitle(), "Prescribe Treatment");
-    EXPECT_EQ(practice.frames, std::vector<std::string>{"LH"});
+    EXPECT_EQ(practice.mcu.frames, std::vector<std::string>{"LH"});
     EXPECT_EQ(list(d, kListA)->count(), 4);
     EXPECT_FALSE(list(d, kListB)->isEnabled());
     EXPECT_FALSE(button(d, 1)->isEnabled());
@@ -335,9 +332,8 @@ public:
 class PrescribeOnTheMcu : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMcuLink();
-        clearReplyHandlers();
         resetExitPath();
+        link.setLinkLostListener([] { onMcuLinkLost(); });
         mainControls().reset();
         treatmentStatus().reset();
         forgetTreatmentSent();
@@ -357,19 +353,19 @@ protected:
         ASSERT_TRUE(sim.start());
         writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
         writeIni(ini::Port, "COM1");
-        SelectMcuPort();
-        ASSERT_TRUE(mcuPortOpen());
-        connectPrescriptionToMcu();
-        installDelivery();
+        link.selectPort();
+        ASSERT_TRUE(link.portOpen());
+        connectPrescriptionToMcu(link);
+        installDelivery(link);
         greetMcu();
-        hooks.setup.mcu = &mcuAccess();
+        hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
         hooks.setup.accepted = [] { selectPrescription(); };
     }
     void TearDown() override {
-        resetMcuLink();
-        clearReplyHandlers();
+        link.stopReader();
         resetExitPath();
+        deliveryHooks() = {};
         openPatient("");
         clearCurrentPatient(false);
         patientHooks() = {};
@@ -381,6 +377,7 @@ protected:
     Practice practice;
     NoComment comments;
     sim::McuSimulator sim;
+    SerialMcuLink link;
     gui::PrescribeHooks hooks;
 };
 
@@ -447,7 +444,7 @@ TEST_F(PrescribeOnTheMcu, OldFirmwareRefusesABiColourTreatment) {
         "Own\n\tPair\n\t\tDuo\n\t\t\t1 1 2\n\t\t\t\n"
         "\t\t\tQA-B90R 60 0 0 100 4500 4500 0 0 0 0\n\t\t\tQA-B90I 60 0 1 100 4500 4500 0 0 0 0\n");
     start("3.43");
-    ASSERT_FALSE(biColourAllowed());
+    ASSERT_FALSE(link.biColourAllowed());
     sim.clearLog();
     practice.prompter.clear();
     gui::PrescribeDialog d(hooks, false, nullptr);

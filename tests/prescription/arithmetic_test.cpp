@@ -71,8 +71,8 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     test::SampleHeads heads;
     heads.runState = 1;
     bool probed = false;
-    mcuAccess().writeRts = [&] { probed = true; };
-    mcuAccess().writeRead = [&](const std::string& c) {
+    heads.link.onProbe = [&] { probed = true; };
+    heads.link.onCommand = [&](const std::string& c) {
         heads.sent.push_back(c);
         if (c == "CR") onCalculationReply(kReplyCalculation, "09 2AAAAA");
     };
