@@ -1,10 +1,10 @@
 #include "app/prescribe_command.h"
 
 #include "delivery/run_control.h"
+#include "mcu/mcu_link.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/history_logging.h"
 #include "patients/patient_index.h"
-#include "mcu/mcu_link.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
 
