@@ -7,6 +7,7 @@
 #include "delivery/treatment_status.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
+#include "prescription/patient_factor.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/string_table.h"
@@ -61,9 +62,7 @@ void SendStepParameters(Prescription& prescription, std::size_t index) {
     TreatmentStep& step = prescription.steps[index];
     const TreatmentStep* next =
         index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
-    // Kept to 16 bits, as the MCU takes it.
-    const auto duration =
-        static_cast<std::uint16_t>(static_cast<long>(factorPercent()) * step.durationSeconds / 100);
+    const std::uint16_t duration = scaledDuration(step.durationSeconds, factorPercent());
 
     // The MCU knows one head of the red laser probe family.
     replaceQxR160(step.headName);

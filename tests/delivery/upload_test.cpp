@@ -3,6 +3,7 @@
 #include "delivery/treatment_upload.h"
 #include "delivery_fixture.h"
 #include "patients/patient_index.h"
+#include "shell/app_ini.h"
 #include "shell/control_states.h"
 
 using namespace kelvora;
@@ -94,6 +95,34 @@ TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
     EXPECT_EQ(link.frames[2], "HSQX-R 40 - Re~");
     EXPECT_EQ(link.frames[3], "DU0112");
     EXPECT_EQ(currentPrescription().steps[0].headName, "QX-R 40 - Red Laser");
+}
+
+// The factor comes from settings a person edits: a damaged one must never wrap the MCU's 16-bit
+// duration (it used to send 60000 s doubled as 54464 s, and a negative factor as 5536 s).
+TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
+    struct Case {
+        const char *senior, *african, *endomorph, *frame;
+    } const cases[] = {
+        {"200", "100", "100", "DU109215"}, // 120000 s: the field's 65535 s
+        {"abc", "50", "50", "DU1000"},     // -100 %: at least 1 %, so 600 s
+        {"100", "100", "100", "DU100000"},
+    };
+    PatientIndexEntry& patient = currentPatient();
+    patient.setName("Senior African Endomorph");
+    patient.setCode("P1");
+    patient.setAge(2);
+    patient.setComplexion(2);
+    patient.setBuild(2);
+    for (const Case& c : cases) {
+        writeIniString(ini::Senior.section, ini::Senior.key, c.senior);
+        writeIniString(ini::African.section, ini::African.key, c.african);
+        writeIniString(ini::Endomorph.section, ini::Endomorph.key, c.endomorph);
+        channel.frames.clear();
+        usePrescription("A - B - C", {step("QX-I80", 60000)});
+        SendTreatment();
+        ASSERT_GT(channel.frames.size(), 3u);
+        EXPECT_EQ(channel.frames[3], c.frame) << c.senior;
+    }
 }
 
 TEST_F(Upload, WithoutAPatientNoFactorApplies) {
