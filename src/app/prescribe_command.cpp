@@ -10,8 +10,9 @@
 
 namespace kelvora {
 
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu) {
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, gui::TutorHook tutor) {
     gui::PrescribeHooks hooks;
+    hooks.tutor = std::move(tutor);
     hooks.setup.mcu = &mcu;
     hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
     // The new prescription is sent as a prescription chosen from the history is.

@@ -87,7 +87,7 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
         saveDialogPosition(this);
         QDialog::reject();
     });
-    connect(help, &QPushButton::clicked, this, [this] { openTutorPage(tutor_, this, kEditNamesHelpPage); });
+    connect(help, &QPushButton::clicked, this, [this] { showTutorPage(tutor_, this, kEditNamesHelpPage); });
     adjustSize();
     placeDialog(this);
     boxes_[level]->setFocus();

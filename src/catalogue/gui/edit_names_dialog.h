@@ -2,7 +2,7 @@
 #include <QDialog>
 
 #include "catalogue/custom_treatments.h"
-#include "catalogue/gui/tutor_page.h"
+#include "shell/gui/tutor_hook.h"
 
 class QLabel;
 class QLineEdit;

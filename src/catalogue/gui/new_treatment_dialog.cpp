@@ -63,7 +63,7 @@ NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor,
     connect(add_, &QPushButton::clicked, this, &NewTreatmentDialog::onAdd);
     connect(doNotAdd, &QPushButton::clicked, this, &NewTreatmentDialog::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { openTutorPage(tutor_, this, kNewTreatmentHelpPage); });
+            [this] { showTutorPage(tutor_, this, kNewTreatmentHelpPage); });
     setTabOrder(boxes_[0], boxes_[1]);
     setTabOrder(boxes_[1], boxes_[2]);
     setTabOrder(boxes_[2], add_);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "catalogue/gui/tutor_page.h"
+#include "shell/gui/tutor_hook.h"
 
 class QLineEdit;
 class QPushButton;

@@ -142,9 +142,9 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
     connect(customize_, &QPushButton::clicked, this, &PrescribeDialog::onCustomize);
     connect(editDelete_, &QPushButton::clicked, this, &PrescribeDialog::onEditDelete);
     connect(info_, &QPushButton::clicked, this,
-            [this] { openTutorPage(hooks_.tutor, this, currentPrescription().tutorLink); });
+            [this] { showTutorPage(hooks_.tutor, this, currentPrescription().tutorLink); });
     connect(help, &QPushButton::clicked, this,
-            [this] { openTutorPage(hooks_.tutor, this, kPrescribeHelpPage); });
+            [this] { showTutorPage(hooks_.tutor, this, kPrescribeHelpPage); });
 
     QWidget* order[] = {lists_[0], lists_[1], lists_[2],  heads_,      biColour_, arrays_,
                         accept_,   reject,    customize_, editDelete_, info_,     help};

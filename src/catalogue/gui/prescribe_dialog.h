@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "catalogue/gui/tutor_page.h"
+#include "shell/gui/tutor_hook.h"
 #include "catalogue/prescribe_treatment.h"
 
 class QComboBox;

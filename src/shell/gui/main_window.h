@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "shell/gui/tutor_hook.h"
+
 namespace kelvora::gui {
 
 class Panel;
@@ -32,6 +34,9 @@ public:
 
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
+
+    // The help viewer behind "&INFO" and "&HELP".
+    void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
 
     // Runs the exit path once and ends the event loop.
     void exitProgram();
@@ -65,6 +70,7 @@ private:
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
+    TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };
