@@ -83,7 +83,7 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     const Prescription& p = currentPrescription();
     ASSERT_EQ(p.steps.size(), 2u);
     EXPECT_EQ(p.steps[0].headName, "QA-I120");
-    EXPECT_EQ(p.tutorLink, "tutor\\kelvora\\knee_oa.tut");
+    EXPECT_EQ(p.tutorLink, "kelvora\\knee_oa.tut");
     ASSERT_GE(s.headIndex(), 0);
     std::string shown = s.headNames()[static_cast<std::size_t>(s.headIndex())];
     normaliseHeadName(shown);

@@ -419,7 +419,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     const char* const payloads[] = {"Musculoskeletal",
                                     "Knee",
                                     "Osteoarthritis",
-                                    "tutor\\kelvora\\knee_oa.tut",
+                                    "kelvora\\knee_oa.tut",
                                     "\t\t\tQA-I120 180 0 1 80 9600 9600 0 0 0 0",
                                     "\t\t\tQX-I200 60 0 1 100 2000 2000 0 0 0 0"};
     for (int i = 0; i < 6; ++i) {

@@ -2,8 +2,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "shell/gui/tutor_hook.h"
 #include "catalogue/prescribe_treatment.h"
+#include "shell/gui/tutor_hook.h"
 
 class QComboBox;
 class QLabel;
