@@ -9,6 +9,7 @@
 
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
+#include "app/prescribe_command.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -73,6 +74,7 @@ int run(Program& program) {
     installDelivery(mcu);
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
+    const gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
 
     PrinterSelection& printers = program.printers;
 
@@ -88,11 +90,15 @@ int run(Program& program) {
     };
     gui::HistoryViewHooks& historyHooks = program.history;
     historyHooks.help = tutor;
-    creation.buildPanels = [&tutor, &historyHooks](gui::MainWindow& w) {
+    creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
-        mainView().command = [command, &historyHooks, &w](int id) {
+        mainView().command = [command, &historyHooks, &prescribeHooks, &w](int id) {
+            if (id == kPrescribe) {
+                prescribeTreatment(w, prescribeHooks);
+                return;
+            }
             if (id == kPatientHistory) {
                 gui::HistoryDialog d(historyHooks, &w);
                 gui::openModal(d);
@@ -136,11 +142,8 @@ int run(Program& program) {
     };
     mcu.setFatalExitRequest([&window] { window.exitProgram(); });
 
-    // The Prescribe Treatment dialog's pick mode is not in this version yet.
-    gui::PickTreatment pickTreatment = [](QWidget* parent, int&) {
-        QMessageBox::information(parent, gui::qstring(1), gui::qstring(900));
-        return false;
-    };
+    // Treatments for the download list are picked in the Prescribe Treatment dialog.
+    gui::PickTreatment pickTreatment = gui::pickTreatmentEntry(prescribeHooks);
     window.setDownloadCommand([&window, &mcu, &pickTreatment] {
         DownloadSession session(mcu);
         gui::runDownloadDialog(session, pickTreatment, &window);

@@ -1,0 +1,30 @@
+#include "app/prescribe_command.h"
+
+#include "delivery/run_control.h"
+#include "mcu/mcu_link.h"
+#include "patients/gui/patient_commands.h"
+#include "patients/history_logging.h"
+#include "patients/patient_index.h"
+#include "shell/gui/main_window.h"
+#include "shell/main_view.h"
+
+namespace kelvora {
+
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, gui::TutorHook tutor) {
+    gui::PrescribeHooks hooks;
+    hooks.tutor = std::move(tutor);
+    hooks.setup.mcu = &mcu;
+    hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
+    // The new prescription is sent as a prescription chosen from the history is.
+    hooks.setup.accepted = [] { selectPrescription(); };
+    return hooks;
+}
+
+void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks) {
+    if (gui::runPrescribeTreatment(&window, hooks) == 1) logPrescription(true);
+    refreshTreatmentButtons();
+    gui::refreshPatientControls();
+    refreshMainView();
+}
+
+} // namespace kelvora
