@@ -10,9 +10,12 @@
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
+#include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
+#include "shell/control_states.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/qt_prompter.h"
@@ -38,10 +41,16 @@ int main(int argc, char** argv) {
     setStartupInProgress(true);
     IniPath();
 
+    HeadParameterReplies headParameterReplies;
+    gui::PrescriptionDialogHooks prescriptionDialogs;
+    prescriptionDialogs.mcu = &mcuAccess();
+    prescriptionDialogs.replies = &headParameterReplies;
+
     gui::MainWindow::Creation creation;
-    creation.openMcu = [](gui::MainWindow&) {
+    creation.openMcu = [&headParameterReplies](gui::MainWindow&) {
         SelectMcuPort();
         connectPrescriptionToMcu();
+        connectHeadParameterReplies(headParameterReplies);
     };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
@@ -61,6 +70,10 @@ int main(int argc, char** argv) {
     };
     gui::MainWindow window(creation);
     prompter.setMainWindow(&window);
+    // Until the configuration dialog exists, CONFIG opens the Professional Unit Configuration.
+    window.setCommandHandler(kCmdConfig, [&window, &prescriptionDialogs] {
+        gui::runProfessionalUnitConfiguration(&window, prescriptionDialogs);
+    });
 
     gui::DialogCommentPrompter commentPrompter(&window);
     setCommentPrompter(&commentPrompter);

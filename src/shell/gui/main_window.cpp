@@ -173,7 +173,15 @@ void MainWindow::createAccelerators() {
     }
 }
 
+void MainWindow::setCommandHandler(int id, std::function<void()> handler) {
+    commandHandlers_[id] = std::move(handler);
+}
+
 void MainWindow::onCommand(int id) {
+    if (const auto it = commandHandlers_.find(id); it != commandHandlers_.end() && it->second) {
+        it->second();
+        return;
+    }
     switch (id) {
     case kCmdExit:
         close();

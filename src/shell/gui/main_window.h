@@ -37,6 +37,9 @@ public:
     // Runs the exit path once and ends the event loop.
     void exitProgram();
 
+    // Gives a command button (160-165) its work; without one the button says it is not available.
+    void setCommandHandler(int id, std::function<void()> handler);
+
     // Redraws the patient and prescription details and the slot buttons.
     void refreshDetails();
     DetailsView* patientDetails() const { return patientDetails_; }
@@ -60,6 +63,7 @@ private:
     void onCommand(int id);
 
     std::map<int, QWidget*> controls_;
+    std::map<int, std::function<void()>> commandHandlers_;
     Panel* treatment_ = nullptr;
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
