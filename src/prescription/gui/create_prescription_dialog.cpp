@@ -38,6 +38,7 @@ QLabel* valueLabel(int id, QWidget* parent, const QString& accessibleName) {
     l->setObjectName(QString::number(id));
     l->setAccessibleName(accessibleName);
     l->setMinimumWidth(72);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::StyledPanel);
     return l;
@@ -75,7 +76,7 @@ CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, b
         spins_[kPercent]->setFocus();
         spins_[kPercent]->edit()->selectAll();
     }
-    adjustSize();
+    fitLargestLayout();
     placeDialog(this);
 }
 
@@ -127,7 +128,7 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
     }
     stepSpin_ = new FieldSpin(1528, 1540, box);
     stepSpin_->edit()->setReadOnly(true);
-    stepSpin_->setMinimumWidth(64);
+    stepSpin_->setFixedWidth(72);
     stepSpin_->setStepRule([this](const QString& text, bool up) {
         return qtext(spinText(SpinKind::StepViewed, 0, cptext(text), up, form_.stepCount()));
     });
@@ -139,7 +140,7 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
     auto* stepLabel = new QLabel("Step &viewed:", box);
     stepLabel->setBuddy(stepSpin_);
     grid->addWidget(stepLabel, 0, 3);
-    grid->addWidget(stepSpin_, 0, 4);
+    grid->addWidget(stepSpin_, 0, 4, Qt::AlignLeft);
 
     heads_ = new QComboBox(box);
     heads_->setObjectName("1514");
@@ -243,6 +244,7 @@ QWidget* CreatePrescriptionDialog::buildStepFields() {
         ++r;
     }
     grid->setColumnStretch(4, 1);
+    grid->setRowStretch(r, 1);
     return box;
 }
 
@@ -414,6 +416,22 @@ void CreatePrescriptionDialog::refresh() {
     accept_->setEnabled(form_.acceptEnabled());
     layoutMode();
     writing_ = false;
+}
+
+void CreatePrescriptionDialog::fitLargestLayout() {
+    // Sized once for the modulation layout, the tallest, so that changing the mode never moves
+    // the buttons or pushes the dialog off the screen.
+    const bool pauseShown = pause_->isVisibleTo(this);
+    for (int id : {1541, 1516, 1544, 1542, 1545, 1543, 1546}) statics_[id]->setVisible(true);
+    spins_[kTimingA]->setVisible(true);
+    spins_[kTimingB]->setVisible(true);
+    waveformGroup_->setVisible(true);
+    displayGroup_->setVisible(true);
+    pause_->setVisible(true);
+    adjustSize();
+    setMinimumSize(size());
+    pause_->setVisible(pauseShown);
+    layoutMode();
 }
 
 void CreatePrescriptionDialog::layoutMode() {

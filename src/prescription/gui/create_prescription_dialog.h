@@ -36,6 +36,7 @@ private:
     FieldSpin* addSpin(int editId, int spinId, const std::function<QString(const QString&, bool)>& rule);
     void refresh();
     void layoutMode();
+    void fitLargestLayout();
     void showOnlySpin(FieldSpin* spin);
     void hideParameterSpins();
     void applyHeaderFields();

@@ -105,7 +105,9 @@ HeadDetailsDialog::HeadDetailsDialog(const std::string& headName, const Prescrip
 
 void HeadDetailsDialog::refresh() {
     for (auto& [id, label] : fields_) label->setText(qtext(form_.field(id)));
+    // The spin shows the number itself when there is more than one source.
     source_->setVisible(form_.sourceSpinVisible());
+    fields_[1808]->setVisible(!form_.sourceSpinVisible());
 }
 
 } // namespace kelvora::gui

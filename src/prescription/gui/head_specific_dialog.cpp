@@ -133,7 +133,7 @@ void HeadSpecificDialog::start() {
 
 void HeadSpecificDialog::showValue(int p) {
     writing_ = true;
-    const bool known = form_.known(p);
+    const bool known = form_.known(p) && form_.applies(p);
     const QString text = known ? QString::number(form_.value(p)) : QString();
     if (edits_[p]->text() != text) {
         const int cursor = edits_[p]->cursorPosition();
@@ -141,8 +141,8 @@ void HeadSpecificDialog::showValue(int p) {
         edits_[p]->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
     }
     if (known) bars_[p]->setValue(form_.value(p));
-    edits_[p]->setEnabled(known && form_.applies(p));
-    bars_[p]->setEnabled(known && form_.applies(p));
+    edits_[p]->setEnabled(known);
+    bars_[p]->setEnabled(known);
     accept_->setEnabled(form_.acceptEnabled());
     writing_ = false;
 }

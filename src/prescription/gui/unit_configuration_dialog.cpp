@@ -39,6 +39,7 @@ UnitConfigurationDialog::UnitConfigurationDialog(McuAccess& mcu, const Prescript
     const auto button = [this, right](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
+        b->setMinimumWidth(b->sizeHint().width() + 24);
         right->addWidget(b);
         return b;
     };
