@@ -110,9 +110,9 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
         const char* unit;
         SpinKind kind;
     };
-    const Row rows[] = {{kRepeat, "&Repeat treatment every:", "days", SpinKind::RepeatDays},
+    const Row rows[] = {{kRepeat, "Repeat treatment e&very:", "days", SpinKind::RepeatDays},
                         {kRecommended, "&Treatments recommended:", "", SpinKind::Recommended},
-                        {kSteps, "Number of &steps:", "", SpinKind::StepCount}};
+                        {kSteps, "Num&ber of steps:", "", SpinKind::StepCount}};
     int r = 0;
     for (const Row& row : rows) {
         FieldSpin* spin = addSpin(row.id, row.id + kSpinOffset, simple(row.kind));
@@ -137,7 +137,7 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
         form_.viewStep(parseFixed(cptext(stepSpin_->edit()->text()), 0));
         refresh();
     });
-    auto* stepLabel = new QLabel("Step &viewed:", box);
+    auto* stepLabel = new QLabel("Step vie&wed:", box);
     stepLabel->setBuddy(stepSpin_);
     grid->addWidget(stepLabel, 0, 3);
     grid->addWidget(stepSpin_, 0, 4, Qt::AlignLeft);
@@ -146,7 +146,7 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
     heads_->setObjectName("1514");
     heads_->setMinimumContentsLength(24);
     heads_->setEnabled(form_.creating());
-    auto* headLabel = new QLabel("&Head type:", box);
+    auto* headLabel = new QLabel("Hea&d type:", box);
     headLabel->setBuddy(heads_);
     grid->addWidget(headLabel, 1, 3);
     grid->addWidget(heads_, 1, 4);
@@ -155,7 +155,7 @@ QWidget* CreatePrescriptionDialog::buildHeader() {
         form_.setHead(cptext(heads_->itemText(index)));
         refresh();
     });
-    auto* details = new QPushButton("Head &details...", box);
+    auto* details = new QPushButton("Head deta&ils...", box);
     details->setObjectName("1530");
     connect(details, &QPushButton::clicked, this, [this] {
         runHeadDetails(this, form_.working().steps[static_cast<std::size_t>(form_.viewedStep() - 1)].headName,
@@ -208,7 +208,7 @@ QWidget* CreatePrescriptionDialog::buildStepFields() {
     staticRow(1541, "Peak power:", 1516, "mW", 1544);
     spinRow(kPercent, "&Percent power:", "%", SpinKind::Percent, kEditedPercent);
     staticRow(0, "Spot size/area:", 1517, "cm²", 0);
-    spinRow(kPowerDensity, "Power dens&ity:", "mW/cm²", SpinKind::PowerDensity, kEditedPowerDensity);
+    spinRow(kPowerDensity, "Power de&nsity:", "mW/cm²", SpinKind::PowerDensity, kEditedPowerDensity);
     FieldSpin* duration = spinRow(kDuration, "D&uration:", "s", SpinKind::Duration, kEditedDuration);
     Q_UNUSED(duration);
     auto* minutes = valueLabel(4045, box, "Duration in minutes and seconds");
@@ -255,7 +255,7 @@ QWidget* CreatePrescriptionDialog::buildModes() {
 
     auto* modeBox = new QGroupBox(" Mode ", column);
     auto* modeGrid = new QGridLayout(modeBox);
-    const char* modeTexts[3] = {"C&ontinuous wave", "&Modulation", "P&ulsed"};
+    const char* modeTexts[3] = {"C&ontinuous wave", "&Modulation", "Pul&sed"};
     auto* modeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         modes_[i] = new QRadioButton(modeTexts[i], modeBox);
@@ -280,7 +280,7 @@ QWidget* CreatePrescriptionDialog::buildModes() {
     waveformGroup_ = new QGroupBox(" Waveform ", column);
     waveformGroup_->setObjectName("1547");
     auto* waveGrid = new QGridLayout(waveformGroup_);
-    const char* waveTexts[3] = {"S&ine wave", "S&quare wave", "T&riangle wave"};
+    const char* waveTexts[3] = {"&Sine wave", "S&quare wave", "Trian&gle wave"};
     auto* waveGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         waveforms_[i] = new QRadioButton(waveTexts[i], waveformGroup_);
@@ -305,7 +305,7 @@ QWidget* CreatePrescriptionDialog::buildModes() {
     displayGroup_ = new QGroupBox(" Display ", column);
     displayGroup_->setObjectName("4065");
     auto* displayBox = new QVBoxLayout(displayGroup_);
-    const char* displayTexts[3] = {"Time On/Time O&ff", "&Frequency/Duty Cycle", "Pulse &Width/Rep. Rate"};
+    const char* displayTexts[3] = {"Time On/Time O&ff", "Frequency/Dut&y Cycle", "Pu&lse Width/Rep. Rate"};
     auto* displayButtons = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         displayModes_[i] = new QRadioButton(displayTexts[i], displayGroup_);
@@ -320,7 +320,7 @@ QWidget* CreatePrescriptionDialog::buildModes() {
     });
     v->addWidget(displayGroup_);
 
-    pause_ = new QCheckBox("P&ause automatically after this step", column);
+    pause_ = new QCheckBox("Pause a&utomatically after this step", column);
     pause_->setObjectName("4102");
     connect(pause_, &QCheckBox::toggled, this, [this](bool on) {
         if (writing_) return;

@@ -29,7 +29,7 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {" Voltage Monitor ", 0, {kVoltageHigh, kVoltageLow}, {"&High:", "&Low:"}},
+    {" Voltage Monitor ", 0, {kVoltageHigh, kVoltageLow}, {"Hi&gh:", "&Low:"}},
     {" Current Load ", 0, {kCurrentHot, kCurrentCold}, {"H&ot:", "&Cold:"}},
     {" Optical Monitor ", 0, {kOpticalMonitor, -1}, {"&Monitor:", ""}},
     {"", 4282, {kAmbientLight, -1}, {"&Value:", ""}},

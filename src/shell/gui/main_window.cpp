@@ -173,15 +173,8 @@ void MainWindow::createAccelerators() {
     }
 }
 
-void MainWindow::setCommandHandler(int id, std::function<void()> handler) {
-    commandHandlers_[id] = std::move(handler);
-}
-
 void MainWindow::onCommand(int id) {
-    if (const auto it = commandHandlers_.find(id); it != commandHandlers_.end() && it->second) {
-        it->second();
-        return;
-    }
+    if (const auto it = handlers_.find(id); it != handlers_.end() && it->second) return it->second();
     switch (id) {
     case kCmdExit:
         close();

@@ -34,11 +34,11 @@ public:
     // Brings a widget with a control id under the control-state rules.
     void track(QWidget* control, int id);
 
+    // What a top-row command button does, when a subsystem offers it (replaces "not available").
+    void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+
     // Runs the exit path once and ends the event loop.
     void exitProgram();
-
-    // Gives a command button (160-165) its work; without one the button says it is not available.
-    void setCommandHandler(int id, std::function<void()> handler);
 
     // Redraws the patient and prescription details and the slot buttons.
     void refreshDetails();
@@ -63,7 +63,7 @@ private:
     void onCommand(int id);
 
     std::map<int, QWidget*> controls_;
-    std::map<int, std::function<void()>> commandHandlers_;
+    std::map<int, std::function<void()>> handlers_;
     Panel* treatment_ = nullptr;
     Panel* patient_ = nullptr;
     Panel* prescription_ = nullptr;
