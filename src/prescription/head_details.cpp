@@ -24,7 +24,8 @@ std::string otherColourRecord(const std::string& shortName) {
     for (int i = 0; i < headCatalogue().count(); ++i) {
         std::string n = headCatalogue().slots[static_cast<std::size_t>(i)].name;
         normaliseHeadName(n);
-        if (n != shortName && modelCode(n) == base && n.size() == shortName.size() && n.back() != last) return n;
+        if (n != shortName && modelCode(n) == base && n.size() == shortName.size() && n.back() != last)
+            return n;
     }
     return {};
 }
@@ -68,7 +69,8 @@ void HeadDetailsForm::select(const std::string& name) {
     fields_[1806] = trimmed(formatFixed(s.effectiveArea, 2));
     fields_[1807] = s.effectiveArea == 0
                         ? std::string()
-                        : trimmed(formatFixed(static_cast<std::int64_t>(s.totalOpticalPower) * 1000 / s.effectiveArea, 1));
+                        : trimmed(formatFixed(
+                              static_cast<std::int64_t>(s.totalOpticalPower) * 1000 / s.effectiveArea, 1));
     fields_[1808] = std::to_string(source_);
     if (const auto& src = s.source) {
         fields_[1810] = std::to_string(src->deviceCount);

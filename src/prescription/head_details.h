@@ -21,8 +21,8 @@ public:
 
 private:
     void select(const std::string& name);
-    std::string first_;  // short name of the head opened
-    std::string other_;  // short name of its other colour record, "" when there is none
+    std::string first_; // short name of the head opened
+    std::string other_; // short name of its other colour record, "" when there is none
     std::map<int, std::string> fields_;
     int source_ = 1;
     int sourceCount_ = 1;

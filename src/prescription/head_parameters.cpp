@@ -44,7 +44,8 @@ std::string firstWord(const std::string& text) {
 
 // A line cut before any alphabetic character after the model code, without its line end.
 std::string withoutRemark(const std::string& line) {
-    const auto it = std::find_if(line.begin() + static_cast<long>(std::min(kRemarkFrom, line.size())), line.end(), isAlpha);
+    const auto it = std::find_if(line.begin() + static_cast<long>(std::min(kRemarkFrom, line.size())),
+                                 line.end(), isAlpha);
     return std::string(line.begin(), it);
 }
 
@@ -91,7 +92,8 @@ HeadParameterList parseParameterReply(const std::string& text, bool laserDiode) 
     return out;
 }
 
-std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText, const std::string& modelCode) {
+std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText,
+                                                       const std::string& modelCode) {
     LineReader lines(fileText);
     std::string line;
     while (lines.next(line, kDefaultsLineMax)) {
@@ -114,9 +116,8 @@ std::vector<std::string> defaultParameterCommands(const std::string& fileText) {
         std::string cut = withoutRemark(line);
         // Only printable text goes on the wire: a stray control character would end or split
         // the frame.
-        if (std::any_of(cut.begin(), cut.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 0x20 && c != '\t';
-            }))
+        if (std::any_of(cut.begin(), cut.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }))
             continue;
         while (!cut.empty() && isBlank(cut.back())) cut.pop_back();
         out.push_back("HC" + cut);

@@ -56,7 +56,8 @@ std::string headParameterCommand(const std::string& modelCode, const HeadParamet
 HeadParameterList parseParameterReply(const std::string& text, bool laserDiode);
 // The defaults of `modelCode` in the text of "headparm.def" (all ten, a trailing word ignored);
 // nullopt when the model has no line.
-std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText, const std::string& modelCode);
+std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText,
+                                                       const std::string& modelCode);
 // The "HC" commands that reset every head listed in "headparm.def" to its defaults.
 std::vector<std::string> defaultParameterCommands(const std::string& fileText);
 

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kReplyCodes = 6;
 // The single-value replies by id (1..5).
-constexpr int kSingleReply[kReplyCodes] = {-1, kAmbientLight, kOnThreshold, kOffThreshold, kCurrentCold,
-                                           kOpticalMonitor};
+constexpr int kSingleReply[kReplyCodes] = {-1,           kAmbientLight,  kOnThreshold, kOffThreshold,
+                                           kCurrentCold, kOpticalMonitor};
 
 } // namespace
 
@@ -112,7 +112,8 @@ void HeadSpecificForm::notify() {
 
 void connectHeadParameterReplies(HeadParameterReplies& replies) {
     for (const char* code : {"AL", "LN", "LF", "IN", "OI", "HC"})
-        registerReplyHandler(code, [&replies](int id, const std::string& text) { replies.dispatch(id, text); });
+        registerReplyHandler(code,
+                             [&replies](int id, const std::string& text) { replies.dispatch(id, text); });
 }
 
 } // namespace kelvora

@@ -118,12 +118,14 @@ void PrescriptionForm::showStep(int number) {
 }
 
 void PrescriptionForm::setRepeatDays(std::int64_t days) {
-    if (creating_) work_.repeatDays = static_cast<std::uint16_t>(std::clamp<std::int64_t>(days, 1, kMaxRepeatDays));
+    if (creating_)
+        work_.repeatDays = static_cast<std::uint16_t>(std::clamp<std::int64_t>(days, 1, kMaxRepeatDays));
 }
 
 void PrescriptionForm::setRecommended(std::int64_t count) {
     if (creating_)
-        work_.recommendedCount = static_cast<std::uint16_t>(std::clamp<std::int64_t>(count, 1, kMaxRecommended));
+        work_.recommendedCount =
+            static_cast<std::uint16_t>(std::clamp<std::int64_t>(count, 1, kMaxRecommended));
 }
 
 void PrescriptionForm::setStepCount(std::int64_t count) {
@@ -253,20 +255,23 @@ void PrescriptionForm::calculate(const StepFieldTexts& texts) {
             return (edited_ & bit) && hasDigit(text);
         };
         StepEdit e;
-        if (entered(kEditedPowerDensity, texts.powerDensity)) e.powerDensity = parseFixed(texts.powerDensity, 1);
+        if (entered(kEditedPowerDensity, texts.powerDensity))
+            e.powerDensity = parseFixed(texts.powerDensity, 1);
         if (entered(kEditedPercent, texts.percent)) e.percentPower = parseFixed(texts.percent, 0);
         if (entered(kEditedDuration, texts.duration)) e.duration = parseFixed(texts.duration, 0);
         if (entered(kEditedEnergyDensity, texts.energyDensity))
             e.energyDensity = std::max(parseFixed(texts.energyDensity, 3), 0);
-        if ((edited_ & (kEditedTimingA | kEditedTimingB)) && hasDigit(texts.timingA) && hasDigit(texts.timingB))
+        if ((edited_ & (kEditedTimingA | kEditedTimingB)) && hasDigit(texts.timingA) &&
+            hasDigit(texts.timingB))
             e.timing = parseTimingFields(displayMode(), texts.timingA, texts.timingB);
         applyStepEdits(s, e, displayMode());
         // A duration derived from an energy density stays within the duration's own limits.
-        if (e.energyDensity && (s.durationSeconds < kMinimumDuration || s.durationSeconds > kMaximumDuration)) {
+        if (e.energyDensity &&
+            (s.durationSeconds < kMinimumDuration || s.durationSeconds > kMaximumDuration)) {
             s.durationSeconds = static_cast<std::uint16_t>(
                 std::clamp<int>(s.durationSeconds, kMinimumDuration, kMaximumDuration));
-            s.energyDensity = static_cast<std::int32_t>(static_cast<std::int64_t>(s.powerDensity) *
-                                                        s.durationSeconds / 10);
+            s.energyDensity =
+                static_cast<std::int32_t>(static_cast<std::int64_t>(s.powerDensity) * s.durationSeconds / 10);
         }
     }
     edited_ = 0;

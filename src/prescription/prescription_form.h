@@ -62,7 +62,8 @@ public:
 
     // `creating` clear: view only. `biColourFeatures` is the "ebc" preference. The form works on a
     // copy of `prescription`; accept() writes it back.
-    PrescriptionForm(Prescription& prescription, bool creating, StepAppender appendStep, bool biColourFeatures);
+    PrescriptionForm(Prescription& prescription, bool creating, StepAppender appendStep,
+                     bool biColourFeatures);
     ~PrescriptionForm();
     PrescriptionForm(const PrescriptionForm&) = delete;
     PrescriptionForm& operator=(const PrescriptionForm&) = delete;

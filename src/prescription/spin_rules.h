@@ -25,7 +25,8 @@ inline constexpr int kMaxSteps = 24;
 
 // The value after one press (`up` increases). `mode` is the step's light mode; `stepCount` bounds
 // the step viewed.
-std::int64_t spinValue(SpinKind kind, std::uint32_t mode, std::int64_t value, bool up, int stepCount = kMaxSteps);
+std::int64_t spinValue(SpinKind kind, std::uint32_t mode, std::int64_t value, bool up,
+                       int stepCount = kMaxSteps);
 
 // Decimals of the field's text.
 unsigned spinDecimals(SpinKind kind);
@@ -33,6 +34,7 @@ unsigned spinDecimals(SpinKind kind);
 SpinKind timingKind(int displayMode, bool fieldB);
 
 // The field's text after one press: read, changed, written back in the field's form.
-std::string spinText(SpinKind kind, std::uint32_t mode, const std::string& text, bool up, int stepCount = kMaxSteps);
+std::string spinText(SpinKind kind, std::uint32_t mode, const std::string& text, bool up,
+                     int stepCount = kMaxSteps);
 
 } // namespace kelvora

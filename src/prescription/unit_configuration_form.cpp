@@ -36,7 +36,8 @@ bool UnitConfigurationForm::displayDataEnabled() const {
 }
 
 bool UnitConfigurationForm::setAllDefaults() {
-    if (showMessage(LoadString(50), "Warning", MessageIcon::Warning, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (showMessage(LoadString(50), "Warning", MessageIcon::Warning, MessageButtons::YesNo) !=
+        MessageAnswer::Yes)
         return false;
     std::string text;
     if (!readTextFile(defaultsFile_, text)) return false;
@@ -48,7 +49,8 @@ bool UnitConfigurationForm::setAllDefaults() {
 }
 
 bool UnitConfigurationForm::clearControllerMemory() {
-    if (showMessage(LoadString(44), "Warning", MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (showMessage(LoadString(44), "Warning", MessageIcon::Question, MessageButtons::YesNo) !=
+        MessageAnswer::Yes)
         return false;
     send("CL");
     send("ET");

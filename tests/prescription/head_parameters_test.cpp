@@ -52,7 +52,9 @@ TEST(HeadParameterReply, FullReplySkipsWhatTheHeadHasNot) {
 // Dialog 127's rules with the sample defaults and the MCU recorded.
 class HeadSpecificTest : public ::testing::Test {
 protected:
-    HeadSpecificForm laserDiode() { return HeadSpecificForm("QX-R40", mcuAccess(), heads.dir.file("headparm.def")); }
+    HeadSpecificForm laserDiode() {
+        return HeadSpecificForm("QX-R40", mcuAccess(), heads.dir.file("headparm.def"));
+    }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
 };
@@ -79,7 +81,8 @@ TEST_F(HeadSpecificTest, ArrayHeadShowsNoThresholdDefaults) {
     form.open();
     EXPECT_EQ(form.defaultLabel(kAmbientLight), "[70]");
     EXPECT_EQ(form.defaultLabel(kOnThreshold), "[N/A]");
-    EXPECT_EQ(form.ambientGroupCaption(), " Internal Temperature Sensor Setting - Dual Colour Treatment Heads ");
+    EXPECT_EQ(form.ambientGroupCaption(),
+              " Internal Temperature Sensor Setting - Dual Colour Treatment Heads ");
     EXPECT_EQ(HeadSpecificForm("QA-R12", mcuAccess(), "").ambientGroupCaption(),
               " Ambient Light Setting - QA Series Treatment Heads ");
 }
@@ -118,7 +121,8 @@ TEST_F(HeadSpecificTest, AcceptChecksThePairsInOrder) {
         const bool accepted = form.accept();
         EXPECT_EQ(accepted, c.message.empty()) << c.message;
         if (accepted) {
-            EXPECT_EQ(heads.sent, (std::vector<std::string>{"HCQX-R40 200 100 150 050 128 255 090 040 110 200", "ET"}));
+            EXPECT_EQ(heads.sent,
+                      (std::vector<std::string>{"HCQX-R40 200 100 150 050 128 255 090 040 110 200", "ET"}));
             EXPECT_EQ(prompts.count(), 0u);
         } else {
             EXPECT_TRUE(heads.sent.empty());

@@ -50,7 +50,8 @@ protected:
     void SetUp() override { arithmetic().displayMode = 1; }
     std::unique_ptr<PrescriptionForm> open(Prescription& p, bool creating = true) {
         return std::make_unique<PrescriptionForm>(
-            p, creating, [this](Prescription& q) { ++appended, q.steps.push_back(defaultStep("QX-R40")); }, true);
+            p, creating, [this](Prescription& q) { ++appended, q.steps.push_back(defaultStep("QX-R40")); },
+            true);
     }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
@@ -213,7 +214,7 @@ TEST_F(PrescriptionFormTest, AnLedHeadInModulationIsCalculatedByTheMcu) {
     StepFieldTexts t = {"50", "", "", "", "10.00", "50"};
     form->calculate(t);
     EXPECT_EQ(heads.sent, (std::vector<std::string>{"MS1", "WF0", "FR0003E8", "DY05", "AM400000",
-                                                     "CP09 12 003C 10", "CR", "ET"}));
+                                                    "CP09 12 003C 10", "CR", "ET"}));
     EXPECT_FALSE(form->calculateEnabled());
 }
 
@@ -258,9 +259,10 @@ TEST_F(PrescriptionFormTest, PauseQuestionForDifferentHeadsSetsThePause) {
 }
 
 TEST(PauseQuestion, StepNumbersFillString260) {
-    EXPECT_EQ(pauseQuestionText(LoadString(260), 2, 3),
-              "Steps 2 and 3 use different heads.\nAutomatic pause will be added at end of step 2.\n\nIs this "
-              "alright?");
+    EXPECT_EQ(
+        pauseQuestionText(LoadString(260), 2, 3),
+        "Steps 2 and 3 use different heads.\nAutomatic pause will be added at end of step 2.\n\nIs this "
+        "alright?");
     EXPECT_EQ(pauseQuestionText("%s %d %d %d %d", 1, 2), "%s 1 2 1 %d");
 }
 

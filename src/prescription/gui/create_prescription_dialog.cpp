@@ -58,9 +58,9 @@ QString trimmedText(const std::string& text) {
 
 CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, bool creating,
                                                    const PrescriptionDialogHooks& hooks, QWidget* parent)
-    : QDialog(parent),
-      form_(prescription, creating, [](Prescription& p) { appendDefaultStep(p); },
-            readIni(ini::BiColourEnabled) != 0),
+    : QDialog(parent), form_(
+                           prescription, creating, [](Prescription& p) { appendDefaultStep(p); },
+                           readIni(ini::BiColourEnabled) != 0),
       hooks_(hooks) {
     setObjectName("119");
     setWindowTitle(creating ? QString("Create Prescription") : qstring(216));
@@ -192,15 +192,7 @@ QWidget* CreatePrescriptionDialog::buildStepFields() {
         grid->addWidget(l, r, 0);
         grid->addWidget(spin, r, 1);
         grid->addWidget(new QLabel(unit, box), r, 2);
-        const auto edited = [this, bit] {
-            if (writing_) return;
-            form_.markEdited(bit);
-            calculate_->setEnabled(form_.calculateEnabled());
-            accept_->setEnabled(form_.acceptEnabled());
-        };
-        connect(spin->edit(), &QLineEdit::textEdited, this, edited);
-        connect(spin, &FieldSpin::stepped, this, edited);
-        connect(spin, &FieldSpin::focused, this, [this, spin] { showOnlySpin(spin); });
+        wireParameterField(spin, bit);
         ++r;
         return spin;
     };
@@ -220,7 +212,8 @@ QWidget* CreatePrescriptionDialog::buildStepFields() {
         const int id = i == 0 ? kTimingA : kTimingB;
         const bool fieldB = i == 1;
         FieldSpin* spin = addSpin(id, id + kSpinOffset, [this, fieldB](const QString& text, bool up) {
-            return qtext(spinText(timingKind(form_.displayMode(), fieldB), form_.display().mode, cptext(text), up));
+            return qtext(
+                spinText(timingKind(form_.displayMode(), fieldB), form_.display().mode, cptext(text), up));
         });
         auto* label = unitLabel("", box, 1542 + i);
         label->setBuddy(spin);
@@ -231,21 +224,49 @@ QWidget* CreatePrescriptionDialog::buildStepFields() {
         grid->addWidget(unit, r, 2);
         statics_[1542 + i] = label;
         statics_[1545 + i] = unit;
-        const unsigned bit = fieldB ? kEditedTimingB : kEditedTimingA;
-        const auto edited = [this, bit] {
-            if (writing_) return;
-            form_.markEdited(bit);
-            calculate_->setEnabled(form_.calculateEnabled());
-            accept_->setEnabled(form_.acceptEnabled());
-        };
-        connect(spin->edit(), &QLineEdit::textEdited, this, edited);
-        connect(spin, &FieldSpin::stepped, this, edited);
-        connect(spin, &FieldSpin::focused, this, [this, spin] { showOnlySpin(spin); });
+        wireParameterField(spin, fieldB ? kEditedTimingB : kEditedTimingA);
         ++r;
     }
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(r, 1);
     return box;
+}
+
+void CreatePrescriptionDialog::addIconRadios(QGroupBox* box, const char* const texts[3], int firstRadio,
+                                             int firstIcon, QRadioButton* radios[3],
+                                             const std::function<void(int)>& choose) {
+    auto* grid = new QGridLayout(box);
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        radios[i] = new QRadioButton(texts[i], box);
+        radios[i]->setObjectName(QString::number(firstRadio + i));
+        radios[i]->setEnabled(form_.creating());
+        group->addButton(radios[i], i);
+        grid->addWidget(radios[i], i, 0);
+        auto* icon = new QLabel(box);
+        icon->setObjectName(QString::number(firstIcon + i));
+        icon->setPixmap(waveformIcon(firstIcon + i));
+        icon->setAccessibleName(QString(texts[i]).remove('&'));
+        grid->addWidget(icon, i, 1);
+        statics_[firstIcon + i] = icon;
+    }
+    connect(group, &QButtonGroup::idToggled, this, [this, choose](int id, bool on) {
+        if (writing_ || !on) return;
+        choose(id);
+        refresh();
+    });
+}
+
+void CreatePrescriptionDialog::wireParameterField(FieldSpin* spin, unsigned bit) {
+    const auto edited = [this, bit] {
+        if (writing_) return;
+        form_.markEdited(bit);
+        calculate_->setEnabled(form_.calculateEnabled());
+        accept_->setEnabled(form_.acceptEnabled());
+    };
+    connect(spin->edit(), &QLineEdit::textEdited, this, edited);
+    connect(spin, &FieldSpin::stepped, this, edited);
+    connect(spin, &FieldSpin::focused, this, [this, spin] { showOnlySpin(spin); });
 }
 
 QWidget* CreatePrescriptionDialog::buildModes() {
@@ -254,52 +275,15 @@ QWidget* CreatePrescriptionDialog::buildModes() {
     v->setContentsMargins(0, 0, 0, 0);
 
     auto* modeBox = new QGroupBox(" Mode ", column);
-    auto* modeGrid = new QGridLayout(modeBox);
     const char* modeTexts[3] = {"C&ontinuous wave", "&Modulation", "Pul&sed"};
-    auto* modeGroup = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
-        modes_[i] = new QRadioButton(modeTexts[i], modeBox);
-        modes_[i]->setObjectName(QString::number(1501 + i));
-        modes_[i]->setEnabled(form_.creating());
-        modeGroup->addButton(modes_[i], i);
-        modeGrid->addWidget(modes_[i], i, 0);
-        auto* icon = new QLabel(modeBox);
-        icon->setObjectName(QString::number(1504 + i));
-        icon->setPixmap(waveformIcon(1504 + i));
-        icon->setAccessibleName(QString(modeTexts[i]).remove('&'));
-        modeGrid->addWidget(icon, i, 1);
-        statics_[1504 + i] = icon;
-    }
-    connect(modeGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (writing_ || !on) return;
-        form_.setMode(static_cast<std::uint32_t>(id));
-        refresh();
-    });
+    addIconRadios(modeBox, modeTexts, 1501, 1504, modes_,
+                  [this](int i) { form_.setMode(static_cast<std::uint32_t>(i)); });
     v->addWidget(modeBox);
 
     waveformGroup_ = new QGroupBox(" Waveform ", column);
     waveformGroup_->setObjectName("1547");
-    auto* waveGrid = new QGridLayout(waveformGroup_);
     const char* waveTexts[3] = {"&Sine wave", "S&quare wave", "Trian&gle wave"};
-    auto* waveGroup = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
-        waveforms_[i] = new QRadioButton(waveTexts[i], waveformGroup_);
-        waveforms_[i]->setObjectName(QString::number(1507 + i));
-        waveforms_[i]->setEnabled(form_.creating());
-        waveGroup->addButton(waveforms_[i], i);
-        waveGrid->addWidget(waveforms_[i], i, 0);
-        auto* icon = new QLabel(waveformGroup_);
-        icon->setObjectName(QString::number(1510 + i));
-        icon->setPixmap(waveformIcon(1510 + i));
-        icon->setAccessibleName(QString(waveTexts[i]).remove('&'));
-        waveGrid->addWidget(icon, i, 1);
-        statics_[1510 + i] = icon;
-    }
-    connect(waveGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (writing_ || !on) return;
-        form_.setWaveform(id);
-        refresh();
-    });
+    addIconRadios(waveformGroup_, waveTexts, 1507, 1510, waveforms_, [this](int i) { form_.setWaveform(i); });
     v->addWidget(waveformGroup_);
 
     displayGroup_ = new QGroupBox(" Display ", column);
@@ -353,7 +337,8 @@ void CreatePrescriptionDialog::build() {
     hardware->addWidget(version, 1);
     layout->addLayout(hardware);
 
-    const DialogButtons buttons = makeDialogButtons(this, "&Accept", form_.creating() ? "&Reject" : qstring(217));
+    const DialogButtons buttons =
+        makeDialogButtons(this, "&Accept", form_.creating() ? "&Reject" : qstring(217));
     accept_ = buttons.accept;
     reject_ = buttons.reject;
     buttons.help->setObjectName("163");
@@ -366,11 +351,25 @@ void CreatePrescriptionDialog::build() {
     connect(buttons.help, &QPushButton::clicked, this, [this] { showHelp(this, hooks_, "119"); });
 
     // Tab order: the header, the step fields, the modes, then the buttons.
-    QWidget* order[] = {spins_[kRepeat],       spins_[kRecommended], spins_[kSteps],   stepSpin_,
-                        heads_,                spins_[kPercent],     spins_[kPowerDensity], spins_[kDuration],
-                        spins_[kEnergyDensity], spins_[kTimingA],    spins_[kTimingB], modes_[0],
-                        waveforms_[0],         displayModes_[0],     pause_,           calculate_,
-                        accept_,               reject_,              buttons.help};
+    QWidget* order[] = {spins_[kRepeat],
+                        spins_[kRecommended],
+                        spins_[kSteps],
+                        stepSpin_,
+                        heads_,
+                        spins_[kPercent],
+                        spins_[kPowerDensity],
+                        spins_[kDuration],
+                        spins_[kEnergyDensity],
+                        spins_[kTimingA],
+                        spins_[kTimingB],
+                        modes_[0],
+                        waveforms_[0],
+                        displayModes_[0],
+                        pause_,
+                        calculate_,
+                        accept_,
+                        reject_,
+                        buttons.help};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 

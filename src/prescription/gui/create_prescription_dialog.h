@@ -33,6 +33,10 @@ private:
     QWidget* buildHeader();
     QWidget* buildStepFields();
     QWidget* buildModes();
+    void addIconRadios(QGroupBox* box, const char* const texts[3], int firstRadio, int firstIcon,
+                       QRadioButton* radios[3], const std::function<void(int)>& choose);
+    // A step parameter field: typing or spinning marks it edited; focus shows its own spin.
+    void wireParameterField(FieldSpin* spin, unsigned bit);
     FieldSpin* addSpin(int editId, int spinId, const std::function<QString(const QString&, bool)>& rule);
     void refresh();
     void layoutMode();

@@ -32,10 +32,9 @@ constexpr Field kHeadFields[] = {
     {1807, "Power density:", "mW/cm²"},
 };
 constexpr Field kSourceFields[] = {
-    {1810, "Device count:", ""},      {1811, "Type:", ""},
-    {1812, "Medium:", ""},            {1813, "Coherence length:", "mm"},
-    {1814, "Wavelength:", "nm"},      {1815, "Spectral width:", "nm"},
-    {1816, "Divergence:", "deg"},     {1817, "Device power:", "mW"},
+    {1810, "Device count:", ""},       {1811, "Type:", ""},           {1812, "Medium:", ""},
+    {1813, "Coherence length:", "mm"}, {1814, "Wavelength:", "nm"},   {1815, "Spectral width:", "nm"},
+    {1816, "Divergence:", "deg"},      {1817, "Device power:", "mW"},
 };
 
 } // namespace

@@ -33,7 +33,10 @@ const Group kGroups[] = {
     {" Current Load ", 0, {kCurrentHot, kCurrentCold}, {"H&ot:", "&Cold:"}},
     {" Optical Monitor ", 0, {kOpticalMonitor, -1}, {"&Monitor:", ""}},
     {"", 4282, {kAmbientLight, -1}, {"&Value:", ""}},
-    {" Threshold - QX Series Treatment Heads ", 0, {kOnThreshold, kOffThreshold}, {"O&N threshold:", "O&FF threshold:"}},
+    {" Threshold - QX Series Treatment Heads ",
+     0,
+     {kOnThreshold, kOffThreshold},
+     {"O&N threshold:", "O&FF threshold:"}},
     {" Power Setting ", 0, {kOptical, kPower}, {"O&ptical:", "Po&wer:"}},
 };
 
@@ -48,7 +51,8 @@ HeadSpecificDialog::HeadSpecificDialog(const std::string& modelCode, McuAccess& 
     auto* groups = new QGridLayout;
     int g = 0;
     for (const Group& group : kGroups) {
-        auto* box = new QGroupBox(group.groupId ? qtext(form_.ambientGroupCaption()) : QString(group.caption), this);
+        auto* box =
+            new QGroupBox(group.groupId ? qtext(form_.ambientGroupCaption()) : QString(group.caption), this);
         if (group.groupId) box->setObjectName(QString::number(group.groupId));
         auto* grid = new QGridLayout(box);
         for (int row = 0; row < 2; ++row) {

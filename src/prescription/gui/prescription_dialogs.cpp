@@ -11,12 +11,14 @@
 
 namespace kelvora::gui {
 
-bool runCreatePrescription(QWidget* parent, Prescription& prescription, const PrescriptionDialogHooks& hooks) {
+bool runCreatePrescription(QWidget* parent, Prescription& prescription,
+                           const PrescriptionDialogHooks& hooks) {
     CreatePrescriptionDialog dialog(prescription, true, hooks, parent);
     return openModal(dialog) == QDialog::Accepted;
 }
 
-void runViewPrescription(QWidget* parent, const Prescription& prescription, const PrescriptionDialogHooks& hooks) {
+void runViewPrescription(QWidget* parent, const Prescription& prescription,
+                         const PrescriptionDialogHooks& hooks) {
     Prescription copy = prescription; // viewing never changes the caller's prescription
     CreatePrescriptionDialog dialog(copy, false, hooks, parent);
     openModal(dialog);

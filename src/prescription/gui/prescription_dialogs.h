@@ -16,8 +16,8 @@ class HeadParameterReplies;
 namespace kelvora::gui {
 
 struct PrescriptionDialogHooks {
-    McuAccess* mcu = nullptr;                 // the MCU for the head-parameter dialogs
-    HeadParameterReplies* replies = nullptr;  // where the head-parameter replies arrive
+    McuAccess* mcu = nullptr;                // the MCU for the head-parameter dialogs
+    HeadParameterReplies* replies = nullptr; // where the head-parameter replies arrive
     // The tutor viewer at a dialog's page; unset: "not available" message.
     std::function<void(QWidget* parent, const std::string& page)> help;
     // "Create New Treatment" after a prescription was accepted; unset: the prescription is kept.
@@ -28,7 +28,8 @@ struct PrescriptionDialogHooks {
 // defined and holds the edits; otherwise it is as it was, not defined).
 bool runCreatePrescription(QWidget* parent, Prescription& prescription, const PrescriptionDialogHooks& hooks);
 // View Prescription (119, read-only).
-void runViewPrescription(QWidget* parent, const Prescription& prescription, const PrescriptionDialogHooks& hooks);
+void runViewPrescription(QWidget* parent, const Prescription& prescription,
+                         const PrescriptionDialogHooks& hooks);
 // Head Parameters (123) for a head name.
 void runHeadDetails(QWidget* parent, const std::string& headName, const PrescriptionDialogHooks& hooks);
 // Professional Unit Configuration (126), which opens Head-Specific Parameters (127).

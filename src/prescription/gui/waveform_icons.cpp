@@ -22,7 +22,8 @@ QPixmap waveformIcon(int id) {
     case 1505:
     case 1510: // sine
         for (int x = 2; x <= w - 2; ++x) {
-            const double y = (top + bottom) / 2.0 - std::sin((x - 2) * 2 * M_PI / 22.0) * (bottom - top) / 2.0;
+            const double y =
+                (top + bottom) / 2.0 - std::sin((x - 2) * 2 * M_PI / 22.0) * (bottom - top) / 2.0;
             if (x == 2)
                 path.moveTo(x, y);
             else
