@@ -65,6 +65,7 @@ CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, b
     setObjectName("119");
     setWindowTitle(creating ? QString("Create Prescription") : qstring(216));
     build();
+    previousOnCalculated_ = arithmetic().onCalculated;
     arithmetic().onCalculated = [this] {
         form_.calculated();
         refresh();
@@ -81,7 +82,7 @@ CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, b
 }
 
 CreatePrescriptionDialog::~CreatePrescriptionDialog() {
-    arithmetic().onCalculated = nullptr;
+    arithmetic().onCalculated = previousOnCalculated_;
 }
 
 FieldSpin* CreatePrescriptionDialog::addSpin(int editId, int spinId,

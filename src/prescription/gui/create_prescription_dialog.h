@@ -50,6 +50,7 @@ private:
     PrescriptionForm form_;
     PrescriptionDialogHooks hooks_;
     bool writing_ = false;
+    std::function<void()> previousOnCalculated_; // the opener's, back when this dialog ends
 
     std::map<int, FieldSpin*> spins_; // by edit id
     FieldSpin* stepSpin_ = nullptr;
