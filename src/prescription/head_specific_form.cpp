@@ -15,6 +15,13 @@ constexpr int kReplyCodes = 6;
 constexpr int kSingleReply[kReplyCodes] = {-1,           kAmbientLight,  kOnThreshold, kOffThreshold,
                                            kCurrentCold, kOpticalMonitor};
 
+// A pair's name followed by string 47 (built in place: GCC 12 misreports "text" + temporary).
+std::string pairMessage(const char* pair) {
+    std::string text = pair;
+    text += LoadString(47);
+    return text;
+}
+
 } // namespace
 
 HeadSpecificForm::HeadSpecificForm(std::string modelCode, McuAccess& mcu, std::string defaultsFile)
@@ -39,7 +46,10 @@ std::string HeadSpecificForm::ambientGroupCaption() const {
 std::string HeadSpecificForm::defaultLabel(int parameter) const {
     const auto& d = defaults_[static_cast<std::size_t>(parameter)];
     if (!d || !applies(parameter)) return "[N/A]";
-    return "[" + std::to_string(*d) + "]";
+    std::string label = "[";
+    label += std::to_string(*d);
+    label += "]";
+    return label;
 }
 
 void HeadSpecificForm::setValue(int parameter, long long value) {
@@ -86,11 +96,11 @@ bool HeadSpecificForm::acceptEnabled() const {
 bool HeadSpecificForm::accept() {
     if (!acceptEnabled()) return false;
     if (value(kVoltageHigh) <= value(kVoltageLow)) {
-        showMessage("Voltage Monitor" + LoadString(47), "Error...", MessageIcon::Error);
+        showMessage(pairMessage("Voltage Monitor"), "Error...", MessageIcon::Error);
         return false;
     }
     if (value(kCurrentHot) <= value(kCurrentCold)) {
-        showMessage("Current Load" + LoadString(47), "Error...", MessageIcon::Error);
+        showMessage(pairMessage("Current Load"), "Error...", MessageIcon::Error);
         return false;
     }
     if (laserDiode_ && value(kOnThreshold) <= value(kOffThreshold)) {
