@@ -11,8 +11,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "delivery/delivery_hooks.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
@@ -68,9 +69,10 @@ void BM_ModulatedUpload(benchmark::State& state) {
     }
     kelvora::writeIniString("serial devices", "COM1", sim.devicePath());
     kelvora::writeIni(kelvora::ini::Port, "COM1");
-    kelvora::resetMcuLink();
-    kelvora::SelectMcuPort();
-    if (!kelvora::mcuPortOpen()) {
+    kelvora::SerialMcuLink link;
+    link.selectPort();
+    kelvora::deliveryHooks().link = &link;
+    if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;
     }
@@ -91,7 +93,8 @@ void BM_ModulatedUpload(benchmark::State& state) {
     state.counters["wire_s"] = wire / runs;
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
-    kelvora::resetMcuLink();
+    kelvora::deliveryHooks().link = nullptr;
+    link.closePort();
     sim.stop();
     ::unlink((folder + "/kelvora.INI").c_str());
     ::unlink((folder + "/KelvoraError.txt").c_str());

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "shell/app_ini.h"
 
@@ -70,9 +70,9 @@ void report(benchmark::State& state, double elapsed, double wire, int runs) {
 
 void BM_TreatmentUpload(benchmark::State& state) {
     Rig rig;
-    kelvora::resetMcuLink();
-    kelvora::SelectMcuPort();
-    if (!kelvora::mcuPortOpen()) {
+    kelvora::SerialMcuLink link;
+    link.selectPort();
+    if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;
     }
@@ -82,14 +82,13 @@ void BM_TreatmentUpload(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t in0 = rig.sim.received().size(), out0 = rig.sim.bytesSent();
         const auto start = Clock::now();
-        for (const auto& cmd : commands) kelvora::WriteRead(cmd);
+        for (const auto& cmd : commands) link.writeRead(cmd);
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = rig.sim.received().size() - in0 + rig.sim.bytesSent() - out0;
         wire += bytes * kSecondsPerByte + kEndOfTransmissionDelay;
         ++runs;
     }
     report(state, elapsed, wire, runs);
-    kelvora::resetMcuLink();
 }
 
 // The floor: write a frame, read until the prompt, nothing else.

@@ -2,20 +2,23 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
+#include "catalogue/default_steps.h"
 #include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
+#include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/qt_prompter.h"
@@ -28,32 +31,41 @@
 
 using namespace kelvora;
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+namespace {
+
+// The program's objects, created once here and passed to whoever needs them.
+struct Program {
     gui::QtPrompter prompter;
-    setPrompter(&prompter);
-
-    if (!claimSingleInstance()) return 0;
-
     gui::QtUiThread uiThread;
-    setUiThread(&uiThread);
+    SerialMcuLink mcu;
+    HeadParameterReplies headParameterReplies;
+    gui::PrescriptionDialogHooks prescriptionDialogs;
+};
+
+// Everything start-up wires together, in the order it happens.
+int run(Program& program) {
+    SerialMcuLink& mcu = program.mcu;
+    setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
 
-    HeadParameterReplies headParameterReplies;
-    gui::PrescriptionDialogHooks prescriptionDialogs;
-    prescriptionDialogs.mcu = &mcuAccess();
-    prescriptionDialogs.replies = &headParameterReplies;
+    // The MCU first: its port is opened and greeted before any window exists.
+    addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
+    mcu.selectPort();
+    connectPrescriptionToMcu(mcu);
+    connectHeadParameterReplies(mcu, program.headParameterReplies);
+    program.prescriptionDialogs.mcu = &mcuAccess();
+    program.prescriptionDialogs.replies = &program.headParameterReplies;
+    program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
+    installDelivery(mcu);
+    mcu.setLinkLostListener([] { onMcuLinkLost(); });
 
     gui::MainWindow::Creation creation;
-    creation.openMcu = [&headParameterReplies](gui::MainWindow&) {
-        SelectMcuPort();
-        connectPrescriptionToMcu();
-        connectHeadParameterReplies(headParameterReplies);
-    };
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
-    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w);
+        greetMcu();
+    };
     creation.buildPanels = [](gui::MainWindow& w) {
         gui::installPatientCommands(w);
         // A patient or slot change may leave a prescription that cannot run.
@@ -69,10 +81,10 @@ int main(int argc, char** argv) {
         };
     };
     gui::MainWindow window(creation);
-    prompter.setMainWindow(&window);
+    program.prompter.setMainWindow(&window);
     // Until the configuration dialog exists, CONFIG opens the Professional Unit Configuration.
-    window.setCommandHandler(kCmdConfig, [&window, &prescriptionDialogs] {
-        gui::runProfessionalUnitConfiguration(&window, prescriptionDialogs);
+    window.setCommandHandler(kCmdConfig, [&window, &program] {
+        gui::runProfessionalUnitConfiguration(&window, program.prescriptionDialogs);
     });
 
     gui::DialogCommentPrompter commentPrompter(&window);
@@ -84,10 +96,10 @@ int main(int argc, char** argv) {
         return file.toStdString();
     });
     installPatientRecords();
-    startupQueries().mcuLinkUsable = [] {
-        return mcuPortOpen() && treatmentStatus().state() != McuState::Invalid;
+    startupQueries().mcuLinkUsable = [&mcu] {
+        return mcu.portOpen() && treatmentStatus().state() != McuState::Invalid;
     };
-    setMcuFatalExitRequest([&window] { window.exitProgram(); });
+    mcu.setFatalExitRequest([&window] { window.exitProgram(); });
 
     window.show();
     new gui::LogoWindow(&window, [] {
@@ -97,6 +109,18 @@ int main(int argc, char** argv) {
 
     const int code = QApplication::exec();
     setCommentPrompter(nullptr);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Program program;
+    setPrompter(&program.prompter);
+    int code = 0;
+    if (claimSingleInstance()) code = run(program);
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

@@ -16,7 +16,7 @@ std::string normalised(const std::string& name) {
 }
 
 void giveDefaults(TreatmentStep& s, const std::string& head) {
-    s.headName = head;
+    s.headName = head.empty() ? kPlaceholderHeadName : head;
     s.durationSeconds = 1;
     s.mode = kContinuous;
     s.percentPower = 100;
@@ -24,7 +24,7 @@ void giveDefaults(TreatmentStep& s, const std::string& head) {
     s.frequencyOrTimeOn = 10;
     s.dutyOrTimeOff = 10;
     s.optionalStep = 0;
-    std::string selected = head;
+    std::string selected = s.headName;
     selectHead(selected, &s.headMaxPower, &s.spotArea);
     s.peakPower = s.averagePower = s.headMaxPower;
 }

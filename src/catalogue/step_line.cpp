@@ -89,6 +89,7 @@ std::string storedHeadName(const std::string& headName) {
     for (char& c : name)
         if (isBlank(c)) c = '_';
     if (name.size() > kHeadNameWriteMax) name.resize(kHeadNameWriteMax);
+    if (name.empty()) name = kPlaceholderHeadName;
     return name;
 }
 
@@ -162,7 +163,7 @@ std::string formatPrescriptionHeader(const Prescription& prescription) {
 
 void makeDefaultPrescription(Prescription& prescription) {
     parsePrescriptionHeader(prescription, "7 6 1");
-    parseStepLine(prescription, "ABC123 0 0");
+    parseStepLine(prescription, std::string(kPlaceholderHeadName) + " 0 0");
 }
 
 } // namespace kelvora

@@ -1,13 +1,10 @@
 #include "delivery/delivery_setup.h"
 
 #include "delivery/delivery_hooks.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
 #include "patients/history_logging.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_hooks.h"
@@ -17,15 +14,15 @@
 
 namespace kelvora {
 
-void installDelivery() {
+void installDelivery(McuLink& link) {
     for (const char* code : {"ST", "PA", "SP"})
-        registerReplyHandler(code, [](int id, const std::string& argument) { OnMcuStatus(id, argument); });
-    registerReplyHandler("TM", [](int, const std::string& argument) { onClockReport(argument); });
-    registerReplyHandler("ER", [](int, const std::string& argument) { onHardwareErrorReport(argument); });
-    registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
-    setMcuLinkLostListener([] { onMcuLinkLost(); });
+        link.registerReplyHandler(code, [](int id, const std::string& argument) { OnMcuStatus(id, argument); });
+    link.registerReplyHandler("TM", [](int, const std::string& argument) { onClockReport(argument); });
+    link.registerReplyHandler("ER", [](int, const std::string& argument) { onHardwareErrorReport(argument); });
+    link.registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
     addExitStep(ExitStep::StopTreatment, [] { stopTreatmentForExit(); });
     auto& hooks = deliveryHooks();
+    hooks.link = &link;
     hooks.logApplication = [] { logApplication(); };
     hooks.prescriptionDisplayChanged = [] { notifyPrescriptionDisplay(); };
     // Without a selected patient there is no factor to apply.
@@ -40,7 +37,7 @@ void installDelivery() {
 }
 
 void greetMcu() {
-    auto& channel = mcuChannel();
+    auto& channel = deliveryLink();
     channel.writeRts();
     channel.writeRead("RM");
     channel.writeRead("SP");

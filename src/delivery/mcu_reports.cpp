@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "delivery/delivery_view.h"
-#include "delivery/mcu_channel.h"
+#include "delivery/delivery_hooks.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "platform/prompter.h"
@@ -97,7 +97,7 @@ void onHardwareErrorReport(const std::string& argument) {
     ErrorLog(0, "Hardware", argument);
     std::string text = argument.size() > 2 ? argument.substr(2) : std::string();
     text = text.substr(0, text.find('#'));
-    auto& channel = mcuChannel();
+    auto& channel = deliveryLink();
 
     if (isHeadWarning(text)) {
         channel.writeRts();

@@ -5,7 +5,6 @@
 
 #include "delivery/delivery_hooks.h"
 #include "delivery/delivery_view.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
 #include "platform/prompter.h"
@@ -113,7 +112,7 @@ void onPaused(const std::string& argument) {
 
 void onStopped() {
     auto& status = treatmentStatus();
-    auto& channel = mcuChannel();
+    auto& channel = deliveryLink();
     status.setState(McuState::Stopped);
     channel.writeRead("LO");
     channel.writeRead("ET");
@@ -139,8 +138,8 @@ void onLocalEnd() {
     deliveryView().closeHeadStatus();
     const McuState state = treatmentStatus().state();
     if (state == McuState::Enabled || state == McuState::Paused) {
-        mcuChannel().writeRts();
-        mcuChannel().writeRead("SP");
+        deliveryLink().writeRts();
+        deliveryLink().writeRead("SP");
     }
 }
 
@@ -160,13 +159,13 @@ StepReport parseStepReport(const std::string& argument, bool withHeadFlag) {
 
 void OnMcuStatus(int id, const std::string& argument) {
     switch (id) {
-    case kEnableButton:
+    case kReportRunning:
         onRunning(argument);
         break;
-    case kPauseButton:
+    case kReportPaused:
         onPaused(argument);
         break;
-    case kEndTreatmentButton:
+    case kReportStopped:
         onStopped();
         break;
     case kLocalEndRequest:
@@ -182,7 +181,7 @@ void refreshTreatmentButtons() {
     const auto& status = treatmentStatus();
     const McuState state = status.state();
     const bool usable = status.pendingAcks() == 0 && state != McuState::Invalid &&
-                        currentPrescription().defined != 0 && mcuChannel().portOpen();
+                        currentPrescription().defined != 0 && deliveryLink().portOpen();
     auto& c = mainControls();
     c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
     c.setEnabled(kEndTreatmentButton, usable && state != McuState::Stopped);
@@ -190,7 +189,7 @@ void refreshTreatmentButtons() {
 }
 
 void onEnablePressed() {
-    auto& channel = mcuChannel();
+    auto& channel = deliveryLink();
     // Only a usable prescription may run, whatever state the button was left in.
     if (!currentPrescription().defined) {
         refreshTreatmentButtons();
@@ -206,17 +205,17 @@ void onEnablePressed() {
 }
 
 void onPausePressed() {
-    mcuChannel().writeRead("PA");
+    deliveryLink().writeRead("PA");
 }
 
 void onEndTreatmentPressed() {
-    mcuChannel().stopReader();
+    deliveryLink().stopReader();
     OnMcuStatus(kLocalEndRequest, {});
 }
 
 void selectPrescription() {
     Prescription& p = currentPrescription();
-    if (p.defined && !mcuChannel().biColourAllowed()) {
+    if (p.defined && !deliveryLink().biColourAllowed()) {
         for (const TreatmentStep& step : p.steps) {
             if (!isBiColourName(step.headName)) continue;
             p.defined = 0;
@@ -236,7 +235,7 @@ void selectPrescription() {
 }
 
 void onMcuLinkLost() {
-    auto& channel = mcuChannel();
+    auto& channel = deliveryLink();
     if (channel.readerRunning()) channel.stopReader();
     const McuState state = treatmentStatus().state();
     if (state == McuState::Enabled || state == McuState::Paused) {
@@ -248,7 +247,7 @@ void onMcuLinkLost() {
 }
 
 void stopTreatmentForExit() {
-    if (mcuChannel().readerRunning()) mcuChannel().stopReader();
+    if (deliveryLink().readerRunning()) deliveryLink().stopReader();
     OnMcuStatus(kLocalEndRequest, {});
 }
 

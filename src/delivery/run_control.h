@@ -1,18 +1,22 @@
 #pragma once
 #include <string>
 
+#include "mcu/report_codes.h"
+
 // Treatment run control: the MCU is the authority on the run state; the buttons only send
 // requests and its "ST", "PA" and "SP" reports change the state, the status line, the buttons and
 // the head-status dialog. Everything here runs on the user-interface thread.
 namespace kelvora {
 
-// Button and request ids (the handler ids of "ST", "PA", "SP", and the local end request).
+// The treatment buttons' control ids.
 inline constexpr int kEnableButton = 209;
 inline constexpr int kPauseButton = 210;
 inline constexpr int kEndTreatmentButton = 211;
+// OnMcuStatus's id for the local end request (End Treatment, exit).
 inline constexpr int kLocalEndRequest = 777;
 
-// 209 running, 210 paused, 211 stopped (argument: the report after its code), 777 local end.
+// kReportRunning, kReportPaused, kReportStopped (argument: the report after its code), or
+// kLocalEndRequest.
 void OnMcuStatus(int id, const std::string& argument);
 
 void onEnablePressed();

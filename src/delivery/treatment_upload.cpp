@@ -2,12 +2,12 @@
 
 #include "delivery/delivery_hooks.h"
 #include "delivery/delivery_view.h"
-#include "delivery/mcu_channel.h"
 #include "delivery/run_control.h"
 #include "delivery/step_commands.h"
 #include "delivery/treatment_status.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
+#include "prescription/patient_factor.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/string_table.h"
@@ -19,7 +19,7 @@ bool gSent = false;
 
 // The window repaints between commands so that a long upload never looks frozen.
 void send(const std::string& command) {
-    mcuChannel().writeRead(command);
+    deliveryLink().writeRead(command);
     deliveryView().repaintNow();
 }
 
@@ -54,7 +54,7 @@ bool keepsPrescribedPause(const std::string& head, const std::string* nextHead) 
 }
 
 void SendTreatmentName(int first, int second, const std::string& treatmentName) {
-    if (first == 0) mcuChannel().writeRts();
+    if (first == 0) deliveryLink().writeRts();
     send(naCommand(first, second, treatmentName));
 }
 
@@ -62,9 +62,7 @@ void SendStepParameters(Prescription& prescription, std::size_t index) {
     TreatmentStep& step = prescription.steps[index];
     const TreatmentStep* next =
         index + 1 < prescription.steps.size() ? &prescription.steps[index + 1] : nullptr;
-    // Kept to 16 bits, as the MCU takes it.
-    const auto duration =
-        static_cast<std::uint16_t>(static_cast<long>(factorPercent()) * step.durationSeconds / 100);
+    const std::uint16_t duration = scaledDuration(step.durationSeconds, factorPercent());
 
     // The MCU knows one head of the red laser probe family.
     replaceQxR160(step.headName);
@@ -106,7 +104,7 @@ void SendTreatment() {
     upload.storeToRam = true;
     status.setPendingAcks(1);
     refreshTreatmentButtons();
-    if (mcuChannel().portOpen()) {
+    if (deliveryLink().portOpen()) {
         status.setStatusText("Sending treatment parameters...");
         deliveryView().repaintNow();
     }
@@ -115,9 +113,9 @@ void SendTreatment() {
     for (std::size_t i = 0; i < prescription.steps.size(); ++i) SendStepParameters(prescription, i);
     upload.stepNumber = 0;
     status.setPendingAcks(0);
-    if (mcuChannel().portOpen()) {
+    if (deliveryLink().portOpen()) {
         status.setStatusText(LoadString(239));
-        mcuChannel().writeRead("ET");
+        deliveryLink().writeRead("ET");
     }
     setSlotButtons(true);
     status.resetClock();

@@ -3,22 +3,17 @@
 #include <cstdio>
 #include <thread>
 
-#include "mcu/link_state.h"
-#include "mcu/mcu_link.h"
+#include "mcu/exchange.h"
 #include "mcu/reader_thread.h"
-#include "mcu/reply_table.h"
-#include "mcu/serial_log.h"
-#include "mcu/version_check.h"
 #include "platform/prompter.h"
 #include "platform/ui_thread.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
-namespace detail {
+namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace {
 
 constexpr std::size_t kReplyBufferSize = 4096;
 constexpr const char* kNotAnswering =
@@ -44,19 +39,18 @@ std::string reissuedText(const std::string& command, const std::string& reply, i
 // not consume are dispatched as unsolicited when it ends.
 class ReplySource {
 public:
-    ReplySource() : viaReader_(link().readerRunning.load()) {
-        auto& L = link();
+    explicit ReplySource(LinkState& link) : L(link), viaReader_(link.readerRunning.load()) {
         if (viaReader_) {
             L.mailbox.open();
             return;
         }
         // Whole messages already waiting came before this command: reports, or replies given up
         // on. They are dispatched as reports, never taken for this command's reply.
-        while (L.port.promptWaiting()) dispatchUnsolicited(L.port.readAvailable(kReplyBufferSize, true));
+        while (L.port.promptWaiting()) dispatchUnsolicited(L, L.port.readAvailable(kReplyBufferSize, true));
     }
     ~ReplySource() {
         if (!viaReader_) return;
-        for (const std::string& m : link().mailbox.close()) dispatchUnsolicited(m);
+        for (const std::string& m : L.mailbox.close()) dispatchUnsolicited(L, m);
     }
     ReplySource(const ReplySource&) = delete;
     ReplySource& operator=(const ReplySource&) = delete;
@@ -64,7 +58,6 @@ public:
     // The first part of a reply: waits for the prompt until `until`; on time-out returns what did
     // arrive (possibly nothing).
     std::string first(std::size_t max, Clock::time_point until) {
-        auto& L = link();
         if (viaReader_) return L.mailbox.take(max, until);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         L.port.waitForPrompt(std::max(left, std::chrono::milliseconds(0)));
@@ -72,7 +65,6 @@ public:
     }
     // A continuation, under the second-phase read time-outs.
     std::string next(std::size_t max) {
-        auto& L = link();
         if (viaReader_) {
             const int ms = std::min<int>(10 * static_cast<int>(max) + 10, L.timing.replyWindowMs);
             return L.mailbox.take(max, Clock::now() + std::chrono::milliseconds(ms));
@@ -81,7 +73,6 @@ public:
     }
     // Drops what is waiting of a reply that will not complete.
     void discard() {
-        auto& L = link();
         if (viaReader_)
             L.mailbox.clear();
         else
@@ -89,12 +80,12 @@ public:
     }
 
 private:
+    LinkState& L;
     bool viaReader_;
 };
 
 // The exchange cannot go on at all: the program ends through its normal exit path.
-void lastResort(const std::string& command, int attempts) {
-    auto& L = link();
+void lastResort(LinkState& L, const std::string& command, int attempts) {
     ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
     L.reply.clear();
     Message m;
@@ -102,15 +93,12 @@ void lastResort(const std::string& command, int attempts) {
     m.caption = "*** Serial Communication Error ***";
     m.icon = MessageIcon::Error;
     prompter().show(m);
-    StopReaderThread();
+    stopReaderThread(L);
     L.port.close();
     if (L.fatalExit) uiThread().post(L.fatalExit);
 }
 
-} // namespace
-
-void trackRepeat(const std::string& frame) {
-    auto& L = link();
+void trackRepeat(LinkState& L, const std::string& frame) {
     if (!L.lastFrame) {
         L.lastFrame = frame;
         L.repeatCount = 0;
@@ -122,23 +110,24 @@ void trackRepeat(const std::string& frame) {
     }
 }
 
-bool countResend(const std::string& frame, bool topmost) {
-    auto& L = link();
+// The re-send rule's counting; false when the link was given up.
+bool countResend(LinkState& L, const std::string& frame, bool topmost) {
     if (frame.rfind("DD", 0) == 0) {
         L.repeatCount = 0; // "DD" never gives the link up
         return true;
     }
     const unsigned before = L.repeatCount++;
     if (before >= 10) {
-        giveLinkUp(topmost);
+        giveLinkUp(L, topmost);
         return false;
     }
     return true;
 }
 
-void giveLinkUp(bool topmost) {
-    auto& L = link();
-    StopReaderThread();
+} // namespace
+
+void giveLinkUp(LinkState& L, bool topmost) {
+    stopReaderThread(L);
     L.port.purge();
     ErrorLog(0, "Serial Port", kNotAnswering);
     Message m;
@@ -151,37 +140,30 @@ void giveLinkUp(bool topmost) {
     if (L.linkLost) L.linkLost();
 }
 
-void dispatchUnsolicited(const std::string& message) {
+void dispatchUnsolicited(LinkState& L, const std::string& message) {
     for (const ReportPiece& piece : splitReport(message)) {
-        if (!piece.tag.empty()) SerialLog(piece.text, piece.tag);
-        uiThread().post([text = piece.text] { ReplyDispatch(text); });
+        if (!piece.tag.empty()) L.trace.log(piece.text, piece.tag);
+        uiThread().post([&L, text = piece.text] { L.replies.dispatch(text); });
     }
 }
 
-} // namespace detail
-
-using detail::Clock;
-using detail::link;
-
-void WriteRead(const std::string& command) {
-    using namespace detail;
-    auto& L = link();
+std::string writeRead(LinkState& L, const std::string& command) {
     L.reply.clear();
     if (!L.port.isOpen()) {
         L.biColourAllowed = true;
-        return;
+        return {};
     }
     const std::string frame = command + "\r";
     const std::string prefix = command.substr(0, 2);
-    ReplySource source;
+    ReplySource source(L);
 
     L.port.writeAll(frame);
-    trackRepeat(frame);
+    trackRepeat(L, frame);
     const std::size_t readSize = frame.size() + 20;
     if (command == "ET") {
         sleepMs(20);
-        if (serialLogOn()) SerialLog(command, "WriteET:");
-        return;
+        if (L.trace.on()) L.trace.log(command, "WriteET:");
+        return L.reply;
     }
 
     const auto budgetEnd = Clock::now() + std::chrono::milliseconds(L.timing.budgetMs);
@@ -193,20 +175,20 @@ void WriteRead(const std::string& command) {
         L.port.writeAll(frame);
         sleepMs(50);
         windowEnd = Clock::now() + std::chrono::milliseconds(L.timing.replyWindowMs);
-        return countResend(frame, topmost);
+        return countResend(L, frame, topmost);
     };
 
     for (;;) {
-        if (!L.port.isOpen()) return;
+        if (!L.port.isOpen()) return L.reply;
         if (L.port.hungUp()) { // the device is gone: nothing will ever answer
-            giveLinkUp(true);
-            return;
+            giveLinkUp(L, true);
+            return L.reply;
         }
         // Past the budget only a command that never gives the link up ("DD") can still be here:
         // the exchange's last resort, as when its attempts run out.
         if (Clock::now() >= budgetEnd) {
-            lastResort(command, attempts);
-            return;
+            lastResort(L, command, attempts);
+            return L.reply;
         }
         L.reply = source.first(readSize, windowEnd);
         if (L.reply.empty()) {
@@ -216,11 +198,11 @@ void WriteRead(const std::string& command) {
             if (attempts % 100 == 0)
                 ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
             if (attempts == 1000) {
-                lastResort(command, attempts);
-                return;
+                lastResort(L, command, attempts);
+                return L.reply;
             }
-            if (command == "SA") return;
-            if (!resend(false)) return;
+            if (command == "SA") return L.reply;
+            if (!resend(false)) return L.reply;
             continue;
         }
 
@@ -231,7 +213,7 @@ void WriteRead(const std::string& command) {
                 break;
             }
             ++attempts;
-            if (serialLogOn()) SerialLog(L.reply, "WriteRead:IncompleteBuffer");
+            if (L.trace.on()) L.trace.log(L.reply, "WriteRead:IncompleteBuffer");
             sleepMs(20);
             const std::string more = source.next(readSize);
             if (!more.empty()) {
@@ -245,31 +227,31 @@ void WriteRead(const std::string& command) {
                 }
             } else if (prefix == "EF") {
                 L.reply.clear();
-                if (!resend(true)) return;
+                if (!resend(true)) return L.reply;
             }
         }
         if (abandoned) { // a stream without the prompt: drop it and ask again
             ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
             source.discard();
             L.reply.clear();
-            if (!resend(true)) return;
+            if (!resend(true)) return L.reply;
             continue;
         }
 
-        if (serialLogOn()) {
+        if (L.trace.on()) {
             char trace[512];
             std::snprintf(trace, sizeof trace, "%s %s [%d]", command.c_str(), L.reply.c_str(), attempts);
-            SerialLog(trace, "WriteRead:Complete");
+            L.trace.log(trace, "WriteRead:Complete");
         }
         if (contains(L.reply, "ER0:ERROR COMMAND") && (!contains(L.reply, command) || command == "VE")) {
             ErrorLog(0, "Serial Cmd Re-issued", reissuedText(command, L.reply, attempts));
             L.reply.clear();
-            if (!resend(true) || efSeen) return;
+            if (!resend(true) || efSeen) return L.reply;
             continue;
         }
         if (L.reply.size() <= 1) {
             L.reply.clear();
-            if (!resend(true) || efSeen) return;
+            if (!resend(true) || efSeen) return L.reply;
             continue;
         }
         break;
@@ -277,30 +259,29 @@ void WriteRead(const std::string& command) {
 
     if (contains(L.reply, "LH?")) {
         L.port.writeAll("ET\r");
-        return;
+        return L.reply;
     }
     if (contains(L.reply, "SU")) {
         L.port.writeAll("ET\r");
         sleepMs(100);
-        WriteRTS();
+        writeRts(L);
         L.port.writeAll("SP\r");
         sleepMs(50);
-        return;
+        return L.reply;
     }
     // The handlers may send commands of their own, which reuse the reply buffer.
     const std::string reply = L.reply;
-    ReplyDispatch(reply);
-    if (contains(command, "VE")) applyVersionCheck(reply);
+    L.replies.dispatch(reply);
+    if (contains(command, "VE")) applyVersionCheck(reply, L.version, L.biColourAllowed);
+    return reply;
 }
 
-void WriteRTS() {
-    using namespace detail;
-    auto& L = link();
+void writeRts(LinkState& L) {
     if (!L.port.isOpen()) return;
-    ReplySource source;
+    ReplySource source(L);
     const std::string frame = "\r";
     L.port.writeAll(frame);
-    trackRepeat(frame);
+    trackRepeat(L, frame);
     sleepMs(20);
     std::string text = source.next(4096);
     while (!text.empty() && !endsWithPrompt(text) && text.size() < 4096) {
@@ -308,8 +289,8 @@ void WriteRTS() {
         if (more.empty()) break;
         text += more;
     }
-    if (serialLogOn()) SerialLog(text, "WriteRTS:");
-    countResend(frame, true);
+    if (L.trace.on()) L.trace.log(text, "WriteRTS:");
+    countResend(L, frame, true);
 }
 
 } // namespace kelvora

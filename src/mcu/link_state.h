@@ -5,44 +5,41 @@
 #include <string>
 #include <thread>
 
-#include "mcu/mcu_link.h"
 #include "mcu/reply_mailbox.h"
+#include "mcu/reply_table.h"
+#include "mcu/serial_trace.h"
+#include "mcu/version_check.h"
 #include "platform/serial_port.h"
 
-// The one link of the process, shared by the files of the link. Only the reader thread reads the
-// port while it runs; everything else here belongs to the UI thread.
-namespace kelvora::detail {
+namespace kelvora {
 
+// Bounds of one exchange (tests shorten them).
+struct McuLinkTiming {
+    int replyWindowMs = 1000; // from sending a frame until its reply must be complete
+    int budgetMs = 14000;     // one exchange, re-sends included
+};
+
+// Everything the link keeps, owned by one SerialMcuLink and handed to the parts of the link
+// (exchange, port opening, reader thread). Only the reader thread reads the port while it runs;
+// the mailbox, the trace and the running flag are shared with it; the rest belongs to the UI thread.
 struct LinkState {
     SerialPort port;
-    unsigned portIndex = 0;
+    std::string portName; // the listed name the port was opened under; "" for none
     std::string appTitle;
     unsigned repeatCount = 0;
     std::optional<std::string> lastFrame;
     bool biColourAllowed = true;
-    unsigned versionMajor = 0;
-    unsigned versionMinor = 0;
-    std::string reply;
-
-    std::jthread reader;
-    std::atomic<bool> readerRunning{false};
+    McuVersion version;
+    std::string reply; // the last exchange's accepted reply
+    ReplyTable replies;
+    SerialTrace trace;
     ReplyMailbox mailbox;
-
+    McuLinkTiming timing;
     std::function<void()> linkLost;
     std::function<void()> fatalExit;
-    McuLinkTiming timing;
-    bool exitStepRegistered = false;
+
+    std::atomic<bool> readerRunning{false};
+    std::jthread reader; // last, so that it is joined before anything it reads goes away
 };
 
-LinkState& link();
-
-// Repeat tracking of a frame just written.
-void trackRepeat(const std::string& frame);
-// The re-send rule's counting; false when the link was given up.
-bool countResend(const std::string& frame, bool topmost);
-// Purges, logs, tells the user (string 24), closes the port and refreshes the buttons.
-void giveLinkUp(bool topmost);
-// Messages the reader took that no exchange consumed: dispatched as unsolicited.
-void dispatchUnsolicited(const std::string& message);
-
-} // namespace kelvora::detail
+} // namespace kelvora

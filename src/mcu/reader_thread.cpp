@@ -4,16 +4,13 @@
 #include <mutex>
 #include <system_error>
 
-#include "mcu/link_state.h"
-#include "mcu/serial_log.h"
+#include "mcu/exchange.h"
 #include "platform/prompter.h"
 #include "platform/ui_thread.h"
 #include "shell/error_log.h"
 
 namespace kelvora {
 namespace {
-
-using detail::link;
 
 constexpr std::size_t kMessageSize = 4096;
 // How often a waiting reader looks at its stop request.
@@ -40,9 +37,9 @@ bool sleepUnlessStopped(std::stop_token stop, std::chrono::milliseconds ms) {
     return !stop.stop_requested();
 }
 
-void reportIncomplete(const std::string& message) {
+void reportIncomplete(LinkState& L, const std::string& message) {
     ErrorLog(0, "Firmware bug", "Incomplete message: " + message);
-    uiThread().post([] {
+    uiThread().post([&L] {
         Message m;
         m.text =
             "Incomplete message received from MCU. Please press STOP on MCU or End Treatment in Rezedodidedu "
@@ -52,19 +49,19 @@ void reportIncomplete(const std::string& message) {
         m.topmost = true;
         m.ownedByMainWindow = false;
         prompter().show(m);
-        link().repeatCount = 0;
-        WriteRTS();
+        L.repeatCount = 0;
+        writeRts(L);
     });
 }
 
-void ReaderThread(std::stop_token stop) {
-    SerialPort& port = link().port;
+void readMessages(std::stop_token stop, LinkState& L) {
+    SerialPort& port = L.port;
     while (!stop.stop_requested()) {
         if (!port.waitForPrompt(kStopPoll, kLostPromptMs)) {
             if (port.hungUp()) {
                 // The device vanished: the UI thread gives the link up (and stops this thread).
-                uiThread().post([] {
-                    if (link().port.isOpen()) detail::giveLinkUp(true);
+                uiThread().post([&L] {
+                    if (L.port.isOpen()) giveLinkUp(L, true);
                 });
                 return;
             }
@@ -78,25 +75,24 @@ void ReaderThread(std::stop_token stop) {
         }
         const bool complete = message.back() == '>';
 
-        if (!alwaysUnsolicited(message) && link().mailbox.offer(message)) continue;
+        if (!alwaysUnsolicited(message) && L.mailbox.offer(message)) continue;
         if (message == "DD>") continue;
         if (!complete && startsWith(message, "ER")) {
-            reportIncomplete(message);
+            reportIncomplete(L, message);
             continue;
         }
-        SerialLog(message, "Thread");
-        detail::dispatchUnsolicited(message);
+        L.trace.log(message, "Thread");
+        dispatchUnsolicited(L, message);
     }
 }
 
 } // namespace
 
-void StartReaderThread() {
-    auto& L = link();
-    StopReaderThread();
+void startReaderThread(LinkState& L) {
+    stopReaderThread(L);
     if (!L.port.isOpen()) return;
     try {
-        L.reader = std::jthread(ReaderThread);
+        L.reader = std::jthread(readMessages, std::ref(L));
         L.readerRunning = true;
     } catch (const std::system_error& e) {
         ErrorLog(e.code().value(), "Tread", "");
@@ -104,18 +100,13 @@ void StartReaderThread() {
     }
 }
 
-void StopReaderThread() {
-    auto& L = link();
+void stopReaderThread(LinkState& L) {
     L.readerRunning = false;
     if (L.reader.joinable()) {
         L.reader.request_stop();
         L.reader.join();
     }
     L.reader = std::jthread();
-}
-
-bool readerRunning() {
-    return link().readerRunning.load();
 }
 
 } // namespace kelvora

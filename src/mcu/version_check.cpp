@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "mcu/link_state.h"
 #include "platform/prompter.h"
 #include "shell/app_ini.h"
 
@@ -30,14 +29,12 @@ McuVersion parseMcuVersion(const std::string& reply) {
     return v;
 }
 
-void applyVersionCheck(const std::string& reply) {
-    auto& L = detail::link();
+void applyVersionCheck(const std::string& reply, McuVersion& version, bool& biColourAllowed) {
     const McuVersion v = parseMcuVersion(reply);
-    L.versionMajor = v.major;
-    L.versionMinor = v.minor;
+    version = v;
     const int ebc = readIni(ini::BiColourEnabled);
     if (v.major < 3 || (v.major == 3 && v.minor < 44)) {
-        L.biColourAllowed = false;
+        biColourAllowed = false;
         if (ebc != 0) {
             Message m;
             m.text = "The bi-colour arrays cannot be run with your MCU. Bi-colour features will be disabled.";
@@ -48,7 +45,7 @@ void applyVersionCheck(const std::string& reply) {
             writeIni(ini::BiColourEnabled, 0);
         }
     } else {
-        L.biColourAllowed = true;
+        biColourAllowed = true;
     }
 }
 

@@ -12,8 +12,8 @@ struct McuVersion {
 // 16 bits; one character skipped; the minor number the same way.
 McuVersion parseMcuVersion(const std::string& reply);
 
-// Stores the version, decides biColourAllowed (3.44 or later) and, the first time an older MCU
-// is met, tells the user and turns the "ebc" preference off.
-void applyVersionCheck(const std::string& reply);
+// Stores the version of a "VE" reply, decides `biColourAllowed` (3.44 or later) and, the first
+// time an older MCU is met, tells the user and turns the "ebc" preference off.
+void applyVersionCheck(const std::string& reply, McuVersion& version, bool& biColourAllowed);
 
 } // namespace kelvora

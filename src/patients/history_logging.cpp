@@ -8,6 +8,7 @@
 #include "patients/history_dates.h"
 #include "patients/history_file.h"
 #include "patients/patient_factors.h"
+#include "prescription/patient_factor.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
@@ -207,12 +208,7 @@ std::array<std::string, 5> prescriptionDisplayLines() {
                   minutesSeconds(scaleByFactor(step.durationSeconds)).c_str(),
                   minutesSeconds(scaleByFactor(all)).c_str());
     lines[3] = text;
-    const int factor = resultingFactor();
-    if (factor != 100) {
-        std::snprintf(text, sizeof text, "Note: Prescription time scaled by patient factor of %d.%02d",
-                      factor / 100, factor % 100);
-        lines[4] = text;
-    }
+    lines[4] = patientFactorNote(resultingFactor());
     return lines;
 }
 

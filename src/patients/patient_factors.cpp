@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "patients/patient_index.h"
+#include "prescription/patient_factor.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -40,9 +41,7 @@ std::string factorNamesText(const PatientIndexEntry& entry) {
 }
 
 int resultingFactor(const PatientIndexEntry& entry) {
-    return 100 + (factorPercent(FactorGroup::Age, entry.age()) - 100) +
-           (factorPercent(FactorGroup::Complexion, entry.complexion()) - 100) +
-           (factorPercent(FactorGroup::Build, entry.build()) - 100);
+    return patientFactor(entry.age(), entry.complexion(), entry.build());
 }
 
 int resultingFactor() {
@@ -50,7 +49,7 @@ int resultingFactor() {
 }
 
 long scaleByFactor(long x) {
-    return x * resultingFactor() / 100;
+    return scaledTime(x, resultingFactor());
 }
 
 int monthIndex(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -106,7 +108,13 @@ std::optional<std::string> lookup(const std::string& file, const std::string& se
 
 std::string readString(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& fallback, std::size_t maxLen) {
-    std::string value = lookup(file, section, key).value_or(fallback);
+    std::string value = fallback;
+    if (auto found = lookup(file, section, key)) {
+        value = std::move(*found);
+        // A value may be quoted to keep blanks at its ends; one pair of matching quotes is dropped.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+    }
     if (value.size() > maxLen) value.resize(maxLen);
     return value;
 }
@@ -165,21 +173,9 @@ bool writeString(const std::string& file, const std::string& section, const std:
     std::string text;
     for (const auto& l : lines) text += l + eol;
 
-    const std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        const int e = errno;
-        std::remove(temp.c_str());
-        errno = e;
+    // Not flushed to disk: settings are written often, and the rename alone keeps the file whole.
+    if (const int error = replaceFileContent(file, text, false)) {
+        errno = error;
         return false;
     }
     return true;

@@ -17,6 +17,14 @@ namespace {
 constexpr std::size_t kHeadSelectCodeMax = 12;
 constexpr std::size_t kVersionMax = 4;
 
+// A catalogue detail line: a TAB, then the text, cut to the line's room. (Built by appending:
+// GCC 12 at -O3 reports a false -Wrestrict for a literal added to a temporary string.)
+std::string tabbedLine(const std::string& text) {
+    std::string line = "\t";
+    line.append(text, 0, kHeadLineMax > 0 ? kHeadLineMax - 1 : 0);
+    return line;
+}
+
 HeadRecord* updatedRecord() {
     const int i = headUpdate().index;
     if (!headUpdate().armed || i < 0 || i >= kHeadSlots) return nullptr;
@@ -67,14 +75,16 @@ void headIdentity(const std::string& text) {
         break;
     }
     const std::string code = modelCode(name);
-    mcuSend("HS" + code.substr(0, kHeadSelectCodeMax) + "~");
+    std::string select = "HS";
+    select.append(code, 0, kHeadSelectCodeMax);
+    mcuSend(select + "~");
     if (bi && !update.armed) {
-        std::string colour;
+        std::string colour = "WS";
         if (isRedHead(name))
-            colour = "R";
+            colour += 'R';
         else if (isInfraredHead(name))
-            colour = "I";
-        mcuSend("WS" + colour);
+            colour += 'I';
+        mcuSend(colour);
     }
     mcuSend(bi && biColourAccepted() ? "FP1" : "FP");
     mcuSend("DP");
@@ -107,7 +117,7 @@ void headSource(const std::string& text) {
     std::size_t at = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
     if (at < text.size()) ++at; // the one separator
-    r->sourceLine = ("\t" + text.substr(at)).substr(0, kHeadLineMax);
+    r->sourceLine = tabbedLine(text.substr(at));
     saveHeadCatalogue();
     std::string name = r->name;
     selectHead(name);
@@ -147,10 +157,10 @@ void handleHeadMessage(int code, const std::string& text) {
         break;
     case kHeadParameters:
         if (HeadRecord* r = updatedRecord(); r && !query)
-            r->parameterLine = ("\t" + text).substr(0, kHeadLineMax);
+            r->parameterLine = tabbedLine(text);
         break;
     case kHeadCrunch:
-        if (HeadRecord* r = updatedRecord()) r->crunchLine = ("\t" + text).substr(0, kHeadLineMax);
+        if (HeadRecord* r = updatedRecord()) r->crunchLine = tabbedLine(text);
         break;
     case kHeadSource:
         headSource(text);

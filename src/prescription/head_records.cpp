@@ -31,8 +31,8 @@ HeadUpdateState& headUpdate() {
 }
 
 bool biColourAccepted() {
-    const auto& linkDecides = mcuAccess().biColourAllowed;
-    return biColourOk && (!linkDecides || linkDecides());
+    const McuLink* link = mcuAccess().link;
+    return biColourOk && (!link || link->biColourAllowed());
 }
 void setBiColourAccepted(bool on) {
     biColourOk = on;

@@ -1,6 +1,5 @@
 #include "prescription/head_specific_form.h"
 
-#include "mcu/reply_table.h"
 #include "platform/prompter.h"
 #include "prescription/field_scan.h"
 #include "prescription/head_names.h"
@@ -32,9 +31,9 @@ void HeadSpecificForm::open() {
     std::string text;
     if (readTextFile(defaultsFile_, text))
         if (auto found = findParameterDefaults(text, model_)) defaults_ = *found;
-    if (mcu_.writeRead) {
-        mcu_.writeRead("HC" + model_);
-        mcu_.writeRead("ET");
+    if (mcu_.link) {
+        mcu_.link->writeRead("HC" + model_);
+        mcu_.link->writeRead("ET");
     }
 }
 
@@ -109,9 +108,9 @@ bool HeadSpecificForm::accept() {
     }
     HeadParameterValues v{};
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = values_[i].value_or(kHeadParameterMax);
-    if (mcu_.writeRead) {
-        mcu_.writeRead(headParameterCommand(model_, v));
-        mcu_.writeRead("ET");
+    if (mcu_.link) {
+        mcu_.link->writeRead(headParameterCommand(model_, v));
+        mcu_.link->writeRead("ET");
     }
     return true;
 }
@@ -120,9 +119,9 @@ void HeadSpecificForm::notify() {
     if (changed) changed();
 }
 
-void connectHeadParameterReplies(HeadParameterReplies& replies) {
+void connectHeadParameterReplies(McuLink& link, HeadParameterReplies& replies) {
     for (const char* code : {"AL", "LN", "LF", "IN", "OI", "HC"})
-        registerReplyHandler(code,
+        link.registerReplyHandler(code,
                              [&replies](int id, const std::string& text) { replies.dispatch(id, text); });
 }
 

@@ -66,7 +66,7 @@ private:
     HeadSpecificForm* open_ = nullptr;
 };
 
-// Registers "AL", "LN", "LF", "IN", "OI" and "HC" with the reply table.
-void connectHeadParameterReplies(HeadParameterReplies& replies);
+// Registers "AL", "LN", "LF", "IN", "OI" and "HC" with the link's reply table.
+void connectHeadParameterReplies(McuLink& link, HeadParameterReplies& replies);
 
 } // namespace kelvora

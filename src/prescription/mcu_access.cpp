@@ -1,7 +1,5 @@
 #include "prescription/mcu_access.h"
 
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
 #include "prescription/head_messages.h"
 #include "prescription/power_calculation.h"
 
@@ -15,28 +13,25 @@ McuAccess& mcuAccess() {
 }
 
 void mcuSend(const std::string& command) {
-    if (access.writeRead) access.writeRead(command);
+    if (access.link) access.link->writeRead(command);
 }
 
 void mcuProbe() {
-    if (access.writeRts) access.writeRts();
+    if (access.link) access.link->writeRts();
 }
 
 bool mcuPortIsOpen() {
-    return access.portOpen ? access.portOpen() : false;
+    return access.link && access.link->portOpen();
 }
 
 int mcuRunState() {
     return access.runState ? access.runState() : 0;
 }
 
-void connectPrescriptionToMcu() {
-    access.writeRead = [](const std::string& command) { WriteRead(command); };
-    access.writeRts = [] { WriteRTS(); };
-    access.portOpen = [] { return mcuPortOpen(); };
-    access.biColourAllowed = [] { return biColourAllowed(); };
-    for (const char* code : {"HI", "FP", "DP", "SS", "LH"}) registerReplyHandler(code, handleHeadMessage);
-    for (const char* code : {"CR", "VE"}) registerReplyHandler(code, onCalculationReply);
+void connectPrescriptionToMcu(McuLink& link) {
+    access.link = &link;
+    for (const char* code : {"HI", "FP", "DP", "SS", "LH"}) link.registerReplyHandler(code, handleHeadMessage);
+    for (const char* code : {"CR", "VE"}) link.registerReplyHandler(code, onCalculationReply);
 }
 
 } // namespace kelvora

@@ -2,28 +2,28 @@
 #include <functional>
 #include <string>
 
+#include "mcu/mcu_link.h"
+
 // How the head catalogue and the power calculation reach the MCU and learn its run state. The
-// program wires these to the serial link and the run control at start-up; until then commands go
-// nowhere, the port counts as closed and the run state is 0 (INVALID).
+// start-up wiring hands the link over (connectPrescriptionToMcu) and the run control supplies the
+// run state; until then commands go nowhere, the port counts as closed and the run state is 0
+// (INVALID).
 namespace kelvora {
 
 struct McuAccess {
-    std::function<void(const std::string& command)> writeRead; // reply is dispatched by the link
-    std::function<void()> writeRts;
-    std::function<bool()> portOpen;
+    McuLink* link = nullptr;
     std::function<int()> runState;
-    std::function<bool()> biColourAllowed; // the link's version decision
 };
 
 McuAccess& mcuAccess();
 
+// Shorthands that tolerate a missing link.
 void mcuSend(const std::string& command);
 void mcuProbe();
 bool mcuPortIsOpen();
 int mcuRunState();
 
-// Wires the access to the serial link and registers the head and calculation reply handlers.
-// The run state stays with whoever keeps it (the run control sets mcuAccess().runState).
-void connectPrescriptionToMcu();
+// Hands `link` to the prescription code and registers the head and calculation reply handlers.
+void connectPrescriptionToMcu(McuLink& link);
 
 } // namespace kelvora

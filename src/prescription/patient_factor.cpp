@@ -1,5 +1,6 @@
 #include "prescription/patient_factor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/app_ini.h"
@@ -26,12 +27,16 @@ int patientFactor(int age, int complexion, int build) {
     const int a = factorValue(age, ini::Juvenile, ini::Adult, ini::Senior);
     const int c = factorValue(complexion, ini::Caucasian, ini::Asian, ini::African);
     const int b = factorValue(build, ini::Ectomorph, ini::Mesomorph, ini::Endomorph);
-    return 100 + (a - 100) + (c - 100) + (b - 100);
+    const long sum = 100L + (a - 100L) + (c - 100L) + (b - 100L);
+    return static_cast<int>(std::clamp(sum, 1L, 65535L));
+}
+
+long scaledTime(long seconds, int factorPercent) {
+    return static_cast<long>(static_cast<long long>(seconds) * std::max(factorPercent, 1) / 100);
 }
 
 std::uint16_t scaledDuration(int duration, int factorPercent) {
-    const long long scaled = static_cast<long long>(duration) * factorPercent / 100;
-    return static_cast<std::uint16_t>(scaled);
+    return static_cast<std::uint16_t>(std::clamp(scaledTime(duration, factorPercent), 0L, 65535L));
 }
 
 std::string patientFactorNote(int factorPercent) {

@@ -1,5 +1,6 @@
 #include "prescription/power_calculation.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "prescription/head_names.h"
@@ -30,7 +31,7 @@ std::string hexCommand(const char* code, std::uint32_t value, int digits) {
 }
 
 bool readHex(const std::string& text, std::size_t& pos, std::uint64_t& out) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
     const std::size_t start = pos;
     std::uint64_t v = 0;
     while (pos < text.size() && pos - start < 16) {

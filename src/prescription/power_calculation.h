@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "mcu/report_codes.h"
 #include "prescription/treatment_records.h"
 
 // Peak and average power, densities and duration of a prescription step, computed by the MCU
@@ -11,8 +12,8 @@
 namespace kelvora {
 
 inline constexpr std::uint32_t kAmplitudeFullScale = 8388607; // 2^23 - 1, the MCU's full scale
-inline constexpr int kReplyCalculation = 119;
-inline constexpr int kReplyVersion = 1500;
+inline constexpr int kReplyCalculation = kReportCalculation;
+inline constexpr int kReplyVersion = kReportVersion;
 
 struct ArithmeticState {
     Prescription* prescription = nullptr; // the step being worked on is prescription->steps[step]

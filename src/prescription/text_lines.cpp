@@ -58,41 +58,4 @@ bool readTextFile(const std::string& nativePath, std::string& out) {
     return ok;
 }
 
-int replaceFileContent(const std::string& nativePath, const std::string& content) {
-    const std::string temp = nativePath + ".new" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return e;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return e;
-    }
-    if (::rename(temp.c_str(), nativePath.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return e;
-    }
-    // The rename itself must reach the disk too.
-    std::string folder = folderOf(nativePath);
-    if (folder.empty()) folder = ".";
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return 0;
-}
-
 } // namespace kelvora

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replace.h"
+
 // Reads text files line by line the way the stored formats expect: a line ends with "\n" or
 // "\r\n" (files written on Windows), and a line longer than the reader's room is split, the
 // remainder being read as a line of its own.
@@ -30,10 +32,5 @@ private:
 
 // Reads a whole file (native path) into `out`; false when it cannot be opened.
 bool readTextFile(const std::string& nativePath, std::string& out);
-
-// Replaces the file's content so that an interruption at any moment leaves either the old or the
-// new content whole: written to a temporary file in the same folder, flushed, then renamed over
-// the file. Returns 0 on success, else the errno of the failed step.
-int replaceFileContent(const std::string& nativePath, const std::string& content);
 
 } // namespace kelvora

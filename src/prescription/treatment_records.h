@@ -35,6 +35,9 @@ struct TreatmentStep {
 
 inline constexpr std::size_t kHeadNameReadMax = 29;
 inline constexpr std::size_t kHeadNameWriteMax = 28;
+// The head name given to a step that has none (no heads loaded): a step line needs a name, or its
+// fields read back shifted by one.
+inline constexpr const char* kPlaceholderHeadName = "ABC123";
 inline constexpr std::size_t kTreatmentNameMax = 185;
 inline constexpr std::size_t kTutorLinkMax = 79;
 

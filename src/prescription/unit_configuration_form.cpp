@@ -63,7 +63,7 @@ void UnitConfigurationForm::displayData() {
 }
 
 void UnitConfigurationForm::send(const std::string& command) {
-    if (mcu_.writeRead) mcu_.writeRead(command);
+    if (mcu_.link) mcu_.link->writeRead(command);
 }
 
 } // namespace kelvora

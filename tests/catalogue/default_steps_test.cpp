@@ -5,6 +5,7 @@
 #include "catalogue/step_line.h"
 #include "catalogue_fixture.h"
 #include "prescription/head_lists.h"
+#include "prescription/head_records.h"
 #include "shell/app_ini.h"
 
 namespace kelvora {
@@ -55,6 +56,37 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
     appendDefaultStep(bi);
     EXPECT_EQ(bi.steps[2].durationSeconds, 42);
     setUseBiColourDatabase(false);
+}
+
+// With no heads loaded the family has no first head; the step must still write a line that reads
+// back field for field (an empty name used to shift every field: head "1", mode 1, percent 800).
+TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
+    resetHeadState();
+    for (bool biColour : {false, true}) {
+        setUseBiColourDatabase(biColour);
+        for (int reset = 0; reset < 2; ++reset) {
+            if (reset == 0) resetDefaultSteps();
+            Prescription p;
+            appendDefaultStep(p);
+            ASSERT_EQ(p.steps.size(), 1u);
+            const TreatmentStep& s = p.steps[0];
+            EXPECT_FALSE(s.headName.empty());
+            const TreatmentStep back = readStepLine(formatStepLine(s));
+            EXPECT_EQ(back.headName, s.headName);
+            EXPECT_EQ(back.durationSeconds, s.durationSeconds);
+            EXPECT_EQ(back.mode, s.mode);
+            EXPECT_EQ(back.autoPause, s.autoPause);
+            EXPECT_EQ(back.percentPower, s.percentPower);
+            EXPECT_EQ(back.frequencyOrTimeOn, s.frequencyOrTimeOn);
+        }
+    }
+    TreatmentStep nameless;
+    nameless.durationSeconds = 30;
+    nameless.percentPower = 80;
+    const TreatmentStep back = readStepLine(formatStepLine(nameless));
+    EXPECT_EQ(back.headName, kPlaceholderHeadName);
+    EXPECT_EQ(back.durationSeconds, 30);
+    EXPECT_EQ(back.percentPower, 80);
 }
 
 TEST(DefaultSteps, EmptyPrescriptionAfterTheFirstCall) {

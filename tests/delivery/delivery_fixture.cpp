@@ -20,7 +20,7 @@ void DeliveryFixture::SetUp() {
     setStartupInProgress(false);
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
-    installDelivery();
+    installDelivery(link);
     currentPatient() = {};
     deliveryHooks().logApplication = [this] { ++logged; };
     for (auto& p : prescriptionSlots()) p = {};
@@ -28,6 +28,7 @@ void DeliveryFixture::SetUp() {
 }
 
 void DeliveryFixture::TearDown() {
+    deliveryHooks() = {};
     currentPatient() = {};
     for (auto& p : prescriptionSlots()) p = {};
 }

@@ -3,8 +3,8 @@
 
 #include "delivery/treatment_status.h"
 #include "prescription/treatment_records.h"
-#include "recording_channel.h"
 #include "recording_view.h"
+#include "support/recording_link.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +23,7 @@ protected:
 
     TempWorkDir dir;
     ScriptedPrompter prompter;
-    RecordingChannel channel;
+    RecordingLink link;
     RecordingView view;
     int logged = 0;
 };

@@ -5,12 +5,11 @@
 #include <chrono>
 
 #include "delivery/delivery_setup.h"
-#include "delivery/mcu_channel.h"
+#include "delivery/delivery_hooks.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
 #include "patients/history_file.h"
@@ -60,9 +59,8 @@ TreatmentStep step(const std::string& head, int seconds, int averagePower) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMcuLink();
-        clearReplyHandlers();
         resetExitPath();
+        link.setLinkLostListener([] { onMcuLinkLost(); });
         mainControls().reset();
         treatmentStatus().reset();
         forgetTreatmentSent();
@@ -88,11 +86,10 @@ protected:
         writeIni(ini::Port, "COM1");
     }
     void TearDown() override {
-        if (mcuChannel().readerRunning()) mcuChannel().stopReader();
-        resetMcuLink();
-        clearReplyHandlers();
+        link.stopReader();
         resetExitPath();
         ui.runPending();
+        deliveryHooks() = {};
         openPatient("");
         clearCurrentPatient(false);
         patientHooks() = {};
@@ -117,12 +114,13 @@ protected:
     test::RecordingView view;
     NoComment comments;
     sim::McuSimulator sim;
+    SerialMcuLink link;
 };
 
 TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
-    SelectMcuPort();
-    ASSERT_TRUE(mcuPortOpen());
-    installDelivery();
+    link.selectPort();
+    ASSERT_TRUE(link.portOpen());
+    installDelivery(link);
     sim.clearLog();
     greetMcu();
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
@@ -172,7 +170,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     std::string headMessage;
     onEnablePressed();
     EXPECT_EQ(treatmentStatus().state(), McuState::Enabled); // the "ST" reply to "EN"
-    EXPECT_TRUE(mcuChannel().readerRunning());
+    EXPECT_TRUE(link.readerRunning());
     EXPECT_FALSE(mainControls().enabled(kCmdExit));
 
     ASSERT_TRUE(runUntil(
@@ -187,7 +185,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Treatment paused."), statuses.end());
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
     EXPECT_GE(bestClock, 7);
-    EXPECT_FALSE(mcuChannel().readerRunning());
+    EXPECT_FALSE(link.readerRunning());
 
     // The application record pair with the elapsed time and the energy density.
     ASSERT_EQ(historyRecordCount(), before + 2);
@@ -214,9 +212,9 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
 }
 
 TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
-    SelectMcuPort();
-    ASSERT_TRUE(mcuPortOpen());
-    installDelivery();
+    link.selectPort();
+    ASSERT_TRUE(link.portOpen());
+    installDelivery(link);
     greetMcu();
     PatientIndexEntry patient;
     patient.setName("Bo Example");
@@ -237,14 +235,14 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
 
     const auto vanished = std::chrono::steady_clock::now();
     sim.vanish();
-    ASSERT_TRUE(runUntil([] { return !mcuPortOpen(); }, 2s));
+    ASSERT_TRUE(runUntil([this] { return !link.portOpen(); }, 2s));
     ui.runPending();
     EXPECT_LT(std::chrono::steady_clock::now() - vanished, 2s);
     EXPECT_NE(prompter.shown().back().text.find("locked or absent"), std::string::npos);
     for (int id : {kEnableButton, kPauseButton, kEndTreatmentButton})
         EXPECT_FALSE(mainControls().enabled(id)) << id;
     EXPECT_TRUE(mainControls().enabled(kCmdExit));
-    EXPECT_FALSE(mcuChannel().readerRunning());
+    EXPECT_FALSE(link.readerRunning());
     EXPECT_EQ(test::readFile(dir.file("patients/P2.hst")), history);
 }
 
@@ -257,9 +255,9 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
         s.reportsAfterEnable = {
             {1, "ER4:LASER TEMPERATURE HIGH#T=61>"}, {2, "ER0:SUSPECT HEAD CABLE>"}, {3, "SL>"}};
     });
-    SelectMcuPort();
-    ASSERT_TRUE(mcuPortOpen());
-    installDelivery();
+    link.selectPort();
+    ASSERT_TRUE(link.portOpen());
+    installDelivery(link);
     greetMcu();
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";

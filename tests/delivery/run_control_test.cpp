@@ -19,14 +19,14 @@ protected:
         DeliveryFixture::SetUp();
         usePrescription("A - B - C", {step("QX-R40", 60), step("QX-I80", 60)});
         // The MCU answers a stop request with its "SP" report.
-        channel.onCommand = [](const std::string& command) {
-            if (command == "SP") OnMcuStatus(kEndTreatmentButton, "");
+        link.onCommand = [](const std::string& command) {
+            if (command == "SP") OnMcuStatus(kReportStopped, "");
         };
     }
     bool enabled(int id) const { return mainControls().enabled(id); }
     void start() {
-        OnMcuStatus(kEndTreatmentButton, ""); // the greeting's "SP"
-        channel.frames.clear();
+        OnMcuStatus(kReportStopped, ""); // the greeting's "SP"
+        link.frames.clear();
         logged = 0;
     }
 };
@@ -40,13 +40,13 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
 
     onEnablePressed();
     // Not sent yet: the prescription goes first, then the enable commands.
-    const Frames tail(channel.frames.end() - 4, channel.frames.end());
+    const Frames tail(link.frames.end() - 4, link.frames.end());
     EXPECT_EQ(tail, (Frames{"ET", "", "EN", "ET"}));
-    EXPECT_EQ(channel.frames[1], "NA00 00 A~B~C");
-    EXPECT_TRUE(channel.reader);
+    EXPECT_EQ(link.frames[1], "NA00 00 A~B~C");
+    EXPECT_TRUE(link.reader);
     EXPECT_FALSE(enabled(kEnableButton));
 
-    OnMcuStatus(kEnableButton, "02");
+    OnMcuStatus(kReportRunning, "02");
     EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
     EXPECT_EQ(treatmentStatus().currentStep(), 2);
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment running.");
@@ -56,7 +56,7 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     EXPECT_TRUE(enabled(kEndTreatmentButton));
     for (int id : {198, 177, 178, 195, 161, 160}) EXPECT_FALSE(enabled(id)) << id;
 
-    OnMcuStatus(kPauseButton, "02 1");
+    OnMcuStatus(kReportPaused, "02 1");
     EXPECT_EQ(treatmentStatus().state(), McuState::Paused);
     EXPECT_FALSE(enabled(kPauseButton));
     EXPECT_TRUE(enabled(kEndTreatmentButton));
@@ -68,12 +68,12 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     EXPECT_TRUE(view.headMustBePlugged);
 
     treatmentStatus().setClock(1, 5);
-    channel.frames.clear();
+    link.frames.clear();
     onEndTreatmentPressed();
-    EXPECT_EQ(channel.frames, (Frames{"", "SP", "LO", "ET"}));
+    EXPECT_EQ(link.frames, (Frames{"", "SP", "LO", "ET"}));
     EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
     EXPECT_EQ(logged, 1);
-    EXPECT_FALSE(channel.reader);
+    EXPECT_FALSE(link.reader);
     EXPECT_FALSE(view.headStatusShown);
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
     EXPECT_EQ(treatmentStatus().currentStep(), 1);
@@ -83,7 +83,7 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
 
 TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
     start();
-    OnMcuStatus(kPauseButton, "00");
+    OnMcuStatus(kReportPaused, "00");
     EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused - application completed.");
     EXPECT_EQ(view.headMessage,
               "Prescribed duration of treatment has completed.\n\nButton on head may be used to "
@@ -93,10 +93,10 @@ TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
 TEST_F(RunControl, ShortPauseReportNeverAsksForTheHead) {
     start();
     for (const char* argument : {"1", "02", "2 "}) {
-        OnMcuStatus(kPauseButton, argument);
+        OnMcuStatus(kReportPaused, argument);
         EXPECT_FALSE(view.headMustBePlugged) << argument;
     }
-    OnMcuStatus(kPauseButton, "021");
+    OnMcuStatus(kReportPaused, "021");
     EXPECT_TRUE(view.headMustBePlugged);
     EXPECT_EQ(treatmentStatus().currentStep(), 2);
 }
@@ -105,7 +105,7 @@ TEST_F(RunControl, RunningReportDuringAnUploadLeavesTheStatusLine) {
     start();
     treatmentStatus().setPendingAcks(1);
     treatmentStatus().setStatusText("Sending treatment parameters...");
-    OnMcuStatus(kEnableButton, "01");
+    OnMcuStatus(kReportRunning, "01");
     EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
     EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
     EXPECT_FALSE(enabled(kPauseButton)); // parameters still being sent
@@ -115,7 +115,7 @@ TEST_F(RunControl, RunningReportDuringAnUploadLeavesTheStatusLine) {
 TEST_F(RunControl, EndWhileStoppedSendsNothing) {
     start();
     onEndTreatmentPressed();
-    EXPECT_TRUE(channel.frames.empty());
+    EXPECT_TRUE(link.frames.empty());
     EXPECT_EQ(logged, 0);
 }
 
@@ -123,10 +123,10 @@ TEST_F(RunControl, StopReportDuringAnUploadWithoutReaderIsNotLogged) {
     start();
     treatmentStatus().setPendingAcks(1);
     treatmentStatus().setStatusText("Sending treatment parameters...");
-    OnMcuStatus(kEndTreatmentButton, "");
+    OnMcuStatus(kReportStopped, "");
     EXPECT_EQ(logged, 0);
     EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
-    EXPECT_EQ(channel.frames, (Frames{"LO", "ET"}));
+    EXPECT_EQ(link.frames, (Frames{"LO", "ET"}));
 }
 
 TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
@@ -136,7 +136,7 @@ TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
     refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
     currentPrescription().defined = 1;
-    channel.open = false;
+    link.open = false;
     refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
 }
@@ -144,10 +144,10 @@ TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
 TEST_F(RunControl, LostLinkDuringARunFreesTheWindowAndDisablesTheTreatmentButtons) {
     start();
     onEnablePressed();
-    OnMcuStatus(kEnableButton, "01");
-    channel.open = false;
+    OnMcuStatus(kReportRunning, "01");
+    link.open = false;
     onMcuLinkLost();
-    EXPECT_FALSE(channel.reader);
+    EXPECT_FALSE(link.reader);
     EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
     for (int id : {209, 210, 211, 161}) EXPECT_FALSE(enabled(id)) << id;
     for (int id : {160, 177, 195, 198}) EXPECT_TRUE(enabled(id)) << id;
@@ -157,31 +157,31 @@ TEST_F(RunControl, LostLinkDuringARunFreesTheWindowAndDisablesTheTreatmentButton
 TEST_F(RunControl, ExitEndsARunningTreatment) {
     start();
     onEnablePressed();
-    OnMcuStatus(kEnableButton, "01");
-    channel.frames.clear();
+    OnMcuStatus(kReportRunning, "01");
+    link.frames.clear();
     stopTreatmentForExit();
-    EXPECT_EQ(channel.frames, (Frames{"", "SP", "LO", "ET"}));
-    EXPECT_FALSE(channel.reader);
+    EXPECT_EQ(link.frames, (Frames{"", "SP", "LO", "ET"}));
+    EXPECT_FALSE(link.reader);
     EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
 }
 
 TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
     start();
-    channel.biColour = false;
+    link.biColour = false;
     usePrescription("A - B - C", {step("QX-I80", 60), step("QX-B50R", 60)});
-    channel.frames.clear();
+    link.frames.clear();
     selectPrescription();
     EXPECT_EQ(currentPrescription().defined, 0u);
-    EXPECT_TRUE(channel.frames.empty());
+    EXPECT_TRUE(link.frames.empty());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].caption, "Compatible MCU required.");
     EXPECT_FALSE(prompter.shown()[0].ownedByMainWindow);
     EXPECT_FALSE(enabled(kEnableButton));
 
-    channel.biColour = true;
+    link.biColour = true;
     usePrescription("A - B - C", {step("QX-B50R", 60)});
     selectPrescription();
-    EXPECT_EQ(channel.frames.back(), "ET");
+    EXPECT_EQ(link.frames.back(), "ET");
     EXPECT_TRUE(enabled(kEnableButton));
 }
 
@@ -208,7 +208,7 @@ TEST_F(RunControl, HardwareErrorAnsweredByTheUser) {
     EXPECT_EQ(m.caption, "Kelvora\xAE Hardware Error Message");
     EXPECT_EQ(m.buttons, MessageButtons::YesNo);
     EXPECT_EQ(m.icon, MessageIcon::Error);
-    EXPECT_EQ(channel.frames, (Frames{"", "EF1"}));
+    EXPECT_EQ(link.frames, (Frames{"", "EF1"}));
     EXPECT_NE(test::readFile(dir.file("KelvoraError.txt")).find("4:LASER TEMPERATURE HIGH#detail"),
               std::string::npos);
 }
@@ -225,23 +225,23 @@ TEST_F(RunControl, HardwareErrorButtonsAndAnswers) {
     };
     for (const auto& [digit, buttons, answer, ef] : cases) {
         prompter.clear();
-        channel.frames.clear();
+        link.frames.clear();
         prompter.answer(answer);
         onHardwareErrorReport(std::string(1, digit) + ":FAULT");
         ASSERT_EQ(prompter.count(), 1u);
         EXPECT_EQ(prompter.shown()[0].buttons, buttons) << digit;
-        EXPECT_EQ(channel.frames.back(), ef) << digit;
+        EXPECT_EQ(link.frames.back(), ef) << digit;
     }
 }
 
 TEST_F(RunControl, HeadWarningsGoToTheHardwareDialog) {
     for (const char* report : {"0:SUSPECT HEAD CABLE#x", "0:WARNING: HEAD MAY NOT BE SECURE NOW"}) {
-        channel.frames.clear();
+        link.frames.clear();
         view.hardwareErrorShown = false;
         onHardwareErrorReport(report);
         EXPECT_EQ(prompter.count(), 0u);
         EXPECT_TRUE(view.hardwareErrorShown);
-        EXPECT_EQ(channel.frames, (Frames{"", "EF0"}));
+        EXPECT_EQ(link.frames, (Frames{"", "EF0"}));
     }
     EXPECT_EQ(view.hardwareText, "WARNING: HEAD MAY NOT BE SECURE NOW");
     onHardwareErrorReport("0");

@@ -3,6 +3,7 @@
 #include "delivery/treatment_upload.h"
 #include "delivery_fixture.h"
 #include "patients/patient_index.h"
+#include "shell/app_ini.h"
 #include "shell/control_states.h"
 
 using namespace kelvora;
@@ -28,7 +29,7 @@ TEST_F(Upload, ThreeContinuousStepsPauseAfterEachButTheLast) {
                              "ES0",        "MS4",
                              "AM400000",   "SR03",
                              "ET"};
-    EXPECT_EQ(channel.frames, expected);
+    EXPECT_EQ(link.frames, expected);
     for (const auto& s : currentPrescription().steps) EXPECT_EQ(s.autoPause, 1u);
     EXPECT_EQ(uploadState().stepNumber, 0);
     EXPECT_TRUE(treatmentSent());
@@ -54,7 +55,7 @@ TEST_F(Upload, ModulatedAndPulsedStepsSendTheirTiming) {
                              "MS2",       "PO411B",
                              "PF0064",    "AM7FFFFF",
                              "SR02",      "ET"};
-    EXPECT_EQ(channel.frames, expected);
+    EXPECT_EQ(link.frames, expected);
 }
 
 TEST_F(Upload, BiColourPairKeepsItsPauseFlagAndSelectsTheColour) {
@@ -68,7 +69,7 @@ TEST_F(Upload, BiColourPairKeepsItsPauseFlagAndSelectsTheColour) {
                              "MS4", "AM7FFFFF",      "SR01",      "HSQX-B50~", "WSI",       "DU0100",
                              "ES2", "MS4",           "AM7FFFFF",  "SR02",      "HSQX-I80~", "DU0100",
                              "ES0", "MS4",           "AM7FFFFF",  "SR03",      "ET"};
-    EXPECT_EQ(channel.frames, expected);
+    EXPECT_EQ(link.frames, expected);
     EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
     EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
 }
@@ -91,16 +92,44 @@ TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
     patient.setBuild(2);
     usePrescription("A - B - C", {step("QX-R 160 - Red Laser", 60)});
     SendTreatment();
-    EXPECT_EQ(channel.frames[2], "HSQX-R 40 - Re~");
-    EXPECT_EQ(channel.frames[3], "DU0112");
+    EXPECT_EQ(link.frames[2], "HSQX-R 40 - Re~");
+    EXPECT_EQ(link.frames[3], "DU0112");
     EXPECT_EQ(currentPrescription().steps[0].headName, "QX-R 40 - Red Laser");
+}
+
+// The factor comes from settings a person edits: a damaged one must never wrap the MCU's 16-bit
+// duration (it used to send 60000 s doubled as 54464 s, and a negative factor as 5536 s).
+TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
+    struct Case {
+        const char *senior, *african, *endomorph, *frame;
+    } const cases[] = {
+        {"200", "100", "100", "DU109215"}, // 120000 s: the field's 65535 s
+        {"abc", "50", "50", "DU1000"},     // -100 %: at least 1 %, so 600 s
+        {"100", "100", "100", "DU100000"},
+    };
+    PatientIndexEntry& patient = currentPatient();
+    patient.setName("Senior African Endomorph");
+    patient.setCode("P1");
+    patient.setAge(2);
+    patient.setComplexion(2);
+    patient.setBuild(2);
+    for (const Case& c : cases) {
+        writeIniString(ini::Senior.section, ini::Senior.key, c.senior);
+        writeIniString(ini::African.section, ini::African.key, c.african);
+        writeIniString(ini::Endomorph.section, ini::Endomorph.key, c.endomorph);
+        channel.frames.clear();
+        usePrescription("A - B - C", {step("QX-I80", 60000)});
+        SendTreatment();
+        ASSERT_GT(channel.frames.size(), 3u);
+        EXPECT_EQ(channel.frames[3], c.frame) << c.senior;
+    }
 }
 
 TEST_F(Upload, WithoutAPatientNoFactorApplies) {
     // The empty entry's options would otherwise shorten the treatment to 80 %.
     usePrescription("A - B - C", {step("QX-I80", 60)});
     SendTreatment();
-    EXPECT_EQ(channel.frames[3], "DU0100");
+    EXPECT_EQ(link.frames[3], "DU0100");
 }
 
 TEST_F(Upload, StatusAndMaskWhileSending) {
@@ -109,7 +138,7 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
     std::vector<std::string> texts;
     std::vector<bool> slotButtons;
     mainControls().setEnabled(198, true);
-    channel.onCommand = [&](const std::string&) {
+    link.onCommand = [&](const std::string&) {
         masks.push_back(treatmentStatus().pendingAcks());
         texts.push_back(treatmentStatus().statusText());
         slotButtons.push_back(mainControls().enabled(198));
@@ -132,12 +161,12 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
 }
 
 TEST_F(Upload, WithoutAPortNothingIsShownAndNoEndIsSent) {
-    channel.open = false;
+    link.open = false;
     usePrescription("A - B - C", {step("QX-I80", 60)});
     treatmentStatus().setStatus("before", StatusColour::Window);
     SendTreatment();
     EXPECT_EQ(treatmentStatus().statusText(), "before");
-    EXPECT_NE(channel.frames.back(), "ET");
+    EXPECT_NE(link.frames.back(), "ET");
 }
 
 } // namespace

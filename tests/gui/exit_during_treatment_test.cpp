@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 // Core headers first: one of them has a member named like Qt's "slots" keyword macro.
+#include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
 #include "patients/history_file.h"
@@ -46,8 +47,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     NoComment comments;
     setCommentPrompter(&comments);
     ::mkdir(dir.file("patients").c_str(), 0777);
-    resetMcuLink();
-    clearReplyHandlers();
     resetExitPath();
     mainControls().reset();
     treatmentStatus().reset();
@@ -62,15 +61,22 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
     writeIni(ini::Port, "COM1");
 
+    // Wired as the program does it.
+    SerialMcuLink link;
+    addExitStep(ExitStep::ClosePort, [&link] { link.closePort(); });
+    link.selectPort();
+    installDelivery(link);
     gui::MainWindow::Creation creation;
-    creation.openMcu = [](gui::MainWindow&) { SelectMcuPort(); };
-    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w);
+        greetMcu();
+    };
     {
         gui::MainWindow w(creation);
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        ASSERT_TRUE(mcuPortOpen());
+        ASSERT_TRUE(link.portOpen());
 
         PatientIndexEntry patient;
         patient.setName("Ann Example");
@@ -97,7 +103,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
 
         sim.clearLog();
         QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier);
-        EXPECT_FALSE(mcuPortOpen());
+        EXPECT_FALSE(link.portOpen());
         const auto frames = sim.frames();
         const auto sp = std::find(frames.begin(), frames.end(), "SP");
         const auto sa = std::find(frames.begin(), frames.end(), "SA");
@@ -105,9 +111,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         ASSERT_NE(sa, frames.end());
         EXPECT_LT(sp - frames.begin(), sa - frames.begin());
     }
-    resetMcuLink();
-    clearReplyHandlers();
     resetExitPath();
+    deliveryHooks() = {};
     openPatient("");
     clearCurrentPatient(false);
     patientHooks() = {};

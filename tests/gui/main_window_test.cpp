@@ -130,6 +130,8 @@ TEST(AboutBox, ShowsTheFourStringTableLines) {
 }
 
 int main(int argc, char** argv) {
+    // Widget tests need no display: without a platform named by the caller, draw offscreen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

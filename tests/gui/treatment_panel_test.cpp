@@ -6,7 +6,8 @@
 
 #include "delivery/gui/elapsed_clock.h"
 #include "delivery/gui/treatment_panel.h"
-#include "delivery/mcu_channel.h"
+#include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
@@ -16,6 +17,7 @@
 #include "shell/gui/main_window.h"
 #include "shell/gui/panel.h"
 #include "shell/startup_state.h"
+#include "support/recording_link.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
@@ -23,22 +25,16 @@ using namespace kelvora;
 namespace {
 
 // The MCU as far as the panel needs it: answers the greeting's "SP" with "SP" and "EN" with "ST".
-class GreetedMcu : public McuChannel {
+class GreetedMcu : public test::RecordingLink {
 public:
-    GreetedMcu() { setMcuChannel(this); }
-    ~GreetedMcu() override { setMcuChannel(nullptr); }
-    void writeRead(const std::string& command) override {
-        frames.push_back(command);
-        if (command == "SP") OnMcuStatus(kEndTreatmentButton, "");
-        if (command == "EN") OnMcuStatus(kEnableButton, "01");
+    GreetedMcu() {
+        onCommand = [](const std::string& command) {
+            if (command == "SP") OnMcuStatus(kReportStopped, "");
+            if (command == "EN") OnMcuStatus(kReportRunning, "01");
+        };
+        installDelivery(*this);
     }
-    void writeRts() override { frames.push_back(""); }
-    bool portOpen() override { return true; }
-    bool biColourAllowed() override { return true; }
-    void startReader() override {}
-    void stopReader() override {}
-    bool readerRunning() override { return false; }
-    std::vector<std::string> frames;
+    ~GreetedMcu() override { deliveryHooks() = {}; }
 };
 
 } // namespace
@@ -59,7 +55,10 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
 
     GreetedMcu mcu;
     gui::MainWindow::Creation creation;
-    creation.treatmentPanel = [](gui::MainWindow& w) { gui::buildTreatmentPanel(w); };
+    creation.treatmentPanel = [](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w);
+        greetMcu();
+    };
     gui::MainWindow w(creation);
     w.show();
 
@@ -87,7 +86,7 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     ASSERT_TRUE(clock);
     EXPECT_EQ(clock->timeText(), "02:07");
 
-    OnMcuStatus(kPauseButton, "02 1");
+    OnMcuStatus(kReportPaused, "02 1");
     auto* message = w.findChild<QLabel*>("2301");
     auto* plug = w.findChild<QLabel*>("2302");
     ASSERT_TRUE(message && plug);

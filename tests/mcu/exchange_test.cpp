@@ -18,17 +18,17 @@ double secondsSince(Clock::time_point start) {
 TEST_F(Exchange, ReplyIsDispatchedByItsCode) {
     openLink();
     record("QS");
-    WriteRead("QS");
-    EXPECT_EQ(mcuReply(), "QS20 200>");
+    link->writeRead("QS");
+    EXPECT_EQ(link->lastReply(), "QS20 200>");
     EXPECT_EQ(dispatched, std::vector<std::string>{"QS|20 200"});
     EXPECT_EQ(sim.received(), "QS\r");
 }
 
 TEST_F(Exchange, UnregisteredCodesAreIgnored) {
     openLink();
-    WriteRead("HI"
+    link->writeRead("HI"
               "QX-R40");
-    EXPECT_EQ(mcuReply(), "HIQX-R40 2.10>");
+    EXPECT_EQ(link->lastReply(), "HIQX-R40 2.10>");
     EXPECT_EQ(prompter.count(), 0u);
 }
 
@@ -36,17 +36,17 @@ TEST_F(Exchange, EndOfTransmissionIsNeverReadBack) {
     openLink();
     sim.send("QS01 02>"); // would be taken for a reply if ET read one
     record("QS");
-    WriteRead("ET");
-    EXPECT_EQ(mcuReply(), "");
+    link->writeRead("ET");
+    EXPECT_EQ(link->lastReply(), "");
     EXPECT_TRUE(dispatched.empty());
     EXPECT_EQ(sim.received(), "ET\r");
 }
 
 TEST_F(Exchange, ClosedPortIsANoOp) {
-    WriteRead("RM");
-    WriteRTS();
+    link->writeRead("RM");
+    link->writeRts();
     EXPECT_EQ(sim.received(), "");
-    EXPECT_TRUE(biColourAllowed());
+    EXPECT_TRUE(link->biColourAllowed());
 }
 
 struct RejectionCase {
@@ -71,10 +71,10 @@ TEST_F(Exchange, RejectionsAreResentUnlessTheyEchoTheCommand) {
             s.faults.rejectCount = 1;
             s.faults.rejectEcho = c.echo;
         });
-        WriteRead(c.command);
+        link->writeRead(c.command);
         EXPECT_EQ(sim.frames(), std::vector<std::string>(c.framesSent, c.command));
         EXPECT_EQ(!dispatched.empty(), c.errorDispatched);
-        resetMcuLink();
+        renewLink();
     }
 }
 
@@ -82,20 +82,20 @@ TEST_F(Exchange, BarePromptIsResent) {
     openLink();
     record("QS");
     sim.update([](sim::SimSettings& s) { s.faults.bareCount = 2; });
-    WriteRead("QS");
+    link->writeRead("QS");
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"QS", "QS", "QS"}));
     EXPECT_EQ(dispatched, std::vector<std::string>{"QS|20 200"});
 }
 
 TEST_F(Exchange, ElevenResendsGiveTheLinkUp) {
-    setMcuLinkTiming({300, 14000});
+    link->setTiming({300, 14000});
     openLink();
     int lost = 0;
-    setMcuLinkLostListener([&] { ++lost; });
+    link->setLinkLostListener([&] { ++lost; });
     sim.update([](sim::SimSettings& s) { s.faults.rejectCount = 1000; });
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_EQ(sim.frames(), std::vector<std::string>(12, "RM")); // the frame and eleven re-sends
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(lost, 1);
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, LoadString(24));
@@ -104,38 +104,38 @@ TEST_F(Exchange, ElevenResendsGiveTheLinkUp) {
                   "connection."),
               std::string::npos);
     sim.clearLog();
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_EQ(sim.received(), "");
 }
 
 TEST_F(Exchange, IdenticalFramesInARowCountTowardsGivingUp) {
     openLink();
-    for (int i = 0; i < 11; ++i) WriteRead("RM");
-    EXPECT_EQ(mcuRepeatCount(), 10u);
-    ASSERT_TRUE(mcuPortOpen());
+    for (int i = 0; i < 11; ++i) link->writeRead("RM");
+    EXPECT_EQ(link->repeatCount(), 10u);
+    ASSERT_TRUE(link->portOpen());
     sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
-    WriteRead("RM"); // the first re-send already reaches the limit
-    EXPECT_FALSE(mcuPortOpen());
+    link->writeRead("RM"); // the first re-send already reaches the limit
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(sim.frames().size(), 13u);
 }
 
 TEST_F(Exchange, AnotherFrameBetweenRestartsTheCount) {
     openLink();
-    for (int i = 0; i < 11; ++i) WriteRead("RM");
-    WriteRead("QU");
-    WriteRead("RM");
-    EXPECT_EQ(mcuRepeatCount(), 0u);
+    for (int i = 0; i < 11; ++i) link->writeRead("RM");
+    link->writeRead("QU");
+    link->writeRead("RM");
+    EXPECT_EQ(link->repeatCount(), 0u);
     sim.update([](sim::SimSettings& s) { s.faults.bareCount = 1; });
-    WriteRead("RM");
-    EXPECT_TRUE(mcuPortOpen());
+    link->writeRead("RM");
+    EXPECT_TRUE(link->portOpen());
 }
 
 TEST_F(Exchange, DisplayDataNeverGivesUp) {
     openLink();
     sim.update([](sim::SimSettings& s) { s.faults.rejectCount = 15; });
-    WriteRead("DD");
+    link->writeRead("DD");
     EXPECT_EQ(sim.frames().size(), 16u);
-    EXPECT_TRUE(mcuPortOpen());
+    EXPECT_TRUE(link->portOpen());
     EXPECT_EQ(prompter.count(), 0u);
 }
 
@@ -143,9 +143,9 @@ TEST_F(Exchange, SilentMcuIsGivenUpWithinFifteenSeconds) {
     openLink();
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     const auto start = Clock::now();
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_LT(secondsSince(start), 15.0);
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(sim.frames().size(), 12u);
 }
 
@@ -156,21 +156,21 @@ TEST_F(Exchange, StreamWithoutPromptIsGivenUpWithinFifteenSeconds) {
         s.faults.garbageReplies = true;
     });
     const auto start = Clock::now();
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_LT(secondsSince(start), 15.0);
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link->portOpen());
 }
 
 TEST_F(Exchange, DisplayDataToASilentMcuEndsInTheLastResort) {
-    setMcuLinkTiming({200, 2000});
+    link->setTiming({200, 2000});
     openLink();
     int exitRequests = 0;
-    setMcuFatalExitRequest([&] { ++exitRequests; });
+    link->setFatalExitRequest([&] { ++exitRequests; });
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     const auto start = Clock::now();
-    WriteRead("DD");
+    link->writeRead("DD");
     EXPECT_LT(secondsSince(start), 2.5);
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link->portOpen());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].caption, "*** Serial Communication Error ***");
     EXPECT_EQ(exitRequests, 0); // posted to the UI thread, not run inside the exchange
@@ -186,8 +186,8 @@ TEST_F(Exchange, ResumeAfterPiecesEndsWithEfPrompt) {
         s.faults.splitPieceSize = 8;
         s.faults.splitDelayMs = 5;
     });
-    WriteRead("EF0");
-    EXPECT_EQ(mcuReply(), "EF>");
+    link->writeRead("EF0");
+    EXPECT_EQ(link->lastReply(), "EF>");
     EXPECT_EQ(sim.frames(), std::vector<std::string>{"EF0"});
 }
 
@@ -196,7 +196,7 @@ TEST_F(Exchange, SetUpReplyIsAnsweredWithEndAndStop) {
     record("SU");
     record("SP");
     sim.update([](sim::SimSettings& s) { s.faults.replyFor["RM"] = "SU"; });
-    WriteRead("RM");
+    link->writeRead("RM");
     ASSERT_TRUE(sim.waitForFrames(4, std::chrono::seconds(1)));
     EXPECT_EQ(sim.received(), "RM\rET\r\rSP\r");
     EXPECT_TRUE(dispatched.empty());
@@ -206,7 +206,7 @@ TEST_F(Exchange, HeadQueryReplyIsAnsweredWithEnd) {
     openLink();
     record("LH");
     sim.update([](sim::SimSettings& s) { s.head1.clear(); });
-    WriteRead("LH");
+    link->writeRead("LH");
     ASSERT_TRUE(sim.waitForFrames(2, std::chrono::seconds(1)));
     EXPECT_EQ(sim.received(), "LH\rET\r");
     EXPECT_TRUE(dispatched.empty());
@@ -224,19 +224,19 @@ TEST_F(Exchange, VersionDecidesBiColour) {
         prompter.clear();
         sim.update([&](sim::SimSettings& s) { s.firmware = c.firmware; });
         openLink();
-        WriteRead("VE");
-        EXPECT_EQ(biColourAllowed(), c.allowed);
+        link->writeRead("VE");
+        EXPECT_EQ(link->biColourAllowed(), c.allowed);
         EXPECT_EQ(prompter.count(), c.allowed ? 0u : 1u);
         EXPECT_EQ(readIni(ini::BiColourEnabled), c.allowed ? 1 : 0);
-        resetMcuLink();
+        renewLink();
     }
 }
 
 TEST_F(Exchange, OldFirmwareIsReportedOnce) {
     sim.update([](sim::SimSettings& s) { s.firmware = "3.43"; });
     openLink();
-    WriteRead("VE");
-    WriteRead("VE");
+    link->writeRead("VE");
+    link->writeRead("VE");
     ASSERT_EQ(prompter.count(), 1u);
     const Message m = prompter.shown()[0];
     EXPECT_EQ(m.text,
@@ -244,8 +244,8 @@ TEST_F(Exchange, OldFirmwareIsReportedOnce) {
     EXPECT_EQ(m.caption, "Information");
     EXPECT_EQ(m.icon, MessageIcon::Information);
     EXPECT_FALSE(m.ownedByMainWindow);
-    EXPECT_EQ(mcuVersionMajor(), 3u);
-    EXPECT_EQ(mcuVersionMinor(), 43u);
+    EXPECT_EQ(link->versionMajor(), 3u);
+    EXPECT_EQ(link->versionMinor(), 43u);
 }
 
 TEST_F(Exchange, LeftoverMessagesAreDispatchedNotTakenAsReplies) {
@@ -254,9 +254,9 @@ TEST_F(Exchange, LeftoverMessagesAreDispatchedNotTakenAsReplies) {
     record("QS");
     sim.send("SP>");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    WriteRead("QS");
+    link->writeRead("QS");
     ui.runPending();
-    EXPECT_EQ(mcuReply(), "QS20 200>");
+    EXPECT_EQ(link->lastReply(), "QS20 200>");
     EXPECT_EQ(dispatched, (std::vector<std::string>{"QS|20 200", "SP|"}));
 }
 
@@ -264,9 +264,9 @@ TEST_F(Exchange, VanishedDeviceGivesTheLinkUp) {
     openLink();
     sim.vanish();
     const auto start = Clock::now();
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_FALSE(mcuPortOpen());
+    EXPECT_FALSE(link->portOpen());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, LoadString(24));
 }

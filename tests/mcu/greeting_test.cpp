@@ -13,9 +13,9 @@ namespace {
 using Greeting = LinkTest;
 
 TEST_F(Greeting, PromptBringsTheLinkUpAndEndsTheTransmission) {
-    SelectMcuPort();
-    EXPECT_TRUE(mcuPortOpen());
-    EXPECT_EQ(mcuPortIndex(), 1u);
+    link->selectPort();
+    EXPECT_TRUE(link->portOpen());
+    EXPECT_EQ(link->portName(), "COM1");
     EXPECT_EQ(sim.received(), "\rET\r");
     EXPECT_EQ(prompter.count(), 0u);
 }
@@ -23,15 +23,15 @@ TEST_F(Greeting, PromptBringsTheLinkUpAndEndsTheTransmission) {
 TEST_F(Greeting, MissingPortKeyUsesCom1AndWritesItBack) {
     writeIniString("serial interface", "Port", "");
     writeFile(dir.file("kelvora.INI"), "[serial devices]\r\nCOM1=" + sim.devicePath() + "\r\n");
-    SelectMcuPort();
-    EXPECT_TRUE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_TRUE(link->portOpen());
     EXPECT_EQ(readIni(ini::Port), "COM1");
 }
 
 TEST_F(Greeting, MissingPortKeyIsWrittenEvenWhenTheMcuIsAbsent) {
     writeFile(dir.file("kelvora.INI"), "[serial devices]\r\nCOM1=" + dir.file("no-such-tty") + "\r\n");
-    SelectMcuPort();
-    EXPECT_FALSE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(readIni(ini::Port), "COM1");
 }
 
@@ -39,9 +39,9 @@ TEST_F(Greeting, PortsOutsideTheListAreNotOpened) {
     for (const char* name : {"<none>", "COM7", "com1"}) {
         SCOPED_TRACE(name);
         writeIni(ini::Port, name);
-        SelectMcuPort();
-        EXPECT_FALSE(mcuPortOpen());
-        EXPECT_EQ(mcuPortIndex(), 0u);
+        link->selectPort();
+        EXPECT_FALSE(link->portOpen());
+        EXPECT_EQ(link->portName(), "");
     }
     EXPECT_EQ(sim.received(), "");
     EXPECT_EQ(prompter.count(), 0u);
@@ -51,8 +51,8 @@ TEST_F(Greeting, TextWithoutPromptAsksToRetryThenGivesUp) {
     sim.update([](sim::SimSettings& s) { s.faults.greetingWithoutPrompt = true; });
     prompter.answer(MessageAnswer::Yes); // retry once
     prompter.answer(MessageAnswer::No);
-    SelectMcuPort();
-    EXPECT_FALSE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
     const auto shown = prompter.shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, LoadString(282));
@@ -67,8 +67,8 @@ TEST_F(Greeting, TextWithoutPromptAsksToRetryThenGivesUp) {
 TEST_F(Greeting, SilenceCostsElevenGreetingsBeforeAsking) {
     sim.update([](sim::SimSettings& s) { s.faults.silentAfter = 0; });
     prompter.answer(MessageAnswer::No);
-    SelectMcuPort();
-    EXPECT_FALSE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(sim.received(), std::string(11, '\r'));
     const auto shown = prompter.shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -80,8 +80,8 @@ TEST_F(Greeting, SilenceCostsElevenGreetingsBeforeAsking) {
 
 TEST_F(Greeting, MissingDeviceIsReported) {
     writeIniString("serial devices", "COM1", dir.file("no-such-tty"));
-    SelectMcuPort();
-    EXPECT_FALSE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
     ASSERT_EQ(prompter.count(), 1u);
     const Message m = prompter.shown()[0];
     EXPECT_EQ(m.text,
@@ -95,8 +95,8 @@ TEST_F(Greeting, MissingDeviceIsReported) {
 TEST_F(Greeting, DeviceHeldElsewhereFailsSilently) {
     SerialPort other;
     ASSERT_EQ(other.open(sim.devicePath()), SerialOpenResult::Ok);
-    SelectMcuPort();
-    EXPECT_FALSE(mcuPortOpen());
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(prompter.count(), 0u);
     EXPECT_EQ(sim.received(), "");
 }
@@ -105,23 +105,23 @@ TEST_F(Greeting, LogValueTurnsTheTraceOn) {
     for (const auto& [value, on] :
          std::vector<std::pair<std::string, bool>>{{"log", true}, {"LOG", false}, {"", false}}) {
         writeIniString("serial interface", "MCU", value);
-        SelectMcuPort();
-        EXPECT_EQ(serialLogOn(), on) << value;
-        resetMcuLink();
+        link->selectPort();
+        EXPECT_EQ(link->traceOn(), on) << value;
+        renewLink();
     }
 }
 
-TEST_F(Greeting, ExitStepEndsTheSessionAndClosesThePort) {
+TEST_F(Greeting, ClosingEndsTheSessionAndClosesThePort) {
     openLink();
-    runExitPath();
-    EXPECT_FALSE(mcuPortOpen());
+    link->closePort();
+    EXPECT_FALSE(link->portOpen());
     EXPECT_EQ(sim.received(), "\rSA\r");
 }
 
 TEST_F(Greeting, SaveWritesTheListedName) {
-    SaveMcuPort(3);
+    saveMcuPortName("COM3");
     EXPECT_EQ(readIni(ini::Port), "COM3");
-    SaveMcuPort(9);
+    saveMcuPortName("COM9");
     EXPECT_EQ(readIni(ini::Port), "<none>");
 }
 

@@ -1,14 +1,11 @@
 #include "link_fixture.h"
 
-#include "mcu/reader_thread.h"
 #include "shell/app_ini.h"
 #include "shell/exit_path.h"
 
 namespace kelvora::test {
 
 void LinkTest::SetUp() {
-    resetMcuLink();
-    clearReplyHandlers();
     resetExitPath();
     ASSERT_TRUE(sim.start());
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
@@ -16,20 +13,24 @@ void LinkTest::SetUp() {
 }
 
 void LinkTest::TearDown() {
-    resetMcuLink();
-    clearReplyHandlers();
+    link->stopReader();
     resetExitPath();
     ui.runPending();
 }
 
+void LinkTest::renewLink() {
+    ui.runPending();
+    link = std::make_unique<SerialMcuLink>();
+}
+
 void LinkTest::openLink() {
-    SelectMcuPort();
-    ASSERT_TRUE(mcuPortOpen());
+    link->selectPort();
+    ASSERT_TRUE(link->portOpen());
     sim.clearLog();
 }
 
 void LinkTest::record(const std::string& code) {
-    registerReplyHandler(
+    link->registerReplyHandler(
         code, [this, code](int, const std::string& arg) { dispatched.push_back(code + "|" + arg); });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "mcu/mcu_link.h"
+#include "mcu/serial_link.h"
 #include "mcu/reply_table.h"
 #include "mcu_simulator.h"
 #include "support/queued_ui_thread.h"
@@ -14,12 +15,14 @@
 namespace kelvora::test {
 
 // A simulated MCU on a pseudo-terminal mapped as "COM1", a scripted prompter and a queued UI
-// thread; the link is reset before and after.
+// thread, and a link of its own (not yet opened).
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new link in place of the old one (closed without a word to the MCU).
+    void renewLink();
     // Greets the simulator; the frames of the greeting are then forgotten.
     void openLink();
     // Records every dispatch of `code` as "code|argument".
@@ -32,6 +35,7 @@ protected:
     QueuedUiThread ui;
     sim::McuSimulator sim;
     std::vector<std::string> dispatched;
+    std::unique_ptr<SerialMcuLink> link = std::make_unique<SerialMcuLink>();
 };
 
 } // namespace kelvora::test

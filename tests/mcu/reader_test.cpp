@@ -40,14 +40,14 @@ TEST_F(Reader, ReportsRunTogetherAreDispatchedOnTheUiThread) {
     openLink();
     std::vector<std::thread::id> threads;
     for (const char* code : {"ST", "TM"})
-        registerReplyHandler(code, [&, code = std::string(code)](int, const std::string& arg) {
+        link->registerReplyHandler(code, [&, code = std::string(code)](int, const std::string& arg) {
             dispatched.push_back(code + "|" + arg);
             threads.push_back(std::this_thread::get_id());
         });
-    StartReaderThread();
+    link->startReader();
     sim.send("ST01TM0003>");
     for (int i = 0; i < 50 && dispatched.size() < 2; ++i) ui.waitAndRun(20);
-    StopReaderThread();
+    link->stopReader();
     EXPECT_EQ(dispatched, (std::vector<std::string>{"ST|01T", "TM|0003"}));
     for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
@@ -56,12 +56,12 @@ TEST_F(Reader, ExchangeTakesItsReplyFromTheReaderOnce) {
     openLink();
     record("PA");
     record("TM");
-    StartReaderThread();
+    link->startReader();
     sim.send("TM00 07>");
-    WriteRead("PA");
-    EXPECT_EQ(mcuReply(), "PA00 0>");
+    link->writeRead("PA");
+    EXPECT_EQ(link->lastReply(), "PA00 0>");
     for (int i = 0; i < 10; ++i) ui.waitAndRun(10);
-    StopReaderThread();
+    link->stopReader();
     EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), "PA|00 0"), 1);
     EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), "TM|00 07"), 1);
 }
@@ -69,31 +69,31 @@ TEST_F(Reader, ExchangeTakesItsReplyFromTheReaderOnce) {
 TEST_F(Reader, DisplayDataPromptIsNeverDispatched) {
     openLink();
     record("DD");
-    StartReaderThread();
+    link->startReader();
     sim.send("DD>");
     ui.waitAndRun(200);
-    StopReaderThread();
+    link->stopReader();
     ui.runPending();
     EXPECT_TRUE(dispatched.empty());
 }
 
 TEST_F(Reader, StopsWellWithinATenthOfASecond) {
     openLink();
-    StartReaderThread();
+    link->startReader();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
-    StopReaderThread();
+    link->stopReader();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_FALSE(readerRunning());
+    EXPECT_FALSE(link->readerRunning());
 }
 
 TEST_F(Reader, IncompleteHardwareReportIsReportedAndProbed) {
     openLink();
     record("ER");
-    StartReaderThread();
+    link->startReader();
     sim.send("ER4:SUSPECT HEAD");
     for (int i = 0; i < 50 && prompter.count() == 0; ++i) ui.waitAndRun(20);
-    StopReaderThread();
+    link->stopReader();
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].caption, "Kelvora\xAE Firmware Error Message");
     EXPECT_TRUE(dispatched.empty());
@@ -104,11 +104,11 @@ TEST_F(Reader, IncompleteHardwareReportIsReportedAndProbed) {
 
 TEST_F(Reader, VanishedDeviceMidTreatmentGivesTheLinkUp) {
     openLink();
-    StartReaderThread();
+    link->startReader();
     sim.vanish();
     for (int i = 0; i < 50 && prompter.count() == 0; ++i) ui.waitAndRun(20);
-    EXPECT_FALSE(mcuPortOpen());
-    EXPECT_FALSE(readerRunning());
+    EXPECT_FALSE(link->portOpen());
+    EXPECT_FALSE(link->readerRunning());
     ASSERT_EQ(prompter.count(), 1u);
 }
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "mcu/reader_thread.h"
-#include "mcu/serial_log.h"
+#include "mcu/serial_trace.h"
 #include "platform/clock.h"
 #include "shell/app_ini.h"
 
@@ -32,8 +32,8 @@ TEST_F(SerialTrace, EntryFormat) {
 TEST_F(SerialTrace, ExchangeIsTracedWhenTheLogIsOn) {
     writeIniString("serial interface", "MCU", "log");
     openLink();
-    WriteRead("RM");
-    WriteRTS();
+    link->writeRead("RM");
+    link->writeRts();
     EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "[2026/3/4 5:06] WriteET: [ET] \r\n"
                                                     "[2026/3/4 5:06] WriteRead:Complete [RM RM> [0]] \r\n"
                                                     "[2026/3/4 5:06] WriteRTS: [>] \r\n");
@@ -43,11 +43,11 @@ TEST_F(SerialTrace, ReaderTracesMessagesAndTheirPieces) {
     writeIniString("serial interface", "MCU", "log");
     openLink();
     std::remove("KelvoraMCU.txt");
-    StartReaderThread();
+    link->startReader();
     sim.send("ST01TM0003>");
     for (int i = 0; i < 50 && ui.runPending() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    StopReaderThread();
+    link->stopReader();
     EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "[2026/3/4 5:06] Thread [ST01TM0003>] \r\n"
                                                     "[2026/3/4 5:06] ThreadCorrect [ST01T] \r\n"
                                                     "[2026/3/4 5:06] ThreadCorrect [TM0003>] \r\n");
@@ -55,7 +55,7 @@ TEST_F(SerialTrace, ReaderTracesMessagesAndTheirPieces) {
 
 TEST_F(SerialTrace, NothingIsWrittenWhenTheLogIsOff) {
     openLink();
-    WriteRead("RM");
+    link->writeRead("RM");
     EXPECT_EQ(readFile(dir.file("KelvoraMCU.txt")), "");
 }
 

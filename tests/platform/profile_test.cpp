@@ -45,6 +45,32 @@ TEST(Profile, ReadsStrings) {
             << c.section << "/" << c.key;
 }
 
+TEST(Profile, OnePairOfMatchingDoubleQuotesIsDropped) {
+    test::TempWorkDir dir;
+    const std::string ini = dir.file("q.INI");
+    writeFile(ini, "[paths]\r\n"
+                   "history=\"D:\\kel patients\\\"\r\n"
+                   "padded=\"  two blanks  \"\r\n"
+                   "one=\"\r\n"
+                   "empty=\"\"\r\n"
+                   "inner=a \"b\" c\r\n"
+                   "twice=\"\"x\"\"\r\n"
+                   "mixed=\"x'\r\n");
+    const StringCase cases[] = {
+        // One pair of matching double quotes around a value is dropped, nothing else.
+        {"paths", "history", "d", 199, "D:\\kel patients\\"},
+        {"paths", "padded", "d", 199, "  two blanks  "},
+        {"paths", "one", "d", 199, "\""},
+        {"paths", "empty", "d", 199, ""},
+        {"paths", "inner", "d", 199, "a \"b\" c"},
+        {"paths", "twice", "d", 199, "\"x\""},
+        {"paths", "mixed", "d", 199, "\"x'"},
+        {"paths", "missing", "\"q\"", 199, "\"q\""}, // a default is taken as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profile::readString(ini, c.section, c.key, c.fallback, c.maxLen), c.expected) << c.key;
+}
+
 TEST(Profile, ReadsIntegers) {
     test::TempWorkDir dir;
     const std::string ini = dir.file("k.INI");

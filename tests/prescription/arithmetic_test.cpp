@@ -59,6 +59,13 @@ TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
     onCalculationReply(kReplyCalculation, "0A 400000");
     EXPECT_EQ(nine, 200);
     EXPECT_EQ(s.peakPower, 2000);
+    // Any white space separates the two fields, a unit ending the first with a line end included.
+    for (const char* reply :
+         {"09\r\n400000", "09\n400000", "09\r400000", "09\t\v\f 400000", " 09  400000\r\n"}) {
+        s.peakPower = 0;
+        onCalculationReply(kReplyCalculation, reply);
+        EXPECT_EQ(s.peakPower, 200) << reply;
+    }
 
     const TreatmentStep before = s;
     for (const char* bad : {"", "zz", "09", "09 "}) onCalculationReply(kReplyCalculation, bad);
@@ -71,8 +78,8 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     test::SampleHeads heads;
     heads.runState = 1;
     bool probed = false;
-    mcuAccess().writeRts = [&] { probed = true; };
-    mcuAccess().writeRead = [&](const std::string& c) {
+    heads.link.onProbe = [&] { probed = true; };
+    heads.link.onCommand = [&](const std::string& c) {
         heads.sent.push_back(c);
         if (c == "CR") onCalculationReply(kReplyCalculation, "09 2AAAAA");
     };
@@ -272,8 +279,37 @@ TEST(PatientFactor, DefaultsAndSettings) {
     EXPECT_EQ(patientFactor(1, 0, 1), 100);
     writeIni(ini::Adult, 150);
     EXPECT_EQ(patientFactor(1, 0, 1), 150);
-    EXPECT_EQ(scaledDuration(61, 90), 54);
-    EXPECT_EQ(scaledDuration(60000, 200), static_cast<std::uint16_t>(120000));
+}
+
+// A time is scaled, never wrapped: the factor is at least 1 and the MCU's field stops at 65535.
+TEST(PatientFactor, ScaledDurationsClampInsteadOfWrapping) {
+    struct Case {
+        int duration, factor;
+        unsigned expected;
+    } const cases[] = {
+        {61, 90, 54},  {180, 90, 162}, {60000, 200, 65535}, {65535, 100, 65535}, {65535, 101, 65535},
+        {100, -50, 1}, {100, 0, 1},    {0, 150, 0},         {-5, 100, 0},        {1, 100, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaledDuration(c.duration, c.factor), c.expected) << c.duration << " x " << c.factor;
+    }
+    EXPECT_EQ(scaledTime(24L * 65535, 200), 24L * 65535 * 2);
+}
+
+TEST(PatientFactor, DamagedSettingsNeverGiveAFactorBelowOne) {
+    test::TempWorkDir dir;
+    struct Case {
+        const char* juvenile;
+        int expected;
+    } const cases[] = {{"abc", 1}, {"0", 1},  {"-500", 1},        {"40", 1},
+                       {"41", 1},  {"42", 2}, {"99999999", 65535}};
+    // Juvenile, Caucasian and Ectomorph are all read from the same written value.
+    for (const Case& c : cases) {
+        writeIniString("patient factors", "Juvenille", c.juvenile);
+        writeIniString("patient factors", "Caucasian", "80");
+        writeIniString("patient factors", "Ectomorph", "80");
+        EXPECT_EQ(patientFactor(0, 0, 0), c.expected) << c.juvenile;
+    }
 }
 
 TEST(HeadLists, FamiliesAndLists) {

@@ -13,9 +13,9 @@ std::string contentFile(const std::string& name) {
 SampleHeads::SampleHeads() {
     for (const char* name : {"headinfo.kvd", "hb.def", "headparm.def"})
         writeFile(dir.file(name), contentFile(name));
-    mcuAccess().writeRead = [this](const std::string& command) { sent.push_back(command); };
+    link.onCommand = [this](const std::string& command) { sent.push_back(command); };
+    mcuAccess().link = &link;
     mcuAccess().runState = [this] { return runState; };
-    mcuAccess().portOpen = [] { return true; };
     resetHeadState();
     loadHeadCatalogue();
     sent.clear();

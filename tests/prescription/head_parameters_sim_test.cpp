@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "head_fixture.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
@@ -15,8 +14,6 @@ namespace {
 
 // Head-specific parameters written to the simulated MCU through the real serial link and read back.
 TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
-    resetMcuLink();
-    clearReplyHandlers();
     resetExitPath();
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
@@ -24,11 +21,12 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
     ASSERT_TRUE(sim.start());
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
     writeIni(ini::Port, "COM1");
-    connectPrescriptionToMcu();
+    SerialMcuLink link;
+    connectPrescriptionToMcu(link);
     HeadParameterReplies replies;
-    connectHeadParameterReplies(replies);
-    SelectMcuPort();
-    ASSERT_TRUE(mcuPortOpen());
+    connectHeadParameterReplies(link, replies);
+    link.selectPort();
+    ASSERT_TRUE(link.portOpen());
 
     {
         HeadSpecificForm form("QA-R36", mcuAccess(), heads.dir.file("headparm.def"));
@@ -51,9 +49,6 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
     EXPECT_EQ(again.value(kPower), 199);
     EXPECT_EQ(again.value(kVoltageLow), 100);
     replies.setOpenForm(nullptr);
-
-    resetMcuLink();
-    clearReplyHandlers();
     resetExitPath();
 }
 

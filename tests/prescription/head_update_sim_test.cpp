@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "head_fixture.h"
-#include "mcu/mcu_link.h"
-#include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
@@ -19,8 +18,6 @@ namespace {
 class HeadUpdateOnTheLink : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMcuLink();
-        clearReplyHandlers();
         resetExitPath();
         sim.update([](sim::SimSettings& s) {
             s.head1 = "QX-R40";
@@ -31,27 +28,24 @@ protected:
         ASSERT_TRUE(sim.start());
         writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
         writeIni(ini::Port, "COM1");
-        connectPrescriptionToMcu();
-        SelectMcuPort();
-        ASSERT_TRUE(mcuPortOpen());
+        connectPrescriptionToMcu(link);
+        link.selectPort();
+        ASSERT_TRUE(link.portOpen());
         sim.clearLog();
     }
-    void TearDown() override {
-        resetMcuLink();
-        clearReplyHandlers();
-        resetExitPath();
-    }
+    void TearDown() override { resetExitPath(); }
 
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
     sim::McuSimulator sim;
+    SerialMcuLink link;
 };
 
 TEST_F(HeadUpdateOnTheLink, NewVersionIsFetchedAndSaved) {
     sim.update([](sim::SimSettings& s) { s.headVersion = "2.20"; });
     std::string name = "QX-R40";
     selectHead(name);
-    WriteRead("HIQX-R40");
+    link.writeRead("HIQX-R40");
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"HIQX-R40", "HSQX-R40~", "FP", "DP", "SS1"}));
     const std::string file = test::readFile(heads.dir.file("headinfo.kvd"));
     const std::string updated =
@@ -65,7 +59,7 @@ TEST_F(HeadUpdateOnTheLink, SameVersionSendsNothingMore) {
     std::string name = "QX-R40";
     selectHead(name);
     const std::string before = test::readFile(heads.dir.file("headinfo.kvd"));
-    WriteRead("HIQX-R40");
+    link.writeRead("HIQX-R40");
     EXPECT_EQ(sim.frames(), std::vector<std::string>{"HIQX-R40"});
     EXPECT_EQ(test::readFile(heads.dir.file("headinfo.kvd")), before);
 }
@@ -77,7 +71,7 @@ TEST_F(HeadUpdateOnTheLink, CalculationReplyComesBackThroughTheTable) {
     p.steps[0].headName = "QX-R40";
     p.steps[0].headMaxPower = 400;
     setCurrentStep(p, 0);
-    WriteRead("CR");
+    link.writeRead("CR");
     EXPECT_EQ(p.steps[0].peakPower, 2000);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Plays the MCU's side of a head update: each request is answered through the head message
 // handler, as the reply dispatch would.
 void answerLikeTheMcu(test::SampleHeads& heads) {
-    mcuAccess().writeRead = [&heads](const std::string& c) {
+    heads.link.onCommand = [&heads](const std::string& c) {
         heads.sent.push_back(c);
         if (c == "FP" || c == "FP1") handleHeadMessage(kHeadParameters, "1 3R 0 45 12");
         if (c == "FP2") handleHeadMessage(kHeadParameters, "2 3R 1 2 55 50");

@@ -98,11 +98,9 @@ private:
 } // namespace
 
 void buildTreatmentPanel(MainWindow& window) {
-    installDelivery();
     new QtDeliveryView(&window);
     auto* controls = new TreatmentControls(window, window.treatmentPanel());
     controls->show();
-    greetMcu();
 }
 
 } // namespace kelvora::gui

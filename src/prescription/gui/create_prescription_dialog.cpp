@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "catalogue/default_steps.h"
 #include "platform/prompter.h"
 #include "prescription/fixed_text.h"
 #include "prescription/gui/field_spin.h"
@@ -58,9 +57,7 @@ QString trimmedText(const std::string& text) {
 
 CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, bool creating,
                                                    const PrescriptionDialogHooks& hooks, QWidget* parent)
-    : QDialog(parent), form_(
-                           prescription, creating, [](Prescription& p) { appendDefaultStep(p); },
-                           readIni(ini::BiColourEnabled) != 0),
+    : QDialog(parent), form_(prescription, creating, hooks.appendStep, readIni(ini::BiColourEnabled) != 0),
       hooks_(hooks) {
     setObjectName("119");
     setWindowTitle(creating ? QString("Create Prescription") : qstring(216));

@@ -22,6 +22,8 @@ struct PrescriptionDialogHooks {
     std::function<void(QWidget* parent, const std::string& page)> help;
     // "Create New Treatment" after a prescription was accepted; unset: the prescription is kept.
     std::function<void(QWidget* parent)> createNewTreatment;
+    // Appends a new step when the number of steps is raised; unset: a copy of the last step.
+    std::function<void(Prescription&)> appendStep;
 };
 
 // Create Prescription (119) on `prescription`; true when accepted (the prescription is then

@@ -37,9 +37,7 @@ MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window |
 
     listenerToken_ = mainControls().subscribe([this](int id) { syncControl(id); });
 
-    // The order matters: the treatment panel greets an MCU that must already be open, and the
-    // prescription arithmetic needs the heads.
-    if (creation.openMcu) creation.openMcu(*this);
+    // The order matters: the prescription arithmetic needs the heads.
     if (creation.loadHeads) creation.loadHeads(*this);
     treatment_ = new Panel(qstring(208), this);
     patient_ = new Panel(qstring(176), this);

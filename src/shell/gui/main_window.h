@@ -16,7 +16,6 @@ class MainWindow : public QWidget {
 public:
     // Work that subsystems add to the window's creation, run in the constructor's order.
     struct Creation {
-        std::function<void(MainWindow&)> openMcu;        // select and open the port, greet the MCU
         std::function<void(MainWindow&)> loadHeads;      // the head catalogue
         std::function<void(MainWindow&)> treatmentPanel; // treatment controls, start-up commands
         std::function<void(MainWindow&)> loadPrinter;    // report printer settings

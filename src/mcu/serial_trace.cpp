@@ -1,24 +1,11 @@
-#include "mcu/serial_log.h"
+#include "mcu/serial_trace.h"
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/clock.h"
 #include "shell/error_log.h"
 
 namespace kelvora {
-namespace {
-std::mutex logMutex;
-std::atomic<bool> logOn{false};
-} // namespace
-
-void setSerialLogOn(bool on) {
-    logOn.store(on);
-}
-bool serialLogOn() {
-    return logOn.load();
-}
 
 std::string formatSerialLogEntry(const std::string& text, const std::string& tag) {
     const LocalTime t = localNow();
@@ -28,15 +15,15 @@ std::string formatSerialLogEntry(const std::string& text, const std::string& tag
     return buf;
 }
 
-void SerialLog(const std::string& text, const std::string& tag) {
-    if (!logOn.load()) return;
+void SerialTrace::log(const std::string& text, const std::string& tag) {
+    if (!on()) return;
     const std::string entry = formatSerialLogEntry(text, tag);
     std::string bytes;
     for (char c : entry) {
         if (c == '\n') bytes.push_back('\r');
         bytes.push_back(c);
     }
-    std::unique_lock lock(logMutex);
+    std::unique_lock lock(fileMutex_);
     std::FILE* f = std::fopen("KelvoraMCU.txt", "ab");
     if (!f) {
         lock.unlock();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Rejects an include that goes against the layer order: a subsystem may include its own headers
+# and those of the subsystems below it, never one above; code outside a gui/ folder never includes
+# a gui/ header (the core has no Qt). Prints each offending line; exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+layers="platform shell support mcu prescription catalogue patients delivery app"
+grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' src --include='*.h' --include='*.cpp' |
+  awk -v layers="$layers" '
+    BEGIN { n = split(layers, l, " "); for (i = 1; i <= n; i++) rank[l[i]] = i }
+    {
+      split($0, part, ":"); file = part[1]; line = part[2]
+      target = $0; sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
+      if (index(target, "/") == 0) next              # a header beside the file
+      split(target, t, "/"); to = t[1]
+      if (!(to in rank)) next                        # not one of ours
+      split(file, f, "/"); from = f[2]
+      if (!(from in rank)) { print file ":" line ": folder \"" from "\" is not in the layer order"; bad = 1; next }
+      if (rank[to] > rank[from]) { print file ":" line ": \"" from "\" includes \"" target "\" from the higher layer \"" to "\""; bad = 1 }
+      if (file !~ /\/gui\// && from != "app" && target ~ /\/gui\//) { print file ":" line ": core file includes the gui header \"" target "\""; bad = 1 }
+    }
+    END { if (bad) { print "Layer order, lowest first: " layers; exit 1 } }'
