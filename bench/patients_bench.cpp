@@ -184,29 +184,41 @@ void BM_IndexCheckUnique(benchmark::State& state) {
     });
 }
 
-// The deletion rewrites the index and flushes it to the disk; in a memory file system the flush
-// costs nothing, which shows the deletion's own cost.
+// One plain durable rewrite of a file's bytes: written over the old ones, then flushed.
+void durableRewrite(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+// A deletion must make the new index durable, so its limit is one durable rewrite of the bytes it
+// leaves (timed in the same iteration); "ratio" is deletion time / rewrite time. In a memory file
+// system the flushes cost nothing, which shows the deletion's own cost.
 void deleteFirst(benchmark::State& state, const std::string& folder) {
     workspace();
     writeIniString("paths", "history", folder);
     const std::string path = folder + "patients.kvd";
+    const std::string copy = folder + "rewrite.kvd";
     const std::string full = indexFile();
-    double opTime = 0, readTime = 0;
+    const std::string left = full.substr(0, 4) + full.substr(4 + kIndexEntrySize);
+    writeBytes(copy, full);
+    double opTime = 0, rewriteTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
         writeBytes(path, full);
         ::sync();
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        plainRead(path);
+        durableRewrite(copy, left);
         const auto t1 = Clock::now();
-        deleteEntry(code(0));
+        if (!deleteEntry(code(0))) state.SkipWithError("not deleted");
         const auto t2 = Clock::now();
-        readTime += seconds(t0, t1);
+        rewriteTime += seconds(t0, t1);
         opTime += seconds(t1, t2);
         state.SetIterationTime(seconds(t1, t2));
     }
-    state.counters["ratio"] = opTime / readTime;
+    state.counters["ratio"] = opTime / rewriteTime;
     writeIniString("paths", "history", "patients\\");
 }
 

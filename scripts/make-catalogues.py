@@ -58,7 +58,7 @@ def write(path, tree):
         f.write("\n".join(out) + "\n")
 
 
-T = "tutor\\kelvora\\"
+T = "kelvora\\"  # tutor links are relative to the tutor folder
 
 STANDARD = [
     ("Musculoskeletal", [
@@ -66,7 +66,7 @@ STANDARD = [
             entry("Osteoarthritis", 2, 10, T + "knee_oa.tut", [cw("QA-I120", 180, 80), cw("QX-I200", 60, pause=1)]),
             entry("Ligament strain", 1, 8, T + "knee_lig.tut", [mod("QA-I36", 120, 1000, 50), cw("QX-I80", 45)]),
             entry("Patellar tendinopathy", 2, 6, "", [pulsed("QX-I500", 90, 200, 800)]),
-            tips("Knee treatment tips", T + "knee_tips.tut"),
+            tips("Knee treatment tips", T + "kneetips.tut"),
         ]),
         ("Shoulder", [
             entry("Rotator cuff tendinopathy", 2, 10, T + "shoulder.tut", [cw("QA-I120", 240, 70), mod("QX-I200", 60, 500, 50)]),
@@ -91,7 +91,7 @@ STANDARD = [
             entry("Acne", 3, 8, T + "acne.tut", [cw("QA-R36", 180, 80)]),
             entry("Herpes simplex", 1, 4, "", [cw("QX-R40", 60), cw("QX-R40", 60, pause=1, optional=1)]),
             entry("Psoriasis plaque", 3, 10, "", [mod("QA-R70", 240, 1000, 50)]),
-            tips("Skin care tips", T + "skin_tips.tut"),
+            tips("Skin care tips", T + "skintips.tut"),
         ]),
         ("Scars", [
             entry("Hypertrophic scar", 3, 12, T + "scar.tut", [cw("QA-R12", 180), cw("QX-R40", 30)]),
@@ -114,7 +114,7 @@ STANDARD = [
         ("Headache", [
             entry("Tension headache", 1, 6, T + "headache.tut", [mod("QA-R36", 180, 1000, 50)]),
             entry("Cervicogenic headache", 2, 8, "", [cw("QX-I200", 60), mod("QA-I36", 120, 500, 50)]),
-            tips("Headache tips", T + "headache_tips.tut"),
+            tips("Headache tips", T + "headtips.tut"),
         ]),
     ]),
     ("Sports Injuries", [

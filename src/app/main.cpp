@@ -1,7 +1,12 @@
 // Kelvora Rezedodidedu: the practitioner's program beside the therapy hardware.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QFileDialog>
 
+#include <cstring>
+
+#include "app/practice_folder.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
@@ -13,11 +18,13 @@
 #include "patients/patient_setup.h"
 #include "catalogue/default_steps.h"
 #include "prescription/gui/prescription_dialogs.h"
+#include "platform/paths.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
+#include "shell/error_log.h"
 #include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
 #include "shell/gui/main_window.h"
@@ -28,6 +35,8 @@
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
 #include "shell/startup_state.h"
+#include "shell/string_table.h"
+#include "support/gui/tutor_viewer.h"
 
 using namespace kelvora;
 
@@ -40,6 +49,7 @@ struct Program {
     SerialMcuLink mcu;
     HeadParameterReplies headParameterReplies;
     gui::PrescriptionDialogHooks prescriptionDialogs;
+    gui::TutorViewer tutorViewer;
 };
 
 // Everything start-up wires together, in the order it happens.
@@ -59,6 +69,7 @@ int run(Program& program) {
     program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
     installDelivery(mcu);
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
+    const gui::TutorHook tutor = program.tutorViewer.hook();
 
     gui::MainWindow::Creation creation;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
@@ -66,8 +77,8 @@ int run(Program& program) {
         gui::buildTreatmentPanel(w);
         greetMcu();
     };
-    creation.buildPanels = [](gui::MainWindow& w) {
-        gui::installPatientCommands(w);
+    creation.buildPanels = [&tutor](gui::MainWindow& w) {
+        gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command](int id) {
@@ -86,8 +97,9 @@ int run(Program& program) {
     window.setCommandHandler(kCmdConfig, [&window, &program] {
         gui::runProfessionalUnitConfiguration(&window, program.prescriptionDialogs);
     });
+    window.setTutorHook(tutor);
 
-    gui::DialogCommentPrompter commentPrompter(&window);
+    gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
     setBackupArchiveChooser([&window]() -> std::optional<std::string> {
         const QString file =
@@ -112,15 +124,60 @@ int run(Program& program) {
     return code;
 }
 
+// The command line: --help, --version and --practice DIR (Qt's own options, such as -platform,
+// are taken by QApplication before this sees them).
+void describeCommandLine(QCommandLineParser& parser) {
+    QCoreApplication::setApplicationName(gui::qstring(1));
+    QCoreApplication::setApplicationVersion(gui::qstring(2));
+    parser.setApplicationDescription(gui::qstring(905));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption("practice", gui::qstring(906), gui::qstring(907)));
+}
+
+bool asksOnlyForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// Enters the practice folder: the one named on the command line, else, for an installed program,
+// the user's own; a program run from a folder of its own (the demo) works where it was started.
+bool enterPractice(const QCommandLineParser& parser) {
+    const std::string content = installedContentFolder(executablePath());
+    std::string practice = QFile::encodeName(parser.value("practice")).toStdString();
+    if (practice.empty() && !content.empty()) practice = defaultPracticeFolder();
+    if (practice.empty()) return true;
+    std::string error;
+    if (enterPracticeFolder(practice, content, error)) return true;
+    ErrorLog(0, "Practice folder", error);
+    showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksOnlyForText(argc, argv)) {
+        // No window is needed to print the help or the version, nor a display.
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(core);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.process(app);
     Program program;
     setPrompter(&program.prompter);
-    int code = 0;
-    if (claimSingleInstance()) code = run(program);
+    int code = 1;
+    if (enterPractice(parser)) code = claimSingleInstance() ? run(program) : 0;
     setPrompter(nullptr);
     setUiThread(nullptr);
     return code;

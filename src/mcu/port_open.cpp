@@ -1,5 +1,6 @@
 #include "mcu/port_open.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "mcu/exchange.h"
@@ -66,6 +67,12 @@ bool openDevice(LinkState& L, const std::string& device) {
                                     "supported -- Select another COM port.",
                                     MessageIcon::Error, MessageButtons::Ok));
         ErrorLog(0, "SerialPort", "Invalid communication port");
+    } else if (opened == SerialOpenResult::NoPermission) {
+        // The device is there but belongs to a group the user is not in: say how to fix that.
+        char text[1024];
+        std::snprintf(text, sizeof text, LoadString(904).c_str(), device.c_str(), L.portName.c_str());
+        prompter().show(linkMessage(L, text, MessageIcon::Error, MessageButtons::Ok));
+        ErrorLog(osError, "SerialPort", "No permission to open " + device);
     }
     return opened == SerialOpenResult::Ok;
 }

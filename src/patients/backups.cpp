@@ -1,5 +1,7 @@
 #include "patients/backups.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -114,8 +117,10 @@ void makeAutoBackupFolder() {
     if (!folder.empty()) ::mkdir(folder.c_str(), 0777);
 }
 
-// Starts the zip; the last-backup date is set only once it has ended well.
-void runBackup(const std::string& archive, bool clearsModifiedFlag) {
+// Starts the zip into `archive`; the last-backup date is set only once it has ended well. With a
+// `replaces` name the archive is a partial one that takes that name only then, so a failing zip
+// never costs the previous backup.
+void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::string& replaces = {}) {
     std::vector<std::string> files;
     const std::string folder = nativePath(historyFolder());
     if (!backupSelection(folder, files)) {
@@ -125,17 +130,21 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag) {
     }
     const Day started = today();
     if (clearsModifiedFlag) setHistoryModified(false);
-    const ZipStart result = startZip(archive, files, [started, clearsModifiedFlag](int exitCode) {
-        if (exitCode == 0) {
-            setLastBackupDate(started);
-            return;
-        }
-        if (clearsModifiedFlag) setHistoryModified(true);
-        char text[80];
-        std::snprintf(text, sizeof text, "zip ended with code %d", exitCode);
-        ErrorLog(0, "Backup", text);
-        notSuccessful();
-    });
+    const ZipStart result =
+        startZip(archive, files, [started, clearsModifiedFlag, archive, replaces](int exitCode) {
+            if (exitCode == 0 && (replaces.empty() || (std::rename(archive.c_str(), replaces.c_str()) == 0 &&
+                                                       syncFolderOf(replaces)))) {
+                setLastBackupDate(started);
+                return;
+            }
+            if (!replaces.empty()) std::remove(archive.c_str());
+            if (clearsModifiedFlag) setHistoryModified(true);
+            char text[80];
+            std::snprintf(text, sizeof text, "zip ended with code %d", exitCode);
+            ErrorLog(exitCode == 0 ? errno : 0, "Backup",
+                     exitCode == 0 ? "Cannot replace " + replaces : text);
+            notSuccessful();
+        });
     if (result == ZipStart::Started) return;
     if (clearsModifiedFlag) setHistoryModified(true);
     if (result == ZipStart::Missing) {
@@ -145,6 +154,18 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag) {
     } else {
         notSuccessful();
     }
+}
+
+// Where the "auto" archive is made before it replaces the previous one; zip keeps a name that
+// ends in ".zip" as given.
+std::string partialArchive(const std::string& archive) {
+    std::string stem = archive;
+    if (stem.size() >= 4) {
+        std::string ext = stem.substr(stem.size() - 4);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".zip") stem.resize(stem.size() - 4);
+    }
+    return stem + ".new.zip";
 }
 
 } // namespace
@@ -165,8 +186,9 @@ bool offerBackupOnClose() {
         clearForBackup();
         makeAutoBackupFolder();
         const std::string archive = autoBackupArchive();
-        if (archiveWritable(archive, true))
-            runBackup(archive, true);
+        const std::string partial = partialArchive(archive);
+        if (archiveWritable(partial, true))
+            runBackup(partial, true, archive);
         else
             notSuccessful();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,17 @@ bool createHistory(const std::string& code, const std::string& path) {
         systemErrorBox(e.osCode);
         return false;
     }
+    // The header goes down before the comment is asked for: a crash while the prompt is open
+    // leaves a valid history, not an empty file.
+    const unsigned char header[kHistoryHeaderSize] = {kHistoryVersion, kHistoryRecordSize, 0, 0};
+    if (!writeAt(0, header, sizeof header)) {
+        const int os = historyFile.lastOsError();
+        ErrorLog(os, path, "");
+        systemErrorBox(os);
+        historyFile.close();
+        ::unlink(path.c_str());
+        return false;
+    }
     HistoryRecord first;
     const LocalDate today = localDateNow();
     first.recordType = NewPatientRecord;
@@ -90,14 +102,12 @@ bool createHistory(const std::string& code, const std::string& path) {
     first.month = today.month;
     first.year = today.year;
     first.payload = promptComment("New Patient Record", code);
-    unsigned char bytes[kHistoryHeaderSize + kHistoryRecordSize] = {kHistoryVersion, kHistoryRecordSize, 0,
-                                                                    0};
-    encodeHistoryRecord(first, bytes + kHistoryHeaderSize);
-    // Header and first record go down together: a crash cannot leave a history without either.
-    if (!writeAt(0, bytes, sizeof bytes)) {
+    unsigned char bytes[kHistoryRecordSize];
+    encodeHistoryRecord(first, bytes);
+    if (!writeAt(kHistoryHeaderSize, bytes, sizeof bytes)) {
         ErrorLog(historyFile.lastOsError(), path, "");
         systemErrorBox(historyFile.lastOsError());
-        historyFile.truncate(0);
+        historyFile.truncate(kHistoryHeaderSize);
         historyFile.close();
         return false;
     }
@@ -196,17 +206,17 @@ void openPatient(const std::string& code) {
         notifyPrescriptionDisplay();
         return;
     }
+    // A patient without a usable history is not selected: prescribing and logging need it.
     if (!codeIsValid(code)) {
         ErrorLog(0, kCorrupt, "Patient code '" + code + "' is not a valid file name");
         showMessage("Patient code contains invalid characters.", code, MessageIcon::Error);
+        clearCurrentPatient(true);
         return;
     }
     const std::string path = historyPath(code);
     FileError e;
     if (!openExclusive(historyFile, path, SharedFile::Disposition::OpenExisting, e)) {
-        if (e.kind == FileErrorKind::NotFound) {
-            if (!createHistory(code, path)) return;
-        } else {
+        if (e.kind != FileErrorKind::NotFound) {
             clearCurrentPatient(true);
             char text[400];
             std::snprintf(text, sizeof text, "Patient file %s is currently open by another user.",
@@ -215,10 +225,15 @@ void openPatient(const std::string& code) {
             ErrorLog(e.osCode, path, "");
             return;
         }
+        if (!createHistory(code, path)) {
+            clearCurrentPatient(true);
+            return;
+        }
     }
     if (!loadHistory(code)) {
         historyFile.close();
         image.clear();
+        clearCurrentPatient(true);
         return;
     }
     openCode = code;
@@ -274,6 +289,20 @@ bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const
         }
     }
     image.insert(image.end(), bytes.begin(), bytes.end());
+    modified = true;
+    return true;
+}
+
+bool rewriteHistoryRecord(std::size_t index, const HistoryRecord& record) {
+    if (!historyFile.isOpen() || index >= historyRecordCount()) return false;
+    unsigned char* at = image.data() + kHistoryHeaderSize + index * kHistoryRecordSize;
+    unsigned char bytes[kHistoryRecordSize];
+    encodeHistoryRecord(record, bytes);
+    if (!writeAt(static_cast<std::int64_t>(at - image.data()), bytes, sizeof bytes)) {
+        ErrorLog(historyFile.lastOsError(), historyPath(openCode), "");
+        return false;
+    }
+    std::copy(bytes, bytes + sizeof bytes, at);
     modified = true;
     return true;
 }

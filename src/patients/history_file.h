@@ -29,6 +29,10 @@ void setHistoryModified(bool on);
 // the write tried once more; on a second failure the file is cut back to its previous length.
 bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const char* failureText);
 
+// Overwrites one record of the open history in place: the comment of an application, asked
+// for once the application itself is safely recorded.
+bool rewriteHistoryRecord(std::size_t index, const HistoryRecord& record);
+
 // Records of the open history, oldest first.
 std::size_t historyRecordCount();
 HistoryRecord historyRecordAt(std::size_t index);

@@ -24,6 +24,7 @@ constexpr int kCustomTreatment = 232;
 constexpr int kNameSeparator = 233;
 constexpr int kPreviousTreatments = 234;
 constexpr int kNothingPrescribed = 235;
+constexpr int kApplicationNotRecorded = 641;
 // No treatment name holds a control character, so this title never equals one.
 constexpr const char* kUnmatchableTitle = "\x01";
 
@@ -110,16 +111,24 @@ void logApplication() {
     first.number = slot.nextApplication++;
     first.count = slot.recommended;
     first.section = 0;
-    first.payload = promptComment("Treatment Application Completed", *code);
     first.value = 0;
     first.factor = static_cast<std::uint16_t>(resultingFactor());
     HistoryRecord second = first;
     second.section = 1;
     second.value = static_cast<std::uint16_t>(seconds);
-    second.payload.fill(0);
     setPayloadNumber(second.payload, appliedEnergyDensity(seconds));
+    // The application is recorded before the comment is asked for: a practitioner is told at once
+    // when it could not be, and a crash during the prompt loses only the comment.
     const HistoryRecord records[2] = {first, second};
-    appendHistoryRecords(records, 2, "Patient:%s Can't log treatment.  Attempting to re-open patient file.");
+    if (!appendHistoryRecords(records, 2,
+                              "Patient:%s Can't log treatment.  Attempting to re-open patient file.")) {
+        showMessage(LoadString(kApplicationNotRecorded), "HISTORY ERROR", MessageIcon::Error);
+        notifyPrescriptionDisplay();
+        return;
+    }
+    const std::size_t firstIndex = historyRecordCount() - 2;
+    first.payload = promptComment("Treatment Application Completed", *code);
+    if (first.payload[0] != 0) rewriteHistoryRecord(firstIndex, first);
     notifyPrescriptionDisplay();
 }
 
@@ -147,7 +156,9 @@ void activateSlotPrescription(const std::string& code) {
         }
     }
     if (!p.defined) {
-        if (code.empty())
+        // The held history was read when it was opened: reading it again would only repeat its
+        // messages and let the file go for a moment.
+        if (code.empty() || code == openPatientCode())
             clearSlot();
         else
             openPatient(code);

@@ -19,16 +19,20 @@ std::string patientFile(const std::string& code, const char* extension) {
     return nativePath(historyFolder(kFolderRoom) + code + "." + extension);
 }
 
-void removeHeldFile(const std::string& path) {
-    // Deleting needs the file to be free: the exclusive open refuses while any station holds it.
-    SharedFile hold;
+// Deleting needs the file to be free: the exclusive open refuses while any station holds it.
+// False when another holder has it; a missing file is held as nothing.
+bool holdExclusively(SharedFile& file, const std::string& path) {
     const FileError e =
-        hold.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
-    if (e) {
-        if (e.kind != FileErrorKind::NotFound) ErrorLog(e.osCode, path, "");
-        return;
-    }
+        file.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
+    if (!e || e.kind == FileErrorKind::NotFound) return true;
+    ErrorLog(e.osCode, path, "");
+    return e.kind != FileErrorKind::SharingViolation;
+}
+
+void removeHeld(SharedFile& file, const std::string& path) {
+    if (!file.isOpen()) return;
     if (::unlink(path.c_str()) != 0) ErrorLog(errno, path, "");
+    file.close();
 }
 
 } // namespace
@@ -46,14 +50,29 @@ std::string conversionBackupPath(const std::string& code) {
     return path;
 }
 
-void removePatientFiles(const std::string& code) {
+bool PatientFilesHold::take(const std::string& code) {
+    busy_.clear();
     if (!codeIsValid(code)) {
         ErrorLog(0, "Patient Index File",
                  "Patient code '" + code + "' is not a valid file name; no file removed");
-        return;
+        return true;
     }
-    removeHeldFile(historyPath(code));
-    removeHeldFile(commentPath(code));
+    historyPath_ = historyPath(code);
+    commentPath_ = commentPath(code);
+    if (!holdExclusively(history_, historyPath_)) {
+        busy_ = historyPath_;
+    } else if (!holdExclusively(comment_, commentPath_)) {
+        busy_ = commentPath_;
+    }
+    if (busy_.empty()) return true;
+    history_.close();
+    comment_.close();
+    return false;
+}
+
+void PatientFilesHold::removeFiles() {
+    removeHeld(history_, historyPath_);
+    removeHeld(comment_, commentPath_);
 }
 
 } // namespace kelvora

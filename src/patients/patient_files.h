@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/shared_file.h"
+
 namespace kelvora {
 
 // Native paths of a patient's files: history folder + code + ".hst" / ".cmt", and the backup
@@ -9,9 +11,23 @@ std::string historyPath(const std::string& code);
 std::string commentPath(const std::string& code);
 std::string conversionBackupPath(const std::string& code);
 
-// Removes the patient's history and comment files. A file that another holder has open stays,
-// as it would where an open file cannot be deleted; so does everything when the code is not a
-// valid file base. Failures are logged.
-void removePatientFiles(const std::string& code);
+// A patient's history and comment files held exclusively while the patient is deleted, so that
+// no station can open them between the removal of the index entry and that of the files.
+class PatientFilesHold {
+public:
+    // False when another holder has one of them open (`busyPath()` names it). Missing files are
+    // fine, and so is a code that is no valid file base (there is nothing to hold then).
+    bool take(const std::string& code);
+    const std::string& busyPath() const { return busy_; }
+    // Removes the held files, then lets them go. Failures are logged.
+    void removeFiles();
+
+private:
+    SharedFile history_;
+    SharedFile comment_;
+    std::string historyPath_;
+    std::string commentPath_;
+    std::string busy_;
+};
 
 } // namespace kelvora

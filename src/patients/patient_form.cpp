@@ -1,6 +1,8 @@
 #include "patients/patient_form.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
@@ -9,12 +11,14 @@
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "platform/prompter.h"
+#include "shell/string_table.h"
 
 namespace kelvora {
 
 namespace {
 constexpr std::size_t kNameMax = 50;
 constexpr std::size_t kCodeMax = 8;
+constexpr int kHistoryExists = 640;
 const char* kIndexFailure = "Unable to add changes to the patient index file. \n Please try again later.";
 } // namespace
 
@@ -62,16 +66,52 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     const std::string name = nameText.substr(0, std::min(nameText.size(), kNameMax));
     const std::string code = normalisePatientCode(codeText.substr(0, std::min(codeText.size(), kCodeMax)));
     if (!codeIsValid(code)) return refuse("Patient code contains invalid characters.", code);
-
-    openIndexForReading();
+    // The checks run under the writer's open that also saves, so that no other station can take
+    // the name or the code in between.
+    if (editing_) {
+        if (!openIndexForWriting()) return refuse(kIndexFailure, original_.codeText());
+        if (nameTakenByAnother(name, original_.codeText())) {
+            closeIndex();
+            return refuse("Patient name MUST be unique.", name);
+        }
+        fillCurrent(name, code, date);
+        rewriteEntry(currentPatient().codeText());
+        activateSlotPrescription(currentPatient().codeText());
+        closeIndex();
+        notifyPatientControls();
+        return FormOutcome::Close;
+    }
+    if (!openIndexForWriting()) {
+        clearCurrentPatient(true);
+        return refuse(kIndexFailure, "Patient Index File Error");
+    }
     const int unique = checkUnique(name, code);
-    const bool takenByAnother = editing_ && unique == 2 && nameTakenByAnother(name, original_.codeText());
+    if (unique != 0) {
+        closeIndex();
+        return unique == 1 ? refuse("Patient code MUST be unique.", code)
+                           : refuse("Patient name MUST be unique.", name);
+    }
+    // A history left by a patient whose deletion failed must not pass to a new one.
+    if (::access(historyPath(code).c_str(), F_OK) == 0) {
+        closeIndex();
+        char text[400];
+        std::snprintf(text, sizeof text, LoadString(kHistoryExists).c_str(), historyPath(code).c_str());
+        return refuse(text, code);
+    }
+    fillCurrent(name, code, date);
+    if (!appendEntry()) {
+        closeIndex();
+        clearCurrentPatient(true);
+        return refuse(kIndexFailure, "Patient Index File Error");
+    }
     closeIndex();
+    // The history is created only once the patient is in the index.
+    openPatient(code);
+    notifyPatientControls();
+    return FormOutcome::Close;
+}
 
-    if (!editing_ && unique == 1) return refuse("Patient code MUST be unique.", code);
-    if (!editing_ && unique == 2) return refuse("Patient name MUST be unique.", name);
-    if (takenByAnother) return refuse("Patient name MUST be unique.", name);
-
+void PatientForm::fillCurrent(const std::string& name, const std::string& code, BirthDate date) {
     PatientIndexEntry& current = currentPatient();
     const BirthDate d = correctBirthDate(date);
     current.setName(name);
@@ -85,28 +125,6 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     current.setAge(working_.age());
     current.setComplexion(working_.complexion());
     current.setBuild(working_.build());
-
-    if (editing_) {
-        if (!openIndexForWriting()) {
-            current = original_;
-            return refuse(kIndexFailure, current.codeText());
-        }
-        rewriteEntry(current.codeText());
-        activateSlotPrescription(current.codeText());
-        closeIndex();
-        notifyPatientControls();
-        return FormOutcome::Close;
-    }
-    if (!openIndexForWriting()) {
-        clearCurrentPatient(true);
-        return refuse(kIndexFailure, "Patient Index File Error");
-    }
-    const bool appended = appendEntry();
-    closeIndex();
-    // The history is created only once the patient is in the index.
-    if (appended) openPatient(current.codeText());
-    notifyPatientControls();
-    return FormOutcome::Close;
 }
 
 } // namespace kelvora

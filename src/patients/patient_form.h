@@ -39,6 +39,9 @@ public:
 
 private:
     FormOutcome refuse(const std::string& text, const std::string& caption);
+    // The current patient from the fields and the working copy's factors (a change of factors of
+    // an edited patient is logged).
+    void fillCurrent(const std::string& name, const std::string& code, BirthDate date);
     bool editing_ = false;
     PatientIndexEntry working_;
     PatientIndexEntry original_;

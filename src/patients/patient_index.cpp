@@ -10,6 +10,7 @@
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -118,6 +119,38 @@ void showNotFound() {
 bool writeHeader(SharedFile& file) {
     const unsigned char header[kIndexHeaderSize] = {kIndexVersion, kIndexEntrySize, 0, 0};
     return file.seek(0) && file.writeAll(header, sizeof header);
+}
+
+// The new index is written whole beside the old one and renamed over it, so that a crash at any
+// moment leaves one or the other. The new file is held with the writer's modes before it takes
+// the old one's name, and the old one stays held until then: another writer waits throughout.
+bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size) {
+    const std::string path = finalLinkTarget(indexName); // a linked index stays a link
+    const std::string next = path + ".new";
+    SharedFile file;
+    const FileError e =
+        file.open(next, SharedFile::ReadWrite, SharedFile::ShareRead, SharedFile::Disposition::CreateAlways);
+    if (e) {
+        ErrorLog(e.osCode, "Write patient.kvd", next);
+        return false;
+    }
+    file.takeOverAttributesOf(path);
+    if (!file.writeAll(bytes, size)) {
+        ErrorLog(file.lastOsError(), "Write patient.kvd", next);
+        file.close();
+        std::remove(next.c_str());
+        return false;
+    }
+    if (std::rename(next.c_str(), path.c_str()) != 0) {
+        ErrorLog(errno, "Write patient.kvd", path);
+        file.close();
+        std::remove(next.c_str());
+        return false;
+    }
+    // The old index goes before the folder is flushed, so that one flush covers both.
+    indexFile.close();
+    if (!syncFolderOf(path)) ErrorLog(errno, "Write patient.kvd", path);
+    return true;
 }
 
 } // namespace
@@ -291,54 +324,71 @@ bool appendEntry() {
     encodeIndexEntry(current, raw);
     if (!indexFile.seek(end) || !indexFile.writeAll(raw, sizeof raw)) {
         ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        indexFile.truncate(end); // no part of the entry stays behind
         return false;
     }
     if (end + static_cast<std::int64_t>(kIndexEntrySize) < size) indexFile.truncate(end + kIndexEntrySize);
     return true;
 }
 
-void deleteEntry(const std::string& code) {
-    // Read and rewrite under one writer's open, so an entry another station appends meanwhile
-    // cannot be lost by writing back an older copy.
+bool deleteEntry(const std::string& code) {
+    // The writer's open is held from the read until the new index has replaced the old one, so an
+    // entry another station appends meanwhile cannot be lost by writing back an older copy.
     closeIndex();
     const std::string path = indexPath();
     const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
                                        SharedFile::Disposition::OpenExisting);
     if (e) {
         ErrorLog(e.osCode, kLogLabel, path);
-        return;
+        return false;
     }
-    // Kept between calls: a large index is not paged in afresh for every deletion.
-    static std::vector<unsigned char> all;
-    if (!readAllEntries(indexFile, all)) {
+    // A patient open at another station keeps its entry: without it, a new patient given the same
+    // code would take over that history.
+    PatientFilesHold files;
+    if (!files.take(code)) {
+        closeIndex();
+        char text[400];
+        std::snprintf(text, sizeof text, "Patient file %s is currently open by another user.",
+                      files.busyPath().c_str());
+        showMessage(text, "File Access Error", MessageIcon::Error);
+        return false;
+    }
+    // The whole file in one buffer, closed up in place: the new index is written from it as read.
+    const std::int64_t size = indexFile.size();
+    const std::size_t count =
+        size > static_cast<std::int64_t>(kIndexHeaderSize) ? (size - kIndexHeaderSize) / kIndexEntrySize : 0;
+    const std::size_t length = kIndexHeaderSize + count * kIndexEntrySize;
+    std::unique_ptr<unsigned char[]> image(new unsigned char[length]);
+    if (size < 0 || !indexFile.seek(0) || indexFile.read(image.get(), length) != static_cast<long>(length)) {
         ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
         closeIndex();
-        return;
+        return false;
     }
-    const std::size_t count = all.size() / kIndexEntrySize;
+    if (size != static_cast<std::int64_t>(length))
+        ErrorLog(0, kLogLabel, "patients.kvd ends with an incomplete entry; it is ignored");
+    unsigned char* entries = image.get() + kIndexHeaderSize;
     std::size_t kept = 0;
-    std::size_t firstRemoved = count;
     for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* raw = all.data() + i * kIndexEntrySize;
-        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0) {
-            if (firstRemoved == count) firstRemoved = i;
+        const unsigned char* raw = entries + i * kIndexEntrySize;
+        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0)
             continue;
-        }
-        if (kept != i) std::memmove(all.data() + kept * kIndexEntrySize, raw, kIndexEntrySize);
-        ++kept;
+        // Runs of kept entries move in one step: a deletion near the start moves nearly all of them.
+        std::size_t run = 1;
+        while (i + run < count &&
+               std::strncmp(reinterpret_cast<const char*>(raw + run * kIndexEntrySize) + kCodeOffset,
+                            code.c_str(), kCodeRoom) != 0)
+            ++run;
+        if (kept != i) std::memmove(entries + kept * kIndexEntrySize, raw, run * kIndexEntrySize);
+        kept += run;
+        i += run - 1;
     }
-    const std::int64_t newEnd = kIndexHeaderSize + kept * kIndexEntrySize;
-    if (firstRemoved < count) {
-        // Entries before the first removed one are already in place.
-        const std::size_t from = firstRemoved * kIndexEntrySize;
-        const std::size_t length = kept * kIndexEntrySize - from;
-        if (!indexFile.seek(static_cast<std::int64_t>(kIndexHeaderSize + from)) ||
-            (length > 0 && !indexFile.writeAll(all.data() + from, length)) || !indexFile.truncate(newEnd)) {
-            ErrorLog(indexFile.lastOsError(), "Write patient.kvd", path);
-        }
+    if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize)) {
+        closeIndex();
+        return false;
     }
     closeIndex();
-    removePatientFiles(code);
+    files.removeFiles();
+    return true;
 }
 
 void reloadCurrentPatient(const std::string& code) {

@@ -32,8 +32,9 @@ bool nameTakenByAnother(const std::string& name, const std::string& code);
 bool rewriteEntry(const std::string& code);
 bool appendEntry();
 
-// Opens and closes the index itself, then removes the patient's files.
-void deleteEntry(const std::string& code);
+// Opens and closes the index itself, then removes the patient's files. Refused, with a message,
+// while another station has the patient open; false when the index was left as it was.
+bool deleteEntry(const std::string& code);
 void reloadCurrentPatient(const std::string& code);
 // Every entry in file order (the patient lists); empty when the index cannot be read.
 std::vector<PatientIndexEntry> readIndexEntries();

@@ -4,6 +4,7 @@
 
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
+#include "patients/name_order.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "platform/prompter.h"
@@ -29,7 +30,7 @@ bool SelectPatient::fill() {
     items_.clear();
     if (!indexAvailable()) return false;
     for (const auto& e : readIndexEntries()) items_.push_back(byCode_ ? e.codeText() : e.nameText());
-    std::sort(items_.begin(), items_.end());
+    std::sort(items_.begin(), items_.end(), readsBefore);
     return true;
 }
 
@@ -67,7 +68,7 @@ bool SelectPatient::deletePatient(const std::string& text) {
         clearCurrentPatient(true);
         notifyPatientControls();
     }
-    deleteEntry(chosen.codeText());
+    if (!deleteEntry(chosen.codeText())) return false;
     fill();
     return true;
 }

@@ -113,12 +113,18 @@ bool backupSelection(const std::string& nativeFolder, std::vector<std::string>& 
 
 ZipStart startZip(const std::string& archive, const std::vector<std::string>& files,
                   std::function<void(int exitCode)> finished) {
+    std::shared_ptr<ZipRun> previous;
     {
         std::lock_guard l(runMutex);
-        if (lastRun) {
-            std::lock_guard rl(lastRun->m);
-            if (!lastRun->ended) return ZipStart::Failed;
+        previous = lastRun;
+    }
+    if (previous) {
+        {
+            std::lock_guard rl(previous->m);
+            if (!previous->ended) return ZipStart::Failed;
         }
+        // Its report may still be on its way; the exit path waits only for the latest run.
+        previous->report();
     }
     const int input = namesFile(files);
     if (input < 0) {
@@ -162,11 +168,11 @@ ZipStart startZip(const std::string& archive, const std::vector<std::string>& fi
     return ZipStart::Started;
 }
 
-bool zipRunning() {
+bool zipResultPending() {
     std::lock_guard l(runMutex);
     if (!lastRun) return false;
     std::lock_guard rl(lastRun->m);
-    return !lastRun->ended;
+    return !lastRun->reported;
 }
 
 bool waitForZip(int ms) {

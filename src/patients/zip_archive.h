@@ -17,8 +17,9 @@ enum class ZipStart { Started, Missing, Failed };
 ZipStart startZip(const std::string& archive, const std::vector<std::string>& files,
                   std::function<void(int exitCode)> finished);
 
-// True while a started zip has not yet reported its end.
-bool zipRunning();
+// True from the start of a zip until its report has run: a zip that has ended is still pending
+// while its report is on its way to the UI thread.
+bool zipResultPending();
 // Waits up to `ms` for a running zip and runs its report on the calling thread (the exit path,
 // after which no posted work runs). False when it is still running.
 bool waitForZip(int ms);

@@ -35,16 +35,21 @@ void takeOverAttributes(int fd, const struct stat& original) {
     ::fchmod(fd, original.st_mode & 07777);
 }
 
-void syncFolder(const std::string& file) {
+} // namespace
+
+bool syncFolderOf(const std::string& file) {
     const std::string folder = folderOf(file);
     const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (dfd < 0) return false;
+    const bool synced = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return synced;
 }
 
-} // namespace
+void takeOverFileAttributes(int fd, const std::string& originalPath) {
+    struct stat original {};
+    if (::stat(originalPath.c_str(), &original) == 0) takeOverAttributes(fd, original);
+}
 
 std::string finalLinkTarget(const std::string& nativePath) {
     std::string path = nativePath;
@@ -82,7 +87,7 @@ int replaceFileContent(const std::string& nativePath, const std::string& content
         return error;
     }
     // The rename itself must reach the disk too.
-    if (durable) syncFolder(file);
+    if (durable) syncFolderOf(file);
     return 0;
 }
 

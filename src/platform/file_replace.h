@@ -15,4 +15,11 @@ int replaceFileContent(const std::string& nativePath, const std::string& content
 // symbolic links (relative links taken from their own folder).
 std::string finalLinkTarget(const std::string& nativePath);
 
+// Flushes the folder that holds `file`, so that a rename or a removal in it survives a crash.
+bool syncFolderOf(const std::string& file);
+
+// Gives the open file `fd` the mode, owner and group of the file at `originalPath` (what a
+// replacement by rename would otherwise lose).
+void takeOverFileAttributes(int fd, const std::string& originalPath);
+
 } // namespace kelvora

@@ -39,6 +39,7 @@ SerialOpenResult SerialPort::open(const std::string& device, int* osError) {
         // A device node with no hardware behind it (EIO, ENXIO) does not exist either.
         if (e == ENOENT || e == ENXIO || e == ENODEV || e == EIO) return SerialOpenResult::NotFound;
         if (e == EBUSY || e == EWOULDBLOCK) return SerialOpenResult::Busy;
+        if (e == EACCES || e == EPERM) return SerialOpenResult::NoPermission;
         return SerialOpenResult::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

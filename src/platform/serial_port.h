@@ -18,7 +18,7 @@ struct SerialTimeouts {
     int totalCapMs = 1000; // no single read waits longer than this
 };
 
-enum class SerialOpenResult { Ok, NotFound, Busy, Failed };
+enum class SerialOpenResult { Ok, NotFound, Busy, NoPermission, Failed };
 enum class SerialConfigResult { Ok, GetStateFailed, SetStateFailed };
 
 // One serial line (real tty or pseudo-terminal) at 9600 baud, 8 data bits, no parity, one stop bit,

@@ -1,5 +1,7 @@
 #include "platform/shared_file.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +63,23 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 FileError SharedFile::open(const std::string& nativePath, Access access, Share share,
                            Disposition disposition) {
     close();
+    // A file replaced by a rename (the index after a deletion) may be locked here as the one that
+    // was opened, after the path has moved on to its successor: locks on it would guard nothing.
+    // So the open is repeated until the locked file is the one the path names.
+    constexpr int kAttempts = 20;
+    FileError e;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool replaced = false;
+        e = openOnce(nativePath, access, share, disposition, replaced);
+        if (!replaced) return e;
+    }
+    lastErrno_ = EAGAIN;
+    return {FileErrorKind::SharingViolation, EAGAIN};
+}
+
+FileError SharedFile::openOnce(const std::string& nativePath, Access access, Share share,
+                               Disposition disposition, bool& replaced) {
+    replaced = false;
     int flags = O_CLOEXEC | ((access & Write) ? O_RDWR : O_RDONLY);
     switch (disposition) {
     case Disposition::OpenExisting:
@@ -101,6 +120,14 @@ FileError SharedFile::open(const std::string& nativePath, Access access, Share s
         ::close(fd); // drops every lock of this description
         lastErrno_ = EAGAIN;
         return {FileErrorKind::SharingViolation, EAGAIN};
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::stat(nativePath.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+        ::close(fd);
+        replaced = true;
+        return {};
     }
     if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
         lastErrno_ = errno;
@@ -173,6 +200,10 @@ std::int64_t SharedFile::size() const {
 
 bool SharedFile::truncate(std::int64_t length) {
     return fd_ >= 0 && ::ftruncate(fd_, length) == 0;
+}
+
+void SharedFile::takeOverAttributesOf(const std::string& nativePath) {
+    if (fd_ >= 0) takeOverFileAttributes(fd_, nativePath);
 }
 
 bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error) {

@@ -40,8 +40,12 @@ public:
     std::int64_t size() const;
     bool truncate(std::int64_t length);
     int lastOsError() const { return lastErrno_; }
+    // Gives this file the mode, owner and group of the file at `nativePath`.
+    void takeOverAttributesOf(const std::string& nativePath);
 
 private:
+    FileError openOnce(const std::string& nativePath, Access access, Share share, Disposition disposition,
+                       bool& replaced);
     int fd_ = -1;
     int lastErrno_ = 0;
 };

@@ -117,11 +117,11 @@ TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
         writeIniString(ini::Senior.section, ini::Senior.key, c.senior);
         writeIniString(ini::African.section, ini::African.key, c.african);
         writeIniString(ini::Endomorph.section, ini::Endomorph.key, c.endomorph);
-        channel.frames.clear();
+        link.frames.clear();
         usePrescription("A - B - C", {step("QX-I80", 60000)});
         SendTreatment();
-        ASSERT_GT(channel.frames.size(), 3u);
-        EXPECT_EQ(channel.frames[3], c.frame) << c.senior;
+        ASSERT_GT(link.frames.size(), 3u);
+        EXPECT_EQ(link.frames[3], c.frame) << c.senior;
     }
 }
 

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <sys/stat.h>
 
 #include "patients/comment_file.h"
+#include "patients/gui/comment_dialog.h"
+#include "patients/gui/factors_dialog.h"
 #include "patients/gui/patient_dialog.h"
 #include "patients/gui/select_patient_dialog.h"
 #include "patients/history_file.h"
@@ -171,4 +179,74 @@ TEST(SelectPatientDialog, ChoosingAPatientOpensTheHistoryAndSlotA) {
     EXPECT_EQ(currentPatient().codeText(), "P1");
     EXPECT_EQ(openPatientCode(), "P1");
     EXPECT_EQ(currentSlotIndex(), 0);
+}
+
+// A choice made by the keyboard or by assistive technology checks the radio without a click.
+TEST(FactorsDialog, EveryChangeOfTheChoiceUpdatesTheFiguresAndWhatIsSaved) {
+    Practice practice;
+    PatientIndexEntry entry;
+    entry.setAge(1);
+    entry.setComplexion(0);
+    entry.setBuild(1);
+    gui::FactorsDialog d(entry, false, nullptr);
+    EXPECT_FALSE(d.findChild<QPushButton*>("1")->isEnabled());
+    d.findChild<QRadioButton*>("37")->setChecked(true); // Senior
+    EXPECT_EQ(d.findChild<QLabel*>("4046")->text(), "-10");
+    EXPECT_EQ(d.findChild<QLabel*>("4049")->text(), "0.90");
+    auto* african = d.findChild<QRadioButton*>("40");
+    african->setFocus();
+    african->setChecked(true);
+    EXPECT_EQ(d.findChild<QLabel*>("4047")->text(), "20");
+    click(d, "1");
+    EXPECT_EQ(entry.age(), 2);
+    EXPECT_EQ(entry.complexion(), 2);
+}
+
+TEST(SelectPatientDialog, ChoosingInTheListByKeyboardOrSelectionFillsTheField) {
+    Practice practice;
+    createPatient("Ann Smith", "P1");
+    createPatient("Bob Jones", "P2");
+    openPatient("");
+    clearCurrentPatient(true);
+    gui::SelectPatientDialog d(nullptr);
+    auto* list = d.findChild<QListWidget*>("1872");
+    auto* edit = d.findChild<QLineEdit*>("1872edit");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(d.findChild<QPushButton*>("1")->isEnabled());
+    // Assistive technology selects an item without making it current.
+    list->item(1)->setSelected(true);
+    EXPECT_EQ(edit->text(), "Bob Jones");
+    EXPECT_TRUE(d.findChild<QPushButton*>("1")->isEnabled());
+    EXPECT_TRUE(d.findChild<QPushButton*>("1875")->isEnabled());
+    list->clearSelection();
+    edit->clear();
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), "Ann Smith");
+    EXPECT_TRUE(d.findChild<QPushButton*>("1")->isEnabled());
+}
+
+TEST(PatientDialogs, EveryControlHasAnAccessibleName) {
+    Practice practice;
+    createPatient("Ann Smith", "P1");
+    openPatient("");
+    clearCurrentPatient(true);
+    PatientIndexEntry entry;
+    gui::PatientDialog patient(nullptr);
+    gui::SelectPatientDialog select(nullptr);
+    gui::FactorsDialog factors(entry, false, nullptr);
+    gui::CommentDialog comment("New Patient Record", nullptr);
+    for (QDialog* d : std::initializer_list<QDialog*>{&patient, &select, &factors, &comment}) {
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                 qobject_cast<QAbstractButton*>(w) || qobject_cast<QListWidget*>(w) ||
+                                 qobject_cast<QPlainTextEdit*>(w);
+            if (!control || w->objectName().isEmpty()) continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+                << d->objectName().toStdString() << ": control " << w->objectName().toStdString();
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "link_fixture.h"
@@ -90,6 +91,23 @@ TEST_F(Greeting, MissingDeviceIsReported) {
     EXPECT_TRUE(m.topmost);
     EXPECT_NE(errorLog().find("SerialPort Error 0: Invalid communication port"), std::string::npos)
         << errorLog();
+}
+
+// A device the user may not open (not in the group "dialout") is named, with how to fix it.
+TEST_F(Greeting, DeviceWithoutPermissionSaysHowToGetIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens any device node";
+    const std::string device = dir.file("ttyUSB0");
+    writeFile(device, "");
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    writeIniString("serial devices", "COM1", device);
+    link->selectPort();
+    EXPECT_FALSE(link->portOpen());
+    ASSERT_EQ(prompter.count(), 1u);
+    const std::string text = prompter.shown()[0].text;
+    EXPECT_NE(text.find(device), std::string::npos) << text;
+    EXPECT_NE(text.find("COM1"), std::string::npos) << text;
+    EXPECT_NE(text.find("dialout"), std::string::npos) << text;
+    EXPECT_NE(errorLog().find("No permission to open " + device), std::string::npos) << errorLog();
 }
 
 TEST_F(Greeting, DeviceHeldElsewhereFailsSilently) {

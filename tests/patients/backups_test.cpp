@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "patient_fixture.h"
 #include "patients/backups.h"
@@ -32,9 +33,10 @@ std::string dates() {
     return text;
 }
 
-// Runs the zip's report as the UI thread would.
+// Runs the zip's report as the UI thread would, waiting until the report itself has run.
 void finishZip(QueuedUiThread& ui) {
-    for (int i = 0; i < 200 && zipRunning(); ++i) ui.waitAndRun(50);
+    for (int i = 0; i < 400 && zipResultPending(); ++i) ui.waitAndRun(50);
+    EXPECT_FALSE(zipResultPending());
     ui.runPending();
 }
 
@@ -222,4 +224,27 @@ TEST(Backups, MissingZipProgram) {
     EXPECT_NE(fx.errorLog().find("Backup Error 0: Missing Info-ZIP utility."), std::string::npos);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
     setBackupArchiveChooser({});
+}
+
+TEST(Backups, FailingAutoBackupKeepsThePreviousArchive) {
+    PatientFixture fx;
+    QueuedUiThread ui;
+    setSchedule("auto");
+    ::mkdir(fx.dir.file("backup").c_str(), 0777);
+    writeFile(fx.dir.file("backup/patients.zip"), "yesterday's archive");
+    // A zip that fails after it has started.
+    ::mkdir(fx.dir.file("bin").c_str(), 0777);
+    writeFile(fx.dir.file("bin/zip"), "#!/bin/sh\ncat >/dev/null\nexit 3\n");
+    ::chmod(fx.dir.file("bin/zip").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (fx.dir.file("bin") + ":" + path).c_str(), 1);
+    modifyAndClose("P1");
+    finishZip(ui);
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(fx.messages.count(), 2u);
+    EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
+    EXPECT_EQ(readFile(fx.dir.file("backup/patients.zip")), "yesterday's archive");
+    EXPECT_NE(::access(fx.dir.file("backup/patients.new.zip").c_str(), F_OK), 0);
+    EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
+    EXPECT_TRUE(historyModified());
 }

@@ -7,6 +7,7 @@
 #include "patient_fixture.h"
 #include "patients/comment_file.h"
 #include "patients/history_file.h"
+#include "patients/history_logging.h"
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
 #include "platform/shared_file.h"
@@ -347,4 +348,68 @@ TEST(HistoryFile, ReadRecordAtFindsThePrescriptionOfAnApplication) {
     EXPECT_EQ(p->treatmentName, "Knee - Pain - Acute");
     EXPECT_EQ(p->steps.size(), 2u);
     EXPECT_FALSE(readRecordAt(4, factor)); // the new-patient record carries none
+}
+
+// Whatever keeps the history from being opened, the patient is not left selected without it.
+TEST(HistoryFile, PatientWithoutAUsableHistoryIsNotSelected) {
+    struct {
+        const char* name;
+        void (*prepare)(PatientFixture&);
+        const char* code;
+    } cases[] = {
+        {"unknown record size",
+         [](PatientFixture& fx) {
+             writeFile(fx.file("P1.hst"), std::string("\x02\x50\0\0", 4) + std::string(80, 'q'));
+         },
+         "P1"},
+        {"failed conversion",
+         [](PatientFixture& fx) {
+             writeFile(fx.file("P1.hst"),
+                       std::string("\x02\x38\0\0", 4) + recordBytes(kNewPatient).substr(0, 56));
+             ::mkdir(fx.file("P1.bak").c_str(), 0777);
+         },
+         "P1"},
+        {"failed creation", [](PatientFixture& fx) { ::rmdir(fx.dir.file("patients").c_str()); }, "P1"},
+        {"invalid code", [](PatientFixture&) {}, "../P1"},
+    };
+    for (const auto& c : cases) {
+        PatientFixture fx;
+        c.prepare(fx);
+        currentPatient() = makeEntry("Ann", c.code);
+        openPatient(c.code);
+        EXPECT_FALSE(patientFileOpen()) << c.name;
+        EXPECT_FALSE(currentPatientCode()) << c.name;
+    }
+}
+
+// A crash while the new patient's comment is asked for leaves a valid history.
+TEST(HistoryFile, NewHistoryHasItsHeaderWhileTheCommentIsAskedFor) {
+    struct Peek : CommentPrompter {
+        std::string path, seen;
+        std::optional<std::string> askComment(const std::string&) override {
+            seen = readFile(path);
+            return std::nullopt;
+        }
+    };
+    PatientFixture fx;
+    Peek peek;
+    peek.path = fx.file("P1.hst");
+    setCommentPrompter(&peek);
+    currentPatient() = makeEntry("Ann", "P1");
+    openPatient("P1");
+    EXPECT_EQ(peek.seen, kHeader);
+    EXPECT_EQ(readFile(fx.file("P1.hst")).size(), 74u);
+}
+
+// An application whose prescription is missing is told once, and the history stays held.
+TEST(HistoryFile, ActivatingAnEmptySlotKeepsTheHistoryAndSaysItOnce) {
+    PatientFixture fx;
+    writeFile(fx.file("P1.hst"), history({kNewPatient, application(0, 1, 6, 0), application(0, 1, 6, 1)}));
+    currentPatient() = makeEntry("Ann", "P1");
+    openPatient("P1");
+    activateSlotPrescription("P1");
+    EXPECT_TRUE(patientFileOpen());
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].text, "Unable to read prescription.  HST file needs review.");
+    EXPECT_FALSE(historyModified());
 }

@@ -277,3 +277,32 @@ TEST(HistoryLogging, FailedWriteLeavesTheHistoryAsItWas) {
     EXPECT_NE(fx.errorLog().find("Patient:P1 Can't log prescription.  Attempting to re-open patient file."),
               std::string::npos);
 }
+
+// An application that cannot be recorded even after the retry is told before any comment is
+// asked for, and the history stays as it was.
+TEST(HistoryLogging, ApplicationThatCannotBeRecordedIsToldBeforeTheComment) {
+    LoggingFixture fx;
+    fx.clock = 100;
+    fx.messages.clear();
+    fx.comments.titles.clear();
+    const std::string before = fx.hst();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size() + 70), static_cast<rlim_t>(before.size() + 70)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        fx.comments.script.push_back(std::string("never stored"));
+        logApplication();
+        const auto shown = fx.messages.shown();
+        const bool told =
+            shown.size() == 1 && shown[0].caption == "HISTORY ERROR" &&
+            shown[0].text == "The treatment application could not be recorded in the patient history.";
+        ::_exit((told ? 0 : 1) | (fx.comments.titles.empty() ? 0 : 2));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the practitioner was not told";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a comment was asked for";
+    EXPECT_EQ(fx.hst(), before);
+}

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "patient_fixture.h"
@@ -161,7 +166,7 @@ TEST(PatientIndex, DeleteKeepsTheOthersInOrderAndRemovesTheFiles) {
     EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
 }
 
-TEST(PatientIndex, DeleteLeavesAHistoryThatAnotherStationHolds) {
+TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     PatientFixture fx;
     addPatient(makeEntry("Ann", "A1"));
     writeFile(fx.file("A1.hst"), "held");
@@ -180,11 +185,89 @@ TEST(PatientIndex, DeleteLeavesAHistoryThatAnotherStationHolds) {
     }
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    deleteEntry("A1");
+    fx.messages.clear();
+    EXPECT_FALSE(deleteEntry("A1"));
     (void)!::write(release[1], &c, 1);
     ::waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(codesInIndex().empty());
+    EXPECT_EQ(codesInIndex(), std::vector<std::string>{"A1"});
     EXPECT_EQ(readFile(fx.file("A1.hst")), "held");
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].caption, "File Access Error");
+    EXPECT_EQ(fx.messages.shown()[0].text, "Patient file patients/A1.hst is currently open by another user.");
+}
+
+// A station killed at any moment of a deletion leaves the old index or the new one, never a mix.
+TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
+    PatientFixture fx;
+    std::vector<PatientIndexEntry> entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back(makeEntry("Name " + std::to_string(i), "C" + std::to_string(i)));
+    const std::string before = indexBytes(entries);
+    const std::string after = indexBytes(std::vector<PatientIndexEntry>(entries.begin() + 1, entries.end()));
+    auto deleteInChild = [&] {
+        writeFile(fx.file("patients.kvd"), before);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            deleteEntry("C0");
+            ::_exit(0);
+        }
+        return pid;
+    };
+    // One whole deletion tells how long the kills may wait.
+    const auto t0 = std::chrono::steady_clock::now();
+    ::waitpid(deleteInChild(), nullptr, 0);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    ASSERT_EQ(readFile(fx.file("patients.kvd")), after);
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long> at(0, whole.count());
+    int oldIndex = 0, newIndex = 0, ended = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        const pid_t pid = deleteInChild();
+        std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) ++ended;
+        const std::string bytes = readFile(fx.file("patients.kvd"));
+        if (bytes == before)
+            ++oldIndex;
+        else if (bytes == after)
+            ++newIndex;
+        else
+            ADD_FAILURE() << "kill " << kill << ": an index of " << bytes.size() << " bytes";
+    }
+    std::printf("deletion of %ld us; 100 kills: %d old index, %d new index, %d of them after the end\n",
+                static_cast<long>(whole.count()), oldIndex, newIndex, ended);
+}
+
+// A station appending while another deletes: every append lands in the index that stays.
+TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
+    PatientFixture fx;
+    constexpr int kSeeded = 60, kAppended = 60;
+    std::vector<PatientIndexEntry> seeded;
+    for (int i = 0; i < kSeeded; ++i)
+        seeded.push_back(makeEntry("S" + std::to_string(i), "S" + std::to_string(i)));
+    writeFile(fx.file("patients.kvd"), indexBytes(seeded));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int i = 0; i < kAppended; ++i) {
+            currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
+            while (!openIndexForWriting()) ::usleep(100);
+            appendEntry();
+            closeIndex();
+        }
+        ::_exit(0);
+    }
+    for (int i = 0; i < kSeeded; ++i) {
+        while (!deleteEntry("S" + std::to_string(i))) ::usleep(100);
+    }
+    ::waitpid(pid, nullptr, 0);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kAppended; ++i) expected.push_back("A" + std::to_string(i));
+    EXPECT_EQ(codesInIndex(), expected);
+    EXPECT_EQ(fx.messages.count(), 0u);
 }
 
 TEST(PatientIndex, DeleteOfAnInvalidCodeRemovesNoFile) {

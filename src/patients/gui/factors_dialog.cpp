@@ -12,10 +12,11 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 
-FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* parent)
+FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* parent, const TutorHook& tutor)
     : QDialog(parent), form_(entry, viewOnly) {
     setObjectName("120");
     setWindowTitle("Factors");
@@ -35,7 +36,9 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
             exclusive->addButton(r);
             col->addWidget(r);
             radios_[g * 3 + o] = r;
-            connect(r, &QRadioButton::clicked, this, [this, g, o] {
+            // The keyboard and assistive technology check a radio without clicking it.
+            connect(r, &QRadioButton::toggled, this, [this, g, o](bool on) {
+                if (!on) return;
                 form_.choose(static_cast<FactorGroup>(g), o);
                 refresh();
             });
@@ -67,6 +70,7 @@ FactorsDialog::FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* p
     accept_ = buttons.accept;
     QPushButton* reject = buttons.reject;
     layout->addLayout(buttons.row);
+    connectHelpButton(buttons.help, tutor, dialogHelpPage(120));
     connect(accept_, &QPushButton::clicked, this, [this] {
         form_.accept();
         saveDialogPosition(this);

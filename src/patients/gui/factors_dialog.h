@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "patients/factors_form.h"
+#include "shell/gui/tutor_hook.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +14,7 @@ namespace kelvora::gui {
 class FactorsDialog : public QDialog {
     Q_OBJECT
 public:
-    FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* parent);
+    FactorsDialog(PatientIndexEntry& entry, bool viewOnly, QWidget* parent, const TutorHook& tutor = {});
 
 private:
     void refresh();

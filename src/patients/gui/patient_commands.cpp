@@ -16,6 +16,7 @@
 #include "shell/gui/main_window.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 #include "shell/main_view.h"
 #include "shell/startup_state.h"
 
@@ -43,24 +44,24 @@ void notYetAvailable(MainWindow& w) {
     QMessageBox::information(&w, qstring(1), qstring(900));
 }
 
-void onCommand(MainWindow& w, int id) {
+void onCommand(MainWindow& w, const TutorHook& tutor, int id) {
     switch (id) {
     case kPatientNew: {
         clearCurrentPatient(true);
         refreshPatientControls();
         refreshMainView();
-        PatientDialog d(&w);
+        PatientDialog d(&w, tutor);
         openModal(d);
         selectSlot(currentSlotIndex());
         break;
     }
     case kPatientEdit: {
-        PatientDialog d(&w);
+        PatientDialog d(&w, tutor);
         openModal(d);
         break;
     }
     case kPatientExisting: {
-        SelectPatientDialog d(&w);
+        SelectPatientDialog d(&w, tutor);
         if (d.usable()) openModal(d);
         break;
     }
@@ -70,7 +71,7 @@ void onCommand(MainWindow& w, int id) {
         selectSlot(currentSlotIndex());
         break;
     case kPatientFactors: {
-        FactorsDialog d(currentPatient(), patientSelected(), &w);
+        FactorsDialog d(currentPatient(), patientSelected(), &w, tutor);
         // Durations depend on the factors, so the prescription is selected again.
         if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
         break;
@@ -82,7 +83,8 @@ void onCommand(MainWindow& w, int id) {
         notYetAvailable(w);
         break;
     case kPrescriptionInfo:
-        notYetAvailable(w);
+        if (!currentPrescription().tutorLink.empty())
+            showTutorPage(tutor, &w, currentPrescription().tutorLink);
         break;
     case kViewPrescription:
         notYetAvailable(w);
@@ -107,9 +109,10 @@ void refreshPatientControls() {
     c.setEnabled(kPatientEdit, selected);
     c.setEnabled(kPatientHistory, selected);
     c.setEnabled(kViewPrescription, prescriptionSlots()[currentSlotIndex()].defined);
+    c.setEnabled(kPrescriptionInfo, !currentPrescription().tutorLink.empty());
 }
 
-void installPatientCommands(MainWindow& window) {
+void installPatientCommands(MainWindow& window, TutorHook tutor) {
     MainView& v = mainView();
     v.patientDetails = patientLines;
     v.prescriptionDetails = [] {
@@ -118,7 +121,7 @@ void installPatientCommands(MainWindow& window) {
     };
     v.currentSlot = [] { return currentSlotIndex(); };
     v.selectSlot = selectSlot;
-    v.command = [&window](int id) { onCommand(window, id); };
+    v.command = [&window, tutor = std::move(tutor)](int id) { onCommand(window, tutor, id); };
     PatientHooks& h = patientHooks();
     h.patientControlsChanged = [] {
         refreshPatientControls();

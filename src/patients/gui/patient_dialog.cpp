@@ -14,6 +14,7 @@
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
@@ -27,7 +28,7 @@ QLineEdit* field(QWidget* parent, int id, int maxLength) {
 }
 } // namespace
 
-PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
+PatientDialog::PatientDialog(QWidget* parent, TutorHook tutor) : QDialog(parent), tutor_(std::move(tutor)) {
     setObjectName("121");
     setWindowTitle(form_.editing() ? "Edit Patient" : "New Patient");
     const PatientIndexEntry& w = form_.workingCopy();
@@ -55,6 +56,10 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     date->addWidget(month_);
     date->addWidget(day_);
     date->addWidget(year_);
+    // One label for three fields: the day and year carry their own names.
+    month_->setAccessibleName(qstring(642));
+    day_->setAccessibleName(qstring(643));
+    year_->setAccessibleName(qstring(644));
     auto* dateLabel = new QLabel("Date of &birth:", this);
     dateLabel->setBuddy(month_);
     form->addRow(dateLabel, date);
@@ -69,6 +74,7 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons.row);
+    connectHelpButton(buttons.help, tutor_, dialogHelpPage(121));
 
     connect(name_, &QLineEdit::textChanged, this, [this] { updateAccept(); });
     connect(code_, &QLineEdit::textChanged, this, [this] { updateAccept(); });
@@ -78,7 +84,7 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     connect(year_, &QLineEdit::editingFinished, this, [this] { correctDate(); });
     connect(month_, &QComboBox::currentIndexChanged, this, [this] { correctDate(); });
     connect(factors, &QPushButton::clicked, this, [this] {
-        FactorsDialog d(form_.workingCopy(), false, this);
+        FactorsDialog d(form_.workingCopy(), false, this, tutor_);
         openModal(d);
     });
     connect(accept_, &QPushButton::clicked, this, [this] {

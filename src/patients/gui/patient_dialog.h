@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
+#include <utility>
 
 #include "patients/patient_form.h"
+#include "shell/gui/tutor_hook.h"
 
 class QComboBox;
 class QLineEdit;
@@ -13,12 +15,13 @@ namespace kelvora::gui {
 class PatientDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PatientDialog(QWidget* parent);
+    explicit PatientDialog(QWidget* parent, TutorHook tutor = {});
 
 private:
     void correctDate();
     void updateAccept();
     PatientForm form_;
+    TutorHook tutor_;
     QLineEdit* name_ = nullptr;
     QLineEdit* code_ = nullptr;
     QComboBox* month_ = nullptr;

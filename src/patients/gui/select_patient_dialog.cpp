@@ -11,10 +11,11 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 
-SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
+SelectPatientDialog::SelectPatientDialog(QWidget* parent, const TutorHook& tutor) : QDialog(parent) {
     setObjectName("122");
     setWindowTitle("Select Existing Patient");
     prompt_ = new QLabel(this);
@@ -25,12 +26,13 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     list_ = new QListWidget(this);
     list_->setObjectName("1872");
     list_->setMinimumSize(320, 260);
-    auto* byName = new QRadioButton("name", this);
+    prompt_->setBuddy(edit_);
+    auto* byName = new QRadioButton("&name", this);
     byName->setObjectName("1873");
-    auto* byCode = new QRadioButton("code", this);
+    auto* byCode = new QRadioButton("&code", this);
     byCode->setObjectName("1874");
     (model_.byCode() ? byCode : byName)->setChecked(true);
-    delete_ = new QPushButton("Delete patient", this);
+    delete_ = new QPushButton("&Delete patient", this);
     delete_->setObjectName("1875");
     const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
     accept_ = buttons.accept;
@@ -52,17 +54,20 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
     body->addLayout(right);
     layout->addLayout(body);
     layout->addLayout(buttons.row);
+    connectHelpButton(buttons.help, tutor, dialogHelpPage(122));
 
-    connect(byName, &QRadioButton::clicked, this, [this] {
-        model_.setByCode(false);
-        refill();
-    });
-    connect(byCode, &QRadioButton::clicked, this, [this] {
-        model_.setByCode(true);
+    // Every change of the choice counts, whether by mouse, keyboard or assistive technology.
+    connect(byCode, &QRadioButton::toggled, this, [this](bool on) {
+        if (on == model_.byCode()) return;
+        model_.setByCode(on);
         refill();
     });
     connect(list_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) edit_->setText(t);
+    });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = list_->selectedItems();
+        if (!chosen.isEmpty()) edit_->setText(chosen.front()->text());
     });
     connect(list_, &QListWidget::itemDoubleClicked, accept_, &QPushButton::click);
     connect(edit_, &QLineEdit::textChanged, this, [this] { updateActions(); });
@@ -90,6 +95,7 @@ SelectPatientDialog::SelectPatientDialog(QWidget* parent) : QDialog(parent) {
 
 void SelectPatientDialog::refill() {
     prompt_->setText(qtext(model_.prompt()));
+    list_->setAccessibleName(prompt_->text());
     list_->clear();
     for (const auto& item : model_.items()) list_->addItem(qtext(item));
     edit_->clear();

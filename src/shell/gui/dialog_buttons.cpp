@@ -13,7 +13,7 @@ DialogButtons makeDialogButtons(QDialog* dialog, const QString& acceptLabel, con
     b.accept->setDefault(true);
     b.reject->setObjectName("2");
     b.help->setObjectName("3");
-    b.help->setEnabled(false); // tutor pages come with the tutor viewer
+    b.help->setEnabled(false);
     b.row->addStretch();
     b.row->addWidget(b.accept);
     b.row->addWidget(b.reject);

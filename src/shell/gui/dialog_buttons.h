@@ -8,7 +8,7 @@ class QPushButton;
 namespace kelvora::gui {
 
 // The row that ends every dialog: accept (control 1, the default), reject (2) and "&Help" (3),
-// right-aligned. Help stays disabled until tutor pages can be shown.
+// right-aligned. Help stays disabled until connectHelpButton (tutor_hook.h) gives it a page.
 struct DialogButtons {
     QHBoxLayout* row;
     QPushButton* accept;

@@ -23,6 +23,7 @@ namespace {
 const QColor kBand(13, 73, 138);
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
+constexpr const char* kMainInfoPage = "kelvora\\maininfo.tut";
 } // namespace
 
 MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -182,9 +183,13 @@ void MainWindow::onCommand(int id) {
         about_->show();
         about_->raise();
         break;
-    case kCmdDownload:
     case kCmdInfo:
+        showTutorPage(tutor_, this, kMainInfoPage);
+        break;
     case kCmdHelp:
+        showTutorPage(tutor_, this, "");
+        break;
+    case kCmdDownload:
     case kCmdConfig:
         QMessageBox::information(this, qstring(1), qstring(900));
         break;

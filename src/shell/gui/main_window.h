@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "shell/gui/tutor_hook.h"
+
 namespace kelvora::gui {
 
 class Panel;
@@ -35,6 +37,9 @@ public:
 
     // What a top-row command button does, when a subsystem offers it (replaces "not available").
     void setCommandHandler(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+
+    // The help viewer behind "&INFO" and "&HELP".
+    void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
 
     // Runs the exit path once and ends the event loop.
     void exitProgram();
@@ -69,6 +74,7 @@ private:
     QWidget* about_ = nullptr;
     DetailsView* patientDetails_ = nullptr;
     DetailsView* prescriptionDetails_ = nullptr;
+    TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
 };

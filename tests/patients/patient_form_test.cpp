@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "patient_fixture.h"
+#include "patients/history_file.h"
+#include "patients/patient_form.h"
+#include "patients/patient_index.h"
+#include "patients/select_patient.h"
+
+using namespace kelvora;
+using namespace kelvora::test;
+
+namespace {
+
+std::vector<std::string> namesInIndex() {
+    std::vector<std::string> names;
+    for (const auto& e : readIndexEntries()) names.push_back(e.name);
+    return names;
+}
+
+FormOutcome addNew(const std::string& name, const std::string& code) {
+    clearCurrentPatient(true);
+    PatientForm form;
+    return form.accept(name, code, {0, 1, 1960});
+}
+
+} // namespace
+
+TEST(PatientForm, RenamingOntoAnotherPatientsNameIsRefusedInEitherOrder) {
+    struct {
+        const char* edited;
+        const char* newName;
+        bool refused;
+    } cases[] = {{"P2", "Ann", true}, {"P1", "Bob", true}, {"P1", "Ann", false}, {"P1", "Cy", false}};
+    for (const auto& c : cases) {
+        PatientFixture fx;
+        addPatient(makeEntry("Ann", "P1"));
+        addPatient(makeEntry("Bob", "P2"));
+        fx.messages.clear();
+        reloadCurrentPatient(c.edited);
+        PatientForm form;
+        ASSERT_TRUE(form.editing());
+        fx.messages.answer(MessageAnswer::Cancel);
+        form.accept(c.newName, c.edited, form.birthDate());
+        const std::vector<std::string> names = namesInIndex();
+        if (c.refused) {
+            ASSERT_EQ(fx.messages.count(), 1u) << c.edited << " " << c.newName;
+            EXPECT_EQ(fx.messages.shown()[0].text, "Patient name MUST be unique.");
+            EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob"}));
+        } else {
+            EXPECT_EQ(fx.messages.count(), 0u) << c.edited << " " << c.newName;
+            EXPECT_EQ(names[0], c.newName);
+        }
+    }
+}
+
+TEST(PatientForm, FirstPatientOfANewPracticeShowsOnlyTheCreatedNotice) {
+    PatientFixture fx;
+    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close);
+    ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
+    EXPECT_EQ(fx.messages.shown()[0].caption, "WARNING: Patient Index File");
+    EXPECT_EQ(currentPatientCode(), "P1");
+}
+
+TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "P1"));
+    const std::string index = readFile(fx.file("patients.kvd"));
+    writeFile(fx.file("N1.hst"), "someone else's history");
+    fx.messages.clear();
+    fx.messages.answer(MessageAnswer::Cancel);
+    EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close);
+    ASSERT_EQ(fx.messages.count(), 1u);
+    EXPECT_EQ(fx.messages.shown()[0].text,
+              "Patient code MUST be unique: the patient file patients/N1.hst already exists.");
+    EXPECT_EQ(fx.messages.shown()[0].caption, "N1");
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
+    EXPECT_EQ(readFile(fx.file("N1.hst")), "someone else's history");
+    EXPECT_FALSE(currentPatientCode());
+}
+
+// The index cannot grow (a full disk, a file-size limit): the dialog stays, with no patient.
+TEST(PatientForm, NewPatientWhoseEntryCannotBeWrittenIsNotMade) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "P1"));
+    const std::string index = readFile(fx.file("patients.kvd"));
+    fx.messages.clear();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(index.size() + 10), static_cast<rlim_t>(index.size() + 10)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        fx.messages.answer(MessageAnswer::Retry);
+        const bool stays = addNew("Neil", "N1") == FormOutcome::Stay;
+        const auto shown = fx.messages.shown();
+        const bool told = shown.size() == 1 && shown[0].caption == "Patient Index File Error";
+        ::_exit((stays ? 0 : 1) | (told ? 0 : 2) | (currentPatientCode() ? 4 : 0));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the dialog closed";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the failure was not told";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a patient stayed in memory";
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
+    EXPECT_NE(::access(fx.file("N1.hst").c_str(), F_OK), 0);
+}
+
+// Two stations adding the same patients at the same moment: each code is taken once.
+TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
+    PatientFixture fx;
+    addPatient(makeEntry("Seed", "S0"));
+    constexpr int kCodes = 60;
+    auto addAll = [&](const char* station) {
+        for (int i = 0; i < kCodes; ++i) {
+            // Retry while the other station writes; Cancel once the code is taken.
+            for (;;) {
+                fx.messages.clear();
+                fx.messages.answer(MessageAnswer::Retry);
+                if (addNew(std::string(station) + std::to_string(i), "D" + std::to_string(i)) ==
+                    FormOutcome::Close)
+                    break;
+                if (fx.messages.count() == 1 && fx.messages.shown()[0].text == "Patient code MUST be unique.")
+                    break;
+            }
+        }
+        openPatient("");
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        addAll("Child ");
+        ::_exit(0);
+    }
+    addAll("Parent ");
+    ::waitpid(pid, nullptr, 0);
+    std::map<std::string, int> seen;
+    for (const auto& e : readIndexEntries()) ++seen[e.code];
+    EXPECT_EQ(seen.size(), kCodes + 1u);
+    for (const auto& [code, times] : seen) EXPECT_EQ(times, 1) << code;
+}
+
+TEST(SelectPatient, ListReadsAsAPractitionerReadsIt) {
+    PatientFixture fx;
+    for (const char* name : {"Old Two", "Bob", "\xC9mile", "alice lower", "Carol", "Emil", "\xE9mile"})
+        addPatient(makeEntry(name, std::string("C") + std::to_string(std::string(name).size()) + name[1]));
+    SelectPatient select;
+    ASSERT_TRUE(select.fill());
+    EXPECT_EQ(select.items(), (std::vector<std::string>{"alice lower", "Bob", "Carol", "Emil", "\xC9mile",
+                                                        "\xE9mile", "Old Two"}));
+}
