@@ -55,13 +55,6 @@ std::string twoDigits(int n) {
     return buf;
 }
 
-std::string headParameters(const std::string& model) {
-    // Ten values in table order less the ones this kind of head has not.
-    const bool laserDiode = model.size() > 1 && model[1] == 'X';
-    return laserDiode ? model + " 200 100 150 050 100 120 080 090 100"
-                      : model + " 200 100 150 050 100 030 090 100";
-}
-
 } // namespace
 
 std::string versionReply(const std::string& firmware) {
@@ -373,7 +366,7 @@ std::string McuSimulator::answer(const std::string& frame) {
         return "SS1 " + it->second.source;
     }
     if (code == "CR") return "CR09 400000";
-    if (code == "HC") return "HC" + headParameters(arg.substr(0, arg.find(' ')));
+    if (code == "HC") return headParameterStore_.answer(arg);
     if (code == "EF") return frame;
     if (code == "NA") {
         steps_.clear();

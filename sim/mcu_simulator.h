@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "head_parameter_store.h"
+
 // A stand-in for the Main Controller Unit on the master side of a pseudo-terminal: it answers the
 // greeting and every command, runs a treatment timeline and injects faults on request.
 namespace kelvora::sim {
@@ -126,6 +128,7 @@ private:
     std::vector<std::string> frames_;
     std::string received_;
     std::string queriedHead_; // the model of the last "HI"
+    HeadParameterStore headParameterStore_;
     std::function<void(const std::string&)> listener_;
     int commandsSeen_ = 0;
     std::atomic<std::size_t> bytesSent_{0};

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/configuration_wiring.h"
@@ -20,12 +21,19 @@
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/history_dialog.h"
+#include "patients/gui/history_printing.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
+#include "catalogue/default_steps.h"
+#include "catalogue/gui/new_treatment_dialog.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "platform/paths.h"
 #include "prescription/head_files.h"
+#include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
+#include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
+#include "shell/control_states.h"
 #include "shell/error_log.h"
 #include "shell/exit_path.h"
 #include "shell/gui/logo_window.h"
@@ -55,6 +63,8 @@ struct Program {
     SerialMcuLink mcu;
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
+    HeadParameterReplies headParameterReplies;
+    gui::PrescriptionDialogHooks prescriptionDialogs;
     gui::TutorViewer tutorViewer;
     // The history view's viewer, help and printing, wired as those parts arrive.
     gui::HistoryViewHooks history;
@@ -71,10 +81,22 @@ int run(Program& program) {
     addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
     mcu.selectPort();
     connectPrescriptionToMcu(mcu);
+    connectHeadParameterReplies(mcu, program.headParameterReplies);
+    program.prescriptionDialogs.mcu = &mcuAccess();
+    program.prescriptionDialogs.replies = &program.headParameterReplies;
+    program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
     installDelivery(mcu);
     mcu.setLinkLostListener([] { onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
-    const gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
+    // The editor's Help names its dialog's resource id; the viewer takes that dialog's page.
+    program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
+        gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
+    };
+    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) { gui::runCreateNewTreatment(parent, true); };
+    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
+    prescribeHooks.customize = [&program](QWidget* parent) {
+        return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
+    };
 
     PrinterSelection& printers = program.printers;
 
@@ -90,6 +112,10 @@ int run(Program& program) {
     };
     gui::HistoryViewHooks& historyHooks = program.history;
     historyHooks.help = tutor;
+    historyHooks.viewPrescription = [&program](QWidget* parent, const Prescription& prescription) {
+        gui::runViewPrescription(parent, prescription, program.prescriptionDialogs);
+    };
+    gui::connectHistoryPrinting(historyHooks, printers);
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks](gui::MainWindow& w) {
         gui::installPatientCommands(w, tutor);
         // A patient or slot change may leave a prescription that cannot run.
@@ -124,7 +150,10 @@ int run(Program& program) {
         if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
         return file.toLocal8Bit().toStdString();
     });
-    installConfigurationCommand(window, {mcu, printers, {}, [tutor](QWidget* owner) {
+    const auto professionalUnit = [&program](QWidget* owner) {
+        gui::runProfessionalUnitConfiguration(owner, program.prescriptionDialogs);
+    };
+    installConfigurationCommand(window, {mcu, printers, professionalUnit, [tutor](QWidget* owner) {
                                              gui::showTutorPage(tutor, owner, dialogHelpPage(116));
                                          }});
 

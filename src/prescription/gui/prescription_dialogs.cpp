@@ -1,0 +1,45 @@
+#include "prescription/gui/prescription_dialogs.h"
+
+#include <QMessageBox>
+
+#include "prescription/gui/create_prescription_dialog.h"
+#include "prescription/gui/head_details_dialog.h"
+#include "prescription/gui/unit_configuration_dialog.h"
+#include "prescription/mcu_access.h"
+#include "shell/gui/modal.h"
+#include "shell/gui/text.h"
+
+namespace kelvora::gui {
+
+bool runCreatePrescription(QWidget* parent, Prescription& prescription,
+                           const PrescriptionDialogHooks& hooks) {
+    CreatePrescriptionDialog dialog(prescription, true, hooks, parent);
+    return openModal(dialog) == QDialog::Accepted;
+}
+
+void runViewPrescription(QWidget* parent, const Prescription& prescription,
+                         const PrescriptionDialogHooks& hooks) {
+    Prescription copy = prescription; // viewing never changes the caller's prescription
+    CreatePrescriptionDialog dialog(copy, false, hooks, parent);
+    openModal(dialog);
+}
+
+void runHeadDetails(QWidget* parent, const std::string& headName, const PrescriptionDialogHooks& hooks) {
+    HeadDetailsDialog dialog(headName, hooks, parent);
+    openModal(dialog);
+}
+
+void runProfessionalUnitConfiguration(QWidget* parent, const PrescriptionDialogHooks& hooks) {
+    McuAccess none;
+    UnitConfigurationDialog dialog(hooks.mcu ? *hooks.mcu : none, hooks, parent);
+    openModal(dialog);
+}
+
+void showHelp(QWidget* parent, const PrescriptionDialogHooks& hooks, const std::string& page) {
+    if (hooks.help)
+        hooks.help(parent, page);
+    else
+        QMessageBox::information(parent, qstring(1), qstring(900));
+}
+
+} // namespace kelvora::gui

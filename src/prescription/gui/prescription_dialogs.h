@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "prescription/treatment_records.h"
+
+class QWidget;
+
+namespace kelvora {
+struct McuAccess;
+class HeadParameterReplies;
+} // namespace kelvora
+
+// How the rest of the program opens the prescription editor's dialogs, and what those dialogs
+// need of it. The program sets the hooks once; an unset hook leaves its feature out.
+namespace kelvora::gui {
+
+struct PrescriptionDialogHooks {
+    McuAccess* mcu = nullptr;                // the MCU for the head-parameter dialogs
+    HeadParameterReplies* replies = nullptr; // where the head-parameter replies arrive
+    // The tutor viewer at a dialog's page; unset: "not available" message.
+    std::function<void(QWidget* parent, const std::string& page)> help;
+    // "Create New Treatment" after a prescription was accepted; unset: the prescription is kept.
+    std::function<void(QWidget* parent)> createNewTreatment;
+    // Appends a new step when the number of steps is raised; unset: a copy of the last step.
+    std::function<void(Prescription&)> appendStep;
+};
+
+// Create Prescription (119) on `prescription`; true when accepted (the prescription is then
+// defined and holds the edits; otherwise it is as it was, not defined).
+bool runCreatePrescription(QWidget* parent, Prescription& prescription, const PrescriptionDialogHooks& hooks);
+// View Prescription (119, read-only).
+void runViewPrescription(QWidget* parent, const Prescription& prescription,
+                         const PrescriptionDialogHooks& hooks);
+// Head Parameters (123) for a head name.
+void runHeadDetails(QWidget* parent, const std::string& headName, const PrescriptionDialogHooks& hooks);
+// Professional Unit Configuration (126), which opens Head-Specific Parameters (127).
+void runProfessionalUnitConfiguration(QWidget* parent, const PrescriptionDialogHooks& hooks);
+
+// The help hook or, without it, the "not available" message.
+void showHelp(QWidget* parent, const PrescriptionDialogHooks& hooks, const std::string& page);
+
+} // namespace kelvora::gui

@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The ten byte-sized operating thresholds the MCU keeps per head model: their defaults file, the
+// "HC" command that writes or asks for them, and the MCU's replies.
+namespace kelvora {
+
+inline constexpr int kHeadParameterCount = 10;
+enum HeadParameter {
+    kVoltageHigh,
+    kVoltageLow,
+    kCurrentHot,
+    kCurrentCold,
+    kOpticalMonitor,
+    kAmbientLight, // array heads only
+    kOnThreshold,  // laser-diode heads only
+    kOffThreshold, // laser-diode heads only
+    kOptical,
+    kPower,
+};
+inline constexpr int kHeadParameterMin = 1;
+inline constexpr int kHeadParameterMax = 255;
+
+// Control ids of each parameter in the Head-Specific Parameters dialog.
+struct HeadParameterControls {
+    int edit, scrollBar, defaultLabel;
+};
+inline constexpr std::array<HeadParameterControls, kHeadParameterCount> kHeadParameterIds{{
+    {2021, 2022, 4070},
+    {2019, 2020, 4069},
+    {2017, 4068, 4072},
+    {2009, 4044, 4071},
+    {2015, 2016, 4073},
+    {2007, 2008, 4076},
+    {2010, 2011, 4074},
+    {2012, 2013, 4075},
+    {2023, 2024, 4079},
+    {2018, 4077, 4078},
+}};
+
+using HeadParameterValues = std::array<int, kHeadParameterCount>;
+using HeadParameterList = std::array<std::optional<int>, kHeadParameterCount>;
+
+// Laser-diode ("QX Series") heads have ON/OFF thresholds; the others ("QA Series") an ambient
+// light value.
+bool isLaserDiodeModel(const std::string& modelCode);
+bool parameterApplies(int parameter, bool laserDiode);
+
+// "HC" + model + five " %03d %03d" pairs; 255 stands for the values the head has not.
+std::string headParameterCommand(const std::string& modelCode, const HeadParameterValues& values);
+
+// The MCU's "HC" reply text (model code, then the values the head has, in table order).
+HeadParameterList parseParameterReply(const std::string& text, bool laserDiode);
+// The defaults of `modelCode` in the text of "headparm.def" (all ten, a trailing word ignored);
+// nullopt when the model has no line.
+std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText,
+                                                       const std::string& modelCode);
+// The "HC" commands that reset every head listed in "headparm.def" to its defaults.
+std::vector<std::string> defaultParameterCommands(const std::string& fileText);
+
+// A typed value within 1..255 (0 becomes 1, more than 255 becomes 255).
+int limitParameter(long long value);
+
+} // namespace kelvora
