@@ -26,7 +26,7 @@ constexpr int kPreviousTreatments = 234;
 constexpr int kNothingPrescribed = 235;
 constexpr int kApplicationNotRecorded = 641;
 // No treatment name holds a control character, so this title never equals one.
-constexpr const char* kUnmatchableTitle = "\x01";
+constexpr char kUnmatchableTitle = '\x01';
 
 HistoryRecord datedRecord(int type, int slot) {
     const LocalDate today = localDateNow();
@@ -63,7 +63,8 @@ void logPrescription(bool newlyChosen) {
     const int s = currentSlotIndex();
     TreatmentSlot& slot = currentSlot();
     const Prescription& p = currentPrescription();
-    if (newlyChosen) slot.title = kUnmatchableTitle;
+    // One character, set by assign(): GCC 12 at -O3 misreports a short literal assigned to a string.
+    if (newlyChosen) slot.title.assign(1, kUnmatchableTitle);
     if (p.treatmentName != LoadString(kCustomTreatment) && p.treatmentName == slot.title) return;
     slot.title = p.treatmentName;
     slot.recommended = p.recommendedCount;
