@@ -16,9 +16,9 @@ ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "tutor" / "kelvora"
 P = "kelvora\\"
 
-spec = importlib.util.spec_from_file_location("catalogues", ROOT / "scripts" / "make-catalogues.py")
-catalogues = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(catalogues)
+loader = importlib.util.spec_from_file_location("catalogues", ROOT / "scripts" / "make-catalogues.py")
+catalogues = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(catalogues)
 
 
 def body_lines(paragraphs):
