@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "history_records.h"
 #include "patients/gui/history_dialog.h"
 #include "patients/history_file.h"
 #include "patients/history_record.h"
@@ -20,21 +21,6 @@ using namespace kelvora;
 
 namespace {
 
-HistoryRecord record(int type, int slot, int number = 0, int count = 0, int section = 0, int value = 0,
-                     const std::string& text = "") {
-    HistoryRecord r;
-    r.recordType = type;
-    r.day = 5;
-    r.year = 2014;
-    r.slot = slot;
-    r.number = number;
-    r.count = count;
-    r.section = section;
-    r.value = static_cast<std::uint16_t>(value);
-    setPayloadText(r.payload, text);
-    return r;
-}
-
 // A patient P1 whose history holds a prescription in slot A with two applications (the first with a
 // comment, at a factor of 90 %) and a prescription in slot B.
 struct HistoryPractice {
@@ -42,20 +28,21 @@ struct HistoryPractice {
     test::ScriptedPrompter prompter;
     HistoryPractice() {
         ::mkdir(dir.file("patients").c_str(), 0777);
-        std::vector<HistoryRecord> r = {record(0, 0)};
+        std::vector<HistoryRecord> r = {test::historyRecord(0, 0)};
         for (int slot : {0, 1}) {
-            r.push_back(record(1, slot, 1, 4, 0, 7, slot ? "Back" : "Knee"));
-            r.push_back(record(1, slot, 2, 4, 0, 6, "Pain"));
-            r.push_back(record(1, slot, 3, 4, 0, 2, "Acute"));
-            r.push_back(record(1, slot, 4, 4, 0, 2, ""));
+            r.push_back(test::historyRecord(1, slot, 1, 4, 0, 7, slot ? "Back" : "Knee"));
+            r.push_back(test::historyRecord(1, slot, 2, 4, 0, 6, "Pain"));
+            r.push_back(test::historyRecord(1, slot, 3, 4, 0, 2, "Acute"));
+            r.push_back(test::historyRecord(1, slot, 4, 4, 0, 2, ""));
             for (int j = 1; j <= 2; ++j)
-                r.push_back(record(1, slot, j, 2, 1, 0, "\t\t\tQX-R40 100 0 0 100 400 400 0 0 0 0"));
+                r.push_back(
+                    test::historyRecord(1, slot, j, 2, 1, 0, "\t\t\tQX-R40 100 0 0 100 400 400 0 0 0 0"));
             if (slot == 0) {
-                HistoryRecord a = record(2, 0, 1, 6, 0, 0, "felt better");
+                HistoryRecord a = test::historyRecord(2, 0, 1, 6, 0, 0, "felt better");
                 a.factor = 90;
-                HistoryRecord b = record(2, 0, 1, 6, 1, 150);
+                HistoryRecord b = test::historyRecord(2, 0, 1, 6, 1, 150);
                 setPayloadNumber(b.payload, 4000);
-                r.insert(r.end(), {a, b, record(2, 0, 2, 6, 0, 3000)});
+                r.insert(r.end(), {a, b, test::historyRecord(2, 0, 2, 6, 0, 3000)});
             }
         }
         std::string bytes("\x02\x46\0\0", 4);

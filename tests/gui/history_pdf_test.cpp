@@ -13,6 +13,7 @@ std::string catalogueDisplayName(int index) {
 #include <QStandardPaths>
 #include <sys/stat.h>
 
+#include "history_records.h"
 #include "patients/gui/history_printing.h"
 #include "patients/history_file.h"
 #include "patients/history_print.h"
@@ -30,21 +31,6 @@ using namespace kelvora;
 
 namespace {
 
-HistoryRecord record(int type, int slot, int number = 0, int count = 0, int section = 0, int value = 0,
-                     const std::string& text = "") {
-    HistoryRecord r;
-    r.recordType = type;
-    r.day = 5;
-    r.year = 2014;
-    r.slot = slot;
-    r.number = number;
-    r.count = count;
-    r.section = section;
-    r.value = static_cast<std::uint16_t>(value);
-    setPayloadText(r.payload, text);
-    return r;
-}
-
 // Patient P1 with a prescription of one QX-I500 step in slot A and `applications` applications,
 // and the sample head catalogue.
 struct PrintedPractice {
@@ -52,15 +38,15 @@ struct PrintedPractice {
     test::ScriptedPrompter prompter;
     explicit PrintedPractice(int applications) {
         ::mkdir(dir.file("patients").c_str(), 0777);
-        std::vector<HistoryRecord> r = {record(0, 0, 0, 0, 0, 0, "first visit")};
-        r.push_back(record(1, 0, 1, 4, 0, 7, "Knee"));
-        r.push_back(record(1, 0, 2, 4, 0, 6, "Tendinitis"));
-        r.push_back(record(1, 0, 3, 4, 0, 1, "Acute"));
-        r.push_back(record(1, 0, 4, 4, 0, 1, ""));
-        r.push_back(record(1, 0, 1, 1, 1, 0, "\t\t\tQX-I500 60 0 0 100 5000 5000 0 0 0 0"));
+        std::vector<HistoryRecord> r = {test::historyRecord(0, 0, 0, 0, 0, 0, "first visit")};
+        r.push_back(test::historyRecord(1, 0, 1, 4, 0, 7, "Knee"));
+        r.push_back(test::historyRecord(1, 0, 2, 4, 0, 6, "Tendinitis"));
+        r.push_back(test::historyRecord(1, 0, 3, 4, 0, 1, "Acute"));
+        r.push_back(test::historyRecord(1, 0, 4, 4, 0, 1, ""));
+        r.push_back(test::historyRecord(1, 0, 1, 1, 1, 0, "\t\t\tQX-I500 60 0 0 100 5000 5000 0 0 0 0"));
         for (int a = 1; a <= applications; ++a) {
-            r.push_back(record(2, 0, a, 60, 0, 0));
-            HistoryRecord second = record(2, 0, a, 60, 1, 60);
+            r.push_back(test::historyRecord(2, 0, a, 60, 0, 0));
+            HistoryRecord second = test::historyRecord(2, 0, a, 60, 1, 60);
             setPayloadNumber(second.payload, 9996);
             r.push_back(second);
         }
@@ -140,7 +126,8 @@ TEST(HistoryPdf, LinesComeOutInTheirOrder) {
         "Continuous wave",
     };
     const std::vector<int> at = positionsInOrder(text.simplified(), expected);
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_GE(at[i], 0) << expected[i].toStdString() << "\n" << text.toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_GE(at[i], 0) << expected[i].toStdString() << "\n" << text.toStdString();
 }
 
 TEST(HistoryPdf, ThreePagesHaveTheContinuationLineTwice) {
@@ -160,7 +147,8 @@ TEST(HistoryPdf, HeadDetailsListEveryHead) {
         const std::string name = catalogueDisplayName(i);
         EXPECT_TRUE(text.contains(QString::fromLatin1(name.c_str()) + " Version:")) << name;
     }
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Total Optical Power: 500 mW Effective Surface Area: 3.00 cm² Power "
-                                                "Density: 166.6 mW/cm²")))
+    EXPECT_TRUE(
+        text.contains(QString::fromUtf8("Total Optical Power: 500 mW Effective Surface Area: 3.00 cm² Power "
+                                        "Density: 166.6 mW/cm²")))
         << text.toStdString();
 }
