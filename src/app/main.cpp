@@ -11,6 +11,8 @@
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
+#include "catalogue/default_steps.h"
+#include "catalogue/gui/new_treatment_dialog.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -24,10 +26,8 @@
 #include "patients/gui/history_printing.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
-#include "catalogue/default_steps.h"
-#include "catalogue/gui/new_treatment_dialog.h"
-#include "prescription/gui/prescription_dialogs.h"
 #include "platform/paths.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
@@ -92,7 +92,9 @@ int run(Program& program) {
     program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
         gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
     };
-    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) { gui::runCreateNewTreatment(parent, true); };
+    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
+        gui::runCreateNewTreatment(parent, true);
+    };
     gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);

@@ -16,9 +16,11 @@ namespace kelvora {
 
 void installDelivery(McuLink& link) {
     for (const char* code : {"ST", "PA", "SP"})
-        link.registerReplyHandler(code, [](int id, const std::string& argument) { OnMcuStatus(id, argument); });
+        link.registerReplyHandler(code,
+                                  [](int id, const std::string& argument) { OnMcuStatus(id, argument); });
     link.registerReplyHandler("TM", [](int, const std::string& argument) { onClockReport(argument); });
-    link.registerReplyHandler("ER", [](int, const std::string& argument) { onHardwareErrorReport(argument); });
+    link.registerReplyHandler("ER",
+                              [](int, const std::string& argument) { onHardwareErrorReport(argument); });
     link.registerReplyHandler("SL", [](int, const std::string&) { onLockReport(); });
     addExitStep(ExitStep::StopTreatment, [] { stopTreatmentForExit(); });
     auto& hooks = deliveryHooks();

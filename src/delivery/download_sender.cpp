@@ -11,6 +11,8 @@
 #include "mcu/mcu_link.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "prescription/defaults_report.h"
+#include "prescription/head_parameters.h"
 #include "prescription/treatment_records.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
@@ -25,10 +27,6 @@ constexpr int kMissingTreatmentText = 2215;
 constexpr std::size_t kModelWordMax = 29;
 // Presets are stored for any patient: their durations are the prescribed ones.
 constexpr int kUnscaled = 100;
-
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // Every listed treatment, read before the unit is touched, so that a treatment gone from the
 // catalogue cannot leave the unit half-cleared or storing another treatment's steps.
@@ -62,14 +60,6 @@ bool headDefaultsLine(const std::string& model, std::string& line) {
         const std::string word =
             text.substr(start, std::min(end, text.size()) - start).substr(0, kModelWordMax);
         if (word != model) continue;
-        // The trailing remark goes: from the end back to the 12th character, the first letter
-        // found cuts the line before the character that precedes it.
-        for (std::size_t pos = text.size(); pos-- > 11;) {
-            if (isLetter(text[pos])) {
-                text.resize(pos - 1);
-                break;
-            }
-        }
         line = text;
         return true;
     }
@@ -119,12 +109,15 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
     link.writeRead("ET");
 
     if (target.version.major == 3 && (target.version.minor == 47 || target.version.minor == 49)) {
+        // The same bytes as "Set Default Parameters for ALL Heads" sends for this head.
         std::string line;
-        if (headDefaultsLine("QA-R620", line)) {
-            link.writeRead("HC" + line);
+        if (!headDefaultsLine("QA-R620", line)) {
+            showMessage(LoadString(kNoDefaultsText), "Error", MessageIcon::Error);
+        } else if (const auto command = defaultsLineCommand(line)) {
+            link.writeRead(*command);
             link.writeRead("ET");
         } else {
-            showMessage(LoadString(kNoDefaultsText), "Error", MessageIcon::Error);
+            reportRefusedDefaults({line});
         }
     }
     return DownloadOutcome::Sent;

@@ -29,8 +29,7 @@ struct DownloadTarget {
 // off meanwhile (and afterwards unless nothing was sent).
 DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& target);
 
-// The line of "headparm.def" for `model`, shortened as the unit's "HC" takes it; false without
-// the file or the line.
+// The line of "headparm.def" for `model` (without its line end); false without the file or the line.
 bool headDefaultsLine(const std::string& model, std::string& line);
 
 } // namespace kelvora

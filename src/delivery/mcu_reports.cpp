@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "delivery/delivery_view.h"
 #include "delivery/delivery_hooks.h"
+#include "delivery/delivery_view.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "platform/prompter.h"

@@ -113,9 +113,11 @@ void onPaused(const std::string& argument) {
 void onStopped() {
     auto& status = treatmentStatus();
     auto& channel = deliveryLink();
-    // Only the end of a run is an application: a second stop (the MCU's own report met by End
-    // Treatment's probe, then the reply to its "SP") logs nothing more.
+    // Only the end of a run that Enable started is an application, and only its first stop: a
+    // second one (the MCU's own report met by End Treatment's probe, then the reply to its "SP";
+    // a stale report that put the panel back to paused, then the next stop) logs nothing more.
     const bool wasRunning = status.state() == McuState::Enabled || status.state() == McuState::Paused;
+    const bool application = status.takeApplication() && wasRunning;
     status.setState(McuState::Stopped);
     channel.writeRead("LO");
     channel.writeRead("ET");
@@ -128,7 +130,7 @@ void onStopped() {
         mainControls().setEnabled(kEnableButton, true);
         mainControls().setEnabled(kEndTreatmentButton, false);
         mainControls().setEnabled(kPauseButton, false);
-        if (const auto& log = deliveryHooks().logApplication; log && wasRunning) log();
+        if (const auto& log = deliveryHooks().logApplication; log && application) log();
         status.setCurrentStep(1);
         notifyPrescriptionDisplay();
     }
@@ -200,6 +202,7 @@ void onEnablePressed() {
     }
     if (!treatmentSent()) SendTreatment();
     mainControls().setEnabled(kEnableButton, false);
+    treatmentStatus().openApplication();
     channel.writeRts();
     channel.writeRead("EN");
     channel.writeRead("ET");

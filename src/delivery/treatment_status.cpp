@@ -66,6 +66,7 @@ void TreatmentStatus::reset() {
     colour_ = StatusColour::Window;
     step_ = 1;
     minutes_ = seconds_ = 0;
+    applicationOpen_ = false;
 }
 
 void TreatmentStatus::notify(Change change) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 // The run state of the treatment as the MCU reports it, and what the treatment-control panel
 // shows of it. Core state: the gui renders it and listens for changes.
@@ -43,6 +44,11 @@ public:
     void setClock(int minutes, int seconds);
     void resetClock() { setClock(0, 0); }
 
+    // An application is logged once per Enable: Enable opens it, the stop that ends the run
+    // takes it (true once; false when no Enable is waiting for its stop).
+    void openApplication() { applicationOpen_ = true; }
+    bool takeApplication() { return std::exchange(applicationOpen_, false); }
+
     enum class Change { State, Status, Step, Clock };
     using Listener = std::function<void(Change)>;
     int subscribe(Listener listener);
@@ -60,6 +66,7 @@ private:
     int step_ = 1;
     int minutes_ = 0;
     int seconds_ = 0;
+    bool applicationOpen_ = false;
     std::map<int, Listener> listeners_;
     int nextToken_ = 1;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,13 @@ std::string reissuedText(const std::string& command, const std::string& reply, i
     return buf;
 }
 
+// A late answer to a send an exchange gave up waiting for: traced and dropped.
+bool absorbOwed(LinkState& L, const std::string& message) {
+    if (!L.owed.absorb(message)) return false;
+    if (L.trace.on()) L.trace.log(message, "WriteRead:Owed");
+    return true;
+}
+
 // What came from the MCU: one message, complete when it ends with the prompt, and the position
 // in the byte stream where it began. Empty when nothing came.
 struct Arrival {
@@ -80,7 +88,8 @@ public:
     ReplySource(const ReplySource&) = delete;
     ReplySource& operator=(const ReplySource&) = delete;
 
-    // Called just before a frame is written: what began to arrive earlier is not its reply.
+    // Called just before the first frame is written: what began to arrive earlier is not its
+    // reply (an answer to the first send may still come after a re-send).
     void markWrite() {
         if (!viaReader_) L.port.promptWaiting(); // takes in what the device holds
         mark_ = L.port.receivedCount();
@@ -105,8 +114,10 @@ public:
         return a;
     }
 
-    // A message that is not this exchange's: a report is kept, anything else only traced.
+    // A message that is not this exchange's: a late answer owed to an earlier send is dropped,
+    // a report is kept, anything else only traced.
     void keepReport(const std::string& message) {
+        if (absorbOwed(L, message)) return;
         if (!message.empty() && message.back() == '>' && !isPromptOnly(message))
             early_.push_back(message);
         else if (L.trace.on())
@@ -122,8 +133,18 @@ private:
     std::vector<std::string> early_;
 };
 
-// Reports met by an exchange, dispatched in their order before its reply.
-void dispatchNow(LinkState& L, const std::vector<std::string>& reports) {
+// Reports that came off the line before this call and still wait for their turn.
+std::vector<std::string> takeQueuedReports(LinkState& L) {
+    std::vector<std::string> out;
+    while (auto text = L.reports.pop()) out.push_back(std::move(*text));
+    return out;
+}
+
+// Reports met by an exchange, dispatched in their order before its reply, after those that
+// came earlier (already split).
+void dispatchNow(LinkState& L, const std::vector<std::string>& earlier,
+                 const std::vector<std::string>& reports) {
+    for (const std::string& text : earlier) L.replies.dispatch(text);
     for (const std::string& message : reports) {
         for (const ReportPiece& piece : splitReport(message)) {
             if (!piece.tag.empty()) L.trace.log(piece.text, piece.tag);
@@ -172,6 +193,42 @@ bool countResend(LinkState& L, const std::string& frame, bool topmost) {
     return true;
 }
 
+// One call of writeRead or writeRts; the outermost starts the time the MCU may take in all.
+class CallScope {
+public:
+    explicit CallScope(LinkState& link) : L(link) {
+        if (L.callDepth++ == 0) L.mcuTimeLeft = std::chrono::milliseconds(L.timing.budgetMs);
+    }
+    ~CallScope() { --L.callDepth; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+    // A reply handler's call whose caller has used up the time.
+    bool timeSpent() const { return L.callDepth > 1 && L.mcuTimeLeft <= std::chrono::milliseconds(0); }
+
+private:
+    LinkState& L;
+};
+
+// Charges the time spent waiting on the MCU to the call.
+class Spend {
+public:
+    explicit Spend(LinkState& link) : L(link), start_(Clock::now()) {}
+    ~Spend() {
+        L.mcuTimeLeft -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+    }
+    Spend(const Spend&) = delete;
+    Spend& operator=(const Spend&) = delete;
+
+private:
+    LinkState& L;
+    Clock::time_point start_;
+};
+
+// A reply handler's command that the call's time no longer allows: not sent.
+void skipCommand(const std::string& command) {
+    ErrorLog(0, "Serial Cmd Skipped", command);
+}
+
 // One command until the MCU's answer to it. True when L.reply holds a reply to act on.
 class Exchange {
 public:
@@ -181,9 +238,12 @@ public:
     std::vector<std::string> takeReports() { return source_.takeReports(); }
 
     bool run() {
+        Spend spend(L);
         send();
         trackRepeat(L, frame_);
-        budgetEnd_ = Clock::now() + std::chrono::milliseconds(L.timing.budgetMs);
+        const auto own = std::chrono::milliseconds(L.timing.budgetMs);
+        cutShort_ = L.mcuTimeLeft < own; // a handler's command, within what its call has left
+        budgetEnd_ = Clock::now() + std::min(own, std::max(L.mcuTimeLeft, std::chrono::milliseconds(0)));
         waitEnd_ = waitFromNow();
         for (;;) {
             if (!L.port.isOpen()) return false;
@@ -192,29 +252,48 @@ public:
                 return false;
             }
             if (Clock::now() >= budgetEnd_) {
+                if (standIn_) return takeStandIn();
                 outOfTime();
                 return false;
             }
             const Arrival a = source_.next(waitEnd_, budgetEnd_);
             if (a.text.empty()) {
                 if (L.port.hungUp() || Clock::now() < waitEnd_) continue;
+                // The window passed without the command's own answer: the stand-in was it.
+                if (standIn_) return takeStandIn();
                 ++attempts_; // silence: ask again
                 if (command_ == "SA") return false;
                 if (!resend(false)) return false;
                 continue;
             }
-            if (source_.beganBeforeWrite(a) || !replyFits(command_, a.text)) {
+            if (absorbOwed(L, a.text)) continue;
+            const ReplyFit fit = source_.beganBeforeWrite(a) ? ReplyFit::Report : replyFit(command_, a.text);
+            if (fit == ReplyFit::Report) {
                 source_.keepReport(a.text);
                 continue;
             }
             if (!a.complete()) { // the line went quiet inside the reply: it will not complete
                 ++attempts_;
+                ++answered_;
                 if (L.trace.on()) L.trace.log(a.text, "WriteRead:IncompleteBuffer");
                 if (!resend(true)) return false;
                 continue;
             }
+            if (fit == ReplyFit::StandIn) {
+                // An error or lock message may be the answer or a report that met the command:
+                // it is the answer only when the command's own does not follow in the window.
+                if (standIn_) source_.keepReport(*standIn_);
+                standIn_ = a.text;
+                continue;
+            }
+            if (standIn_) { // a report after all, dispatched ahead of the reply it came before
+                source_.keepReport(*standIn_);
+                standIn_.reset();
+            }
+            ++answered_;
             switch (judge(a.text)) {
             case Verdict::Accept:
+                settleOwed();
                 return true;
             case Verdict::Resend:
                 if (!resend(true) || efSeen_) return false;
@@ -231,8 +310,24 @@ private:
     }
 
     void send() {
-        source_.markWrite();
+        if (sends_++ == 0) source_.markWrite();
         L.port.writeAll(frame_);
+    }
+
+    bool takeStandIn() {
+        const std::string text = *standIn_;
+        standIn_.reset();
+        ++answered_;
+        judge(text);
+        settleOwed();
+        return true;
+    }
+
+    // This command has its answer, so every earlier send has had its own (the MCU answers in
+    // order); the sends of this command not answered yet are owed.
+    void settleOwed() {
+        L.owed.settle();
+        L.owed.owe(command_, sends_ - answered_);
     }
 
     // R1 then R2; false when the link was given up.
@@ -270,6 +365,11 @@ private:
     // The budget is spent. A silent or garbled MCU is given up; only "DD", which never gives the
     // link up, ends in the last resort.
     void outOfTime() {
+        if (cutShort_) { // the call that sent it has no time left; the unit is not given up for that
+            L.owed.owe(command_, sends_ - answered_);
+            skipCommand(command_ + " [no reply within its caller's time]");
+            return;
+        }
         if (startsWith(command_, "DD"))
             lastResort(L, command_, attempts_);
         else
@@ -283,7 +383,11 @@ private:
     Clock::time_point budgetEnd_{};
     Clock::time_point waitEnd_{};
     int attempts_ = 0;
+    int sends_ = 0;
+    int answered_ = 0; // complete answers seen (taken, rejected, bare or broken off)
+    std::optional<std::string> standIn_;
     bool efSeen_ = false;
+    bool cutShort_ = false;
 };
 
 // The MCU suspects a head current: end the transmission, probe, and stop the treatment; the
@@ -293,13 +397,14 @@ void suspectFollowUp(LinkState& L) {
     sleepMs(100);
     writeRts(L);
     bool answered = false;
+    const std::vector<std::string> earlier = takeQueuedReports(L);
     std::vector<std::string> reports;
     {
         Exchange stop(L, "SP");
         answered = stop.run();
         reports = stop.takeReports();
     }
-    dispatchNow(L, reports);
+    dispatchNow(L, earlier, reports);
     if (answered && !startsWith(withoutLeadingPrompt(L.reply), "SU")) L.replies.dispatch(L.reply);
 }
 
@@ -307,7 +412,8 @@ void suspectFollowUp(LinkState& L) {
 // own, after the reply.
 std::string splitOffErrorReport(LinkState& L, const std::string& reply) {
     for (std::size_t at = reply.find("ER", 1); at != std::string::npos; at = reply.find("ER", at + 1)) {
-        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) && reply[at + 3] == ':') {
+        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
+            reply[at + 3] == ':') {
             if (reply.compare(at, 17, "ER0:ERROR COMMAND") == 0) return reply;
             dispatchUnsolicited(L, reply.substr(at));
             return reply.substr(0, at) + ">";
@@ -333,10 +439,16 @@ void giveLinkUp(LinkState& L, bool topmost) {
 }
 
 void dispatchUnsolicited(LinkState& L, const std::string& message) {
+    if (absorbOwed(L, message)) return;
     for (const ReportPiece& piece : splitReport(message)) {
         if (!piece.tag.empty()) L.trace.log(piece.text, piece.tag);
-        uiThread().post([&L, text = piece.text] { L.replies.dispatch(text); });
+        L.reports.push(piece.text);
+        uiThread().post([&L] { dispatchQueuedReports(L); });
     }
+}
+
+void dispatchQueuedReports(LinkState& L) {
+    while (auto text = L.reports.pop()) L.replies.dispatch(*text);
 }
 
 std::string writeRead(LinkState& L, const std::string& command) {
@@ -352,7 +464,13 @@ std::string writeRead(LinkState& L, const std::string& command) {
         if (L.trace.on()) L.trace.log(command, "WriteET:");
         return {};
     }
+    CallScope call(L);
+    if (call.timeSpent()) {
+        skipCommand(command);
+        return {};
+    }
     bool answered = false;
+    const std::vector<std::string> earlier = takeQueuedReports(L);
     std::vector<std::string> reports;
     {
         Exchange exchange(L, command);
@@ -360,7 +478,7 @@ std::string writeRead(LinkState& L, const std::string& command) {
         reports = exchange.takeReports();
     }
     const std::string taken = L.reply;
-    dispatchNow(L, reports);
+    dispatchNow(L, earlier, reports);
     L.reply = taken;
     if (!answered) return L.reply;
 
@@ -377,22 +495,31 @@ std::string writeRead(LinkState& L, const std::string& command) {
     }
     // The handlers may send commands of their own, which reuse the reply buffer.
     L.replies.dispatch(reply);
-    if (contains(command, "VE") && startsWith(body, "VE")) applyVersionCheck(reply, L.version, L.biColourAllowed);
+    if (contains(command, "VE") && startsWith(body, "VE"))
+        applyVersionCheck(reply, L.version, L.biColourAllowed);
     L.reply = reply;
     return reply;
 }
 
 void writeRts(LinkState& L) {
     if (!L.port.isOpen()) return;
+    CallScope call(L);
+    if (call.timeSpent()) {
+        skipCommand("(probe)");
+        return;
+    }
     std::string seen;
     bool answered = false;
+    const std::vector<std::string> earlier = takeQueuedReports(L);
     std::vector<std::string> reports;
     {
+        Spend spend(L);
         ReplySource source(L);
         source.markWrite();
         L.port.writeAll("\r");
         trackRepeat(L, "\r");
-        const auto end = Clock::now() + std::chrono::milliseconds(L.timing.replyWaitMs);
+        const auto end =
+            Clock::now() + std::min(std::chrono::milliseconds(L.timing.replyWaitMs), L.mcuTimeLeft);
         while (!answered) {
             const Arrival a = source.next(end, end);
             if (a.text.empty()) break;
@@ -405,7 +532,7 @@ void writeRts(LinkState& L) {
         }
         reports = source.takeReports();
     }
-    dispatchNow(L, reports);
+    dispatchNow(L, earlier, reports);
     if (L.trace.on()) L.trace.log(seen, "WriteRTS:");
     if (answered)
         L.repeatCount = 0; // the MCU is there

@@ -14,7 +14,9 @@ void writeRts(LinkState& link);
 
 // Purges, logs, tells the user (string 24), closes the port and tells the link-lost listener.
 void giveLinkUp(LinkState& link, bool topmost);
-// A message no exchange consumed: traced and dispatched as a report on the UI thread.
+// A message no exchange consumed: traced and queued for its dispatch as a report on the UI thread.
 void dispatchUnsolicited(LinkState& link, const std::string& message);
+// Dispatches the queued reports now, in their order. UI thread.
+void dispatchQueuedReports(LinkState& link);
 
 } // namespace kelvora

@@ -1,12 +1,15 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "mcu/owed_replies.h"
 #include "mcu/reply_mailbox.h"
 #include "mcu/reply_table.h"
+#include "mcu/report_queue.h"
 #include "mcu/serial_trace.h"
 #include "mcu/version_check.h"
 #include "platform/serial_port.h"
@@ -22,7 +25,8 @@ struct McuLinkTiming {
 
 // Everything the link keeps, owned by one SerialMcuLink and handed to the parts of the link
 // (exchange, port opening, reader thread). Only the reader thread reads the port while it runs;
-// the mailbox, the trace and the running flag are shared with it; the rest belongs to the UI thread.
+// the mailbox, the owed replies, the report queue, the trace and the running flag are shared
+// with it; the rest belongs to the UI thread.
 struct LinkState {
     SerialPort port;
     std::string portName; // the listed name the port was opened under; "" for none
@@ -35,7 +39,13 @@ struct LinkState {
     ReplyTable replies;
     SerialTrace trace;
     ReplyMailbox mailbox;
+    OwedReplies owed;
+    ReportQueue reports;
     McuLinkTiming timing;
+    // A call and the calls its reply handlers make from inside it wait on the MCU for at most
+    // timing.budgetMs in all, so a handler's commands cannot stretch the call past its bound.
+    int callDepth = 0;
+    std::chrono::milliseconds mcuTimeLeft{0};
     std::function<void()> linkLost;
     std::function<void()> fatalExit;
 

@@ -46,8 +46,8 @@ Message linkMessage(const LinkState& L, const std::string& text, MessageIcon ico
 }
 
 bool askYesNo(const LinkState& L, int stringId) {
-    return prompter().show(linkMessage(L, LoadString(stringId), MessageIcon::Question, MessageButtons::YesNo)) ==
-           MessageAnswer::Yes;
+    return prompter().show(linkMessage(L, LoadString(stringId), MessageIcon::Question,
+                                       MessageButtons::YesNo)) == MessageAnswer::Yes;
 }
 
 // A configuration step failed: reported once, not retried.

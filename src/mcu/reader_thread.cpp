@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kMessageSize = 4096;
 // How often a waiting reader looks at its stop request.
 constexpr auto kStopPoll = std::chrono::milliseconds(20);
-// A message whose prompt never comes is taken as it stands after this pause.
-constexpr int kLostPromptMs = 250;
 
 bool startsWith(const std::string& s, const char* what) {
     const std::size_t at = !s.empty() && s.front() == '>' ? 1 : 0;
@@ -54,10 +52,12 @@ void reportIncomplete(LinkState& L, const std::string& message) {
     });
 }
 
-void readMessages(std::stop_token stop, LinkState& L) {
+// `lostPromptMs`: a message whose prompt never comes is taken as it stands after this pause; as
+// long as the exchange's, so a unit that trickles its bytes is not cut into pieces here either.
+void readMessages(std::stop_token stop, LinkState& L, int lostPromptMs) {
     SerialPort& port = L.port;
     while (!stop.stop_requested()) {
-        if (!port.waitForPrompt(kStopPoll, kLostPromptMs)) {
+        if (!port.waitForPrompt(kStopPoll, lostPromptMs)) {
             if (port.hungUp()) {
                 // The device vanished: the UI thread gives the link up (and stops this thread).
                 uiThread().post([&L] {
@@ -93,7 +93,7 @@ void startReaderThread(LinkState& L) {
     stopReaderThread(L);
     if (!L.port.isOpen()) return;
     try {
-        L.reader = std::jthread(readMessages, std::ref(L));
+        L.reader = std::jthread(readMessages, std::ref(L), L.timing.idleMs);
         L.readerRunning = true;
     } catch (const std::system_error& e) {
         ErrorLog(e.code().value(), "Tread", "");

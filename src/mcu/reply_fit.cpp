@@ -27,14 +27,10 @@ std::string withoutLeadingPrompt(const std::string& message) {
     return !message.empty() && message.front() == '>' ? message.substr(1) : message;
 }
 
-bool replyFits(const std::string& command, const std::string& message) {
+bool carriesReplyCode(const std::string& command, const std::string& message) {
     const std::string text = withoutLeadingPrompt(message);
-    if (text.empty() || text == ">") return true;
+    if (text.empty() || text == ">") return false;
     const std::string code = command.substr(0, 2);
-    // What "EF" gets back is not fixed; only its prompt matters.
-    if (code == "EF") return true;
-    for (const char* any : {"ER", "SL", "SU"})
-        if (startsWith(text, any)) return true;
     if (startsWith(text, code.c_str())) return true;
     for (const OtherCodes& other : kOtherCodes) {
         if (code != other.command) continue;
@@ -42,6 +38,18 @@ bool replyFits(const std::string& command, const std::string& message) {
                            [&](const char* c) { return c && startsWith(text, c); });
     }
     return false;
+}
+
+ReplyFit replyFit(const std::string& command, const std::string& message) {
+    const std::string text = withoutLeadingPrompt(message);
+    if (text.empty() || text == ">") return ReplyFit::Own;
+    if (text.find("ER0:ERROR COMMAND") != std::string::npos) return ReplyFit::Own;
+    // What "EF" gets back is not fixed; only its prompt matters.
+    if (command.rfind("EF", 0) == 0) return ReplyFit::Own;
+    if (carriesReplyCode(command, message)) return ReplyFit::Own;
+    for (const char* any : {"ER", "SL", "SU"})
+        if (startsWith(text, any)) return ReplyFit::StandIn;
+    return ReplyFit::Report;
 }
 
 } // namespace kelvora

@@ -7,14 +7,17 @@ namespace kelvora {
 // Searched in this order; the first matching row wins.
 ReplyTable::ReplyTable()
     : rows_{{
-          {"VE", kReportVersion, {}},         {"ST", kReportRunning, {}},      {"SP", kReportStopped, {}},
-          {"PA", kReportPaused, {}},          {"HI", kReportHeadVersion, {}},  {"FP", kReportHeadParameters, {}},
-          {"DP", kReportHeadCrunch, {}},      {"SS", kReportHeadSource, {}},   {"LH", kReportHeadList, {}},
-          {"CR", kReportCalculation, {}},     {"QS", kReportNone, {}},         {"TM", kReportNone, {}},
-          {"ER", kReportNone, {}},            {"SA", kReportNone, {}},         {"AL", kReportAmbientLight, {}},
-          {"LN", kReportOnThreshold, {}},     {"LF", kReportOffThreshold, {}}, {"IN", kReportCurrentCold, {}},
-          {"OI", kReportOpticalMonitor, {}},  {"HC", kReportHeadSettings, {}}, {"SL", kReportNone, {}},
-          {"SU", kReportNone, {}},
+          {"VE", kReportVersion, {}},        {"ST", kReportRunning, {}},
+          {"SP", kReportStopped, {}},        {"PA", kReportPaused, {}},
+          {"HI", kReportHeadVersion, {}},    {"FP", kReportHeadParameters, {}},
+          {"DP", kReportHeadCrunch, {}},     {"SS", kReportHeadSource, {}},
+          {"LH", kReportHeadList, {}},       {"CR", kReportCalculation, {}},
+          {"QS", kReportNone, {}},           {"TM", kReportNone, {}},
+          {"ER", kReportNone, {}},           {"SA", kReportNone, {}},
+          {"AL", kReportAmbientLight, {}},   {"LN", kReportOnThreshold, {}},
+          {"LF", kReportOffThreshold, {}},   {"IN", kReportCurrentCold, {}},
+          {"OI", kReportOpticalMonitor, {}}, {"HC", kReportHeadSettings, {}},
+          {"SL", kReportNone, {}},           {"SU", kReportNone, {}},
       }} {}
 
 const ReplyTable::Row* ReplyTable::find(const std::string& code) const {

@@ -4,10 +4,10 @@
 // id which of several codes it was called for.
 namespace kelvora {
 
-inline constexpr int kReportVersion = 1500; // "VE"
-inline constexpr int kReportRunning = 209;  // "ST": a treatment runs
-inline constexpr int kReportPaused = 210;   // "PA": paused at a step
-inline constexpr int kReportStopped = 211;  // "SP": stopped
+inline constexpr int kReportVersion = 1500;     // "VE"
+inline constexpr int kReportRunning = 209;      // "ST": a treatment runs
+inline constexpr int kReportPaused = 210;       // "PA": paused at a step
+inline constexpr int kReportStopped = 211;      // "SP": stopped
 inline constexpr int kReportHeadVersion = 1;    // "HI"
 inline constexpr int kReportHeadParameters = 2; // "FP"
 inline constexpr int kReportHeadCrunch = 3;     // "DP"

@@ -28,6 +28,9 @@ void SerialMcuLink::startReader() {
 
 void SerialMcuLink::stopReader() {
     stopReaderThread(s_);
+    // What the reader took off the line belongs to the run it watched: handled now, before
+    // whatever the caller does next, never after the run's end.
+    dispatchQueuedReports(s_);
 }
 
 void SerialMcuLink::selectPort() {

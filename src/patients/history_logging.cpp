@@ -8,13 +8,13 @@
 #include "patients/history_dates.h"
 #include "patients/history_file.h"
 #include "patients/patient_factors.h"
-#include "prescription/patient_factor.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
+#include "prescription/patient_factor.h"
 #include "shell/string_table.h"
 
 namespace kelvora {

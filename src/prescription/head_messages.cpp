@@ -156,8 +156,7 @@ void handleHeadMessage(int code, const std::string& text) {
         if (!query) headIdentity(text);
         break;
     case kHeadParameters:
-        if (HeadRecord* r = updatedRecord(); r && !query)
-            r->parameterLine = tabbedLine(text);
+        if (HeadRecord* r = updatedRecord(); r && !query) r->parameterLine = tabbedLine(text);
         break;
     case kHeadCrunch:
         if (HeadRecord* r = updatedRecord()) r->crunchLine = tabbedLine(text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "prescription/field_scan.h"
 #include "prescription/text_lines.h"
@@ -107,20 +108,43 @@ std::optional<HeadParameterList> findParameterDefaults(const std::string& fileTe
     return std::nullopt;
 }
 
-std::vector<std::string> defaultParameterCommands(const std::string& fileText) {
+std::optional<std::string> defaultsLineCommand(const std::string& line) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // Only spaces and tabs part the fields: any other control character would end or split the
+    // frame on the wire.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    const std::string_view model(line.data() + start, i - start);
+    if (model.empty() || model.size() > kModelCodeMax || !isAlpha(model.front())) return std::nullopt;
+    if (std::any_of(model.begin(), model.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return std::nullopt;
+    for (int n = 0; n < kHeadParameterCount; ++n) {
+        const std::size_t gap = i;
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == gap) return std::nullopt; // a number must stand apart
+        const std::size_t digits = i;
+        while (i < line.size() && isDigit(line[i])) ++i;
+        if (i == digits) return std::nullopt;
+    }
+    // Whatever follows the tenth number is a remark, apart from it.
+    if (i < line.size() && !isBlank(line[i])) return std::nullopt;
+    return "HC" + line.substr(start, i - start);
+}
+
+std::vector<std::string> defaultParameterCommands(const std::string& fileText,
+                                                  std::vector<std::string>* refused) {
     std::vector<std::string> out;
     LineReader lines(fileText);
     std::string line;
     while (lines.next(line, kDefaultsLineMax)) {
         if (line.empty() || !isAlpha(line[0])) continue;
-        std::string cut = withoutRemark(line);
-        // Only printable text goes on the wire: a stray control character would end or split
-        // the frame.
-        if (std::any_of(cut.begin(), cut.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }))
-            continue;
-        while (!cut.empty() && isBlank(cut.back())) cut.pop_back();
-        out.push_back("HC" + cut);
+        if (auto command = defaultsLineCommand(line))
+            out.push_back(std::move(*command));
+        else if (refused)
+            refused->push_back(line);
     }
     return out;
 }

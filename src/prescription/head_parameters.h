@@ -58,8 +58,14 @@ HeadParameterList parseParameterReply(const std::string& text, bool laserDiode);
 // nullopt when the model has no line.
 std::optional<HeadParameterList> findParameterDefaults(const std::string& fileText,
                                                        const std::string& modelCode);
-// The "HC" commands that reset every head listed in "headparm.def" to its defaults.
-std::vector<std::string> defaultParameterCommands(const std::string& fileText);
+// The "HC" command that writes one "headparm.def" line to the MCU: "HC" + the line from its model
+// code through its tenth number, as the file spells them (the remark after them and trailing
+// blanks go). nullopt when the line does not hold a model code followed by ten numbers.
+std::optional<std::string> defaultsLineCommand(const std::string& line);
+// The "HC" commands that reset every head listed in "headparm.def" to its defaults; the head
+// lines that do not hold ten numbers are not sent and go to `refused` (as they stand).
+std::vector<std::string> defaultParameterCommands(const std::string& fileText,
+                                                  std::vector<std::string>* refused = nullptr);
 
 // A typed value within 1..255 (0 becomes 1, more than 255 becomes 255).
 int limitParameter(long long value);

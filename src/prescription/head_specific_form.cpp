@@ -121,8 +121,8 @@ void HeadSpecificForm::notify() {
 
 void connectHeadParameterReplies(McuLink& link, HeadParameterReplies& replies) {
     for (const char* code : {"AL", "LN", "LF", "IN", "OI", "HC"})
-        link.registerReplyHandler(code,
-                             [&replies](int id, const std::string& text) { replies.dispatch(id, text); });
+        link.registerReplyHandler(
+            code, [&replies](int id, const std::string& text) { replies.dispatch(id, text); });
 }
 
 } // namespace kelvora

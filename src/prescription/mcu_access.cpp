@@ -30,7 +30,8 @@ int mcuRunState() {
 
 void connectPrescriptionToMcu(McuLink& link) {
     access.link = &link;
-    for (const char* code : {"HI", "FP", "DP", "SS", "LH"}) link.registerReplyHandler(code, handleHeadMessage);
+    for (const char* code : {"HI", "FP", "DP", "SS", "LH"})
+        link.registerReplyHandler(code, handleHeadMessage);
     for (const char* code : {"CR", "VE"}) link.registerReplyHandler(code, onCalculationReply);
 }
 

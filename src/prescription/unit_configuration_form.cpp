@@ -1,6 +1,7 @@
 #include "prescription/unit_configuration_form.h"
 
 #include "platform/prompter.h"
+#include "prescription/defaults_report.h"
 #include "prescription/head_lists.h"
 #include "prescription/head_names.h"
 #include "prescription/head_parameters.h"
@@ -41,10 +42,12 @@ bool UnitConfigurationForm::setAllDefaults() {
         return false;
     std::string text;
     if (!readTextFile(defaultsFile_, text)) return false;
-    for (const std::string& command : defaultParameterCommands(text)) {
+    std::vector<std::string> refused;
+    for (const std::string& command : defaultParameterCommands(text, &refused)) {
         send(command);
         send("ET");
     }
+    reportRefusedDefaults(refused);
     return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "delivery/delivery_setup.h"
 #include "delivery/delivery_hooks.h"
+#include "delivery/delivery_setup.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"

@@ -223,7 +223,9 @@ const LinkFaultCase kCases[] = {
      .atStartUp = answer("QU", sim::kSuspectHeadReport),
      .otherReply = "ER",
      .suspectHead = true},
-    {.name = "SuspectInsideErrorReportInRun", .atPause = answer("PA", "PA01 0ER4:SUSPECT HEAD"), .suspectHead = true},
+    {.name = "SuspectInsideErrorReportInRun",
+     .atPause = answer("PA", "PA01 0ER4:SUSPECT HEAD"),
+     .suspectHead = true},
     {.name = "ProbeMeetsStopReport", .atEnd = [](sim::SimSettings& s) { s.faults.reportBeforeProbe = "SP"; }},
     {.name = "ReplyFollowedByReport",
      .atPause =

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "delivery/gui/elapsed_clock.h"
-#include "delivery/gui/treatment_panel.h"
 #include "delivery/delivery_hooks.h"
 #include "delivery/delivery_setup.h"
+#include "delivery/gui/elapsed_clock.h"
+#include "delivery/gui/treatment_panel.h"
 #include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"

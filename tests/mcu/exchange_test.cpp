@@ -27,7 +27,7 @@ TEST_F(Exchange, ReplyIsDispatchedByItsCode) {
 TEST_F(Exchange, UnregisteredCodesAreIgnored) {
     openLink();
     link->writeRead("HI"
-              "QX-R40");
+                    "QX-R40");
     EXPECT_EQ(link->lastReply(), "HIQX-R40 2.10>");
     EXPECT_EQ(prompter.count(), 0u);
 }
@@ -268,7 +268,9 @@ struct SlowCase {
 
 // A slow unit is answered once: no re-send whose second reply would go to the next command.
 TEST_F(Exchange, SlowRepliesAreWaitedFor) {
-    for (const SlowCase c : {SlowCase{"late 1.2 s", 1200, 0}, {"late 3 s", 3000, 0}, {"1 byte / 60 ms", 0, 60},
+    for (const SlowCase c : {SlowCase{"late 1.2 s", 1200, 0},
+                             {"late 3 s", 3000, 0},
+                             {"1 byte / 60 ms", 0, 60},
                              {"1 byte / 120 ms", 0, 120}}) {
         SCOPED_TRACE(c.name);
         openLink();

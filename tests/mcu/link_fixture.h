@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mcu/serial_link.h"
 #include "mcu/reply_table.h"
+#include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "support/queued_ui_thread.h"
 #include "support/scripted_prompter.h"

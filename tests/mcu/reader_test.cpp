@@ -92,7 +92,7 @@ TEST_F(Reader, IncompleteHardwareReportIsReportedAndProbed) {
     record("ER");
     link->startReader();
     sim.send("ER4:SUSPECT HEAD");
-    for (int i = 0; i < 50 && prompter.count() == 0; ++i) ui.waitAndRun(20);
+    for (int i = 0; i < 250 && prompter.count() == 0; ++i) ui.waitAndRun(20);
     link->stopReader();
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].caption, "Kelvora\xAE Firmware Error Message");

@@ -20,7 +20,8 @@ void connectHistoryPrinting(HistoryViewHooks& hooks, PrinterSelection& printers)
     hooks.print = [&printers](QWidget*, const std::function<void(PageOutput&)>& draw) {
         printOn(printers.beginPrinting(), draw);
     };
-    hooks.saveAsPdf = [&printers](QWidget*, const std::string& path, const std::function<void(PageOutput&)>& draw) {
+    hooks.saveAsPdf = [&printers](QWidget*, const std::string& path,
+                                  const std::function<void(PageOutput&)>& draw) {
         printOn(printers.beginPdf(path), draw);
     };
 }

@@ -41,7 +41,9 @@ public:
     // The help viewer behind "&INFO" and "&HELP".
     void setTutorHook(TutorHook hook) { tutor_ = std::move(hook); }
     // What &DOWNLOAD opens (until set, it says the feature is not available).
-    void setDownloadCommand(std::function<void()> command) { setCommandHandler(kCmdDownload, std::move(command)); }
+    void setDownloadCommand(std::function<void()> command) {
+        setCommandHandler(kCmdDownload, std::move(command));
+    }
 
     // Runs the exit path once and ends the event loop.
     void exitProgram();
