@@ -445,46 +445,7 @@ void McuSimulator::tick() {
         const double dt = std::chrono::duration<double>(now - lastTick_).count() * s_.speed;
         lastTick_ = now;
         if (run_ == Run::Stopped) return;
-        if (run_ == Run::Running) {
-            elapsed_ += dt;
-            stepLeft_ -= dt;
-            const int sec = static_cast<int>(elapsed_);
-            if (sec != lastTmSecond_) {
-                lastTmSecond_ = sec;
-                out.push_back("TM" + twoDigits(sec / 60) + " " + twoDigits(sec % 60) + ">");
-            }
-            if (stepLeft_ <= 0) {
-                if (step_ >= static_cast<int>(steps_.size())) {
-                    run_ = Run::Completed;
-                    stopIn_ = 10;
-                    out.push_back("PA00>");
-                } else {
-                    const int pause = steps_[step_ - 1].pauseAtEnd;
-                    ++step_;
-                    stepLeft_ = steps_[step_ - 1].seconds;
-                    if (pause == 2) {
-                        run_ = Run::Paused;
-                        resumeIn_ = 3;
-                        out.push_back("PA" + twoDigits(step_) + " 0>");
-                    } else {
-                        out.push_back("ST" + twoDigits(step_) + ">");
-                    }
-                }
-            }
-        } else if (run_ == Run::Paused && resumeIn_ >= 0) {
-            resumeIn_ -= dt;
-            if (resumeIn_ <= 0) {
-                resumeIn_ = -1;
-                run_ = Run::Running;
-                out.push_back("ST" + twoDigits(step_) + ">");
-            }
-        } else if (run_ == Run::Completed) {
-            stopIn_ -= dt;
-            if (stopIn_ <= 0) {
-                stopTimeline();
-                out.push_back("SP>");
-            }
-        }
+        advanceTimeline(dt, out);
         // Scheduled reports and the vanishing device count timeline time since "EN".
         for (auto& [at, text] : pendingReports_) {
             at -= dt;
@@ -498,6 +459,62 @@ void McuSimulator::tick() {
     }
     for (const auto& text : out) writeRaw(text, paced);
     if (vanishNow) vanish();
+}
+
+// Called with m_ held. The timeline moves from one event to the next (a whole second, the end
+// of a step, the head's button, the stop after completion), so that every event of `dt` is
+// reported in order however late this thread got to run.
+void McuSimulator::advanceTimeline(double dt, std::vector<std::string>& out) {
+    constexpr double kEpsilon = 1e-9;
+    while (dt > kEpsilon && run_ != Run::Stopped) {
+        if (run_ == Run::Running) {
+            const double toSecond = (lastTmSecond_ + 1) - elapsed_;
+            const double chunk = std::min({dt, toSecond, std::max(stepLeft_, 0.0)});
+            elapsed_ += chunk;
+            stepLeft_ -= chunk;
+            dt -= chunk;
+            if (elapsed_ + kEpsilon >= lastTmSecond_ + 1) {
+                const int sec = ++lastTmSecond_;
+                out.push_back("TM" + twoDigits(sec / 60) + " " + twoDigits(sec % 60) + ">");
+            }
+            if (stepLeft_ <= kEpsilon) {
+                if (step_ >= static_cast<int>(steps_.size())) {
+                    run_ = Run::Completed;
+                    stopIn_ = 10;
+                    out.push_back("PA00>");
+                } else {
+                    const int pause = steps_[static_cast<std::size_t>(step_ - 1)].pauseAtEnd;
+                    ++step_;
+                    stepLeft_ = steps_[static_cast<std::size_t>(step_ - 1)].seconds;
+                    if (pause == 2) {
+                        run_ = Run::Paused;
+                        resumeIn_ = 3;
+                        out.push_back("PA" + twoDigits(step_) + " 0>");
+                    } else {
+                        out.push_back("ST" + twoDigits(step_) + ">");
+                    }
+                }
+            }
+        } else if (run_ == Run::Paused) {
+            if (resumeIn_ < 0) return; // waits for "EN"
+            const double chunk = std::min(dt, resumeIn_);
+            resumeIn_ -= chunk;
+            dt -= chunk;
+            if (resumeIn_ <= kEpsilon) {
+                resumeIn_ = -1;
+                run_ = Run::Running;
+                out.push_back("ST" + twoDigits(step_) + ">");
+            }
+        } else if (run_ == Run::Completed) {
+            const double chunk = std::min(dt, stopIn_);
+            stopIn_ -= chunk;
+            dt -= chunk;
+            if (stopIn_ <= kEpsilon) {
+                stopTimeline();
+                out.push_back("SP>");
+            }
+        }
+    }
 }
 
 } // namespace kelvora::sim

@@ -112,6 +112,7 @@ private:
     void reply(const std::string& text);
     void writeRaw(const std::string& bytes, bool paced);
     void tick();
+    void advanceTimeline(double dt, std::vector<std::string>& out);
     void schedule(double timelineSeconds, std::string text);
     void startTimeline();
     void stopTimeline();

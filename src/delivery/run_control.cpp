@@ -117,7 +117,7 @@ void onStopped() {
     // second one (the MCU's own report met by End Treatment's probe, then the reply to its "SP";
     // a stale report that put the panel back to paused, then the next stop) logs nothing more.
     const bool wasRunning = status.state() == McuState::Enabled || status.state() == McuState::Paused;
-    const bool application = status.takeApplication() && wasRunning;
+    const bool application = wasRunning && status.takeApplication();
     status.setState(McuState::Stopped);
     channel.writeRead("LO");
     channel.writeRead("ET");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "delivery/delivery_hooks.h"
 #include "delivery/download_file.h"
 #include "download_fixture.h"
+#include "prescription/head_parameters.h"
 
 using namespace kelvora;
 using Frames = std::vector<std::string>;
@@ -42,14 +44,55 @@ TEST_F(DownloadSend, PresetDurationsAreNotScaledByThePatientsFactors) {
     EXPECT_EQ(link.frames, expected);
 }
 
+struct HeadDefaultsCase {
+    const char* line;    // the red array's line in "headparm.def"
+    const char* command; // what follows the list; "" when the line is refused
+};
+
+// The ten numbers go, as the file spells them; a remark of any length stays behind; a line
+// without ten numbers is not sent but reported. "Set Default Parameters for ALL Heads" sends the
+// same bytes for the same line.
 TEST_F(DownloadSend, Version347EndsWithTheHeadDefaultsOfTheRedArray) {
-    test::writeFile("headparm.def", "QX-R40   200 150 180  60 128   1  90  40 110 200 probe\n"
-                                    "QA-R620  200 150 180  55 124  64   1   1 105 190 A\r\n");
-    DownloadSession& s = openWith({3, 47}, {"Knee - Tips group - Mild"});
-    EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
-    const Frames tail(link.frames.end() - 3, link.frames.end());
-    EXPECT_EQ(tail, (Frames{"ET", "HCQA-R620  200 150 180  55 124  64   1   1 105 190", "ET"}));
-    EXPECT_EQ(prompter.count(), 0u);
+    const HeadDefaultsCase cases[] = {
+        {"QA-R620 210 090 140 040 110 070 080 070 130 100 factory values",
+         "HCQA-R620 210 090 140 040 110 070 080 070 130 100"},
+        {"QA-R620  200 150 180  55 124  64   1   1 105 190 A\r",
+         "HCQA-R620  200 150 180  55 124  64   1   1 105 190"},
+        {"QA-R620 210 090 140 040 110 070 080 070 130 100 ",
+         "HCQA-R620 210 090 140 040 110 070 080 070 130 100"},
+        {"QA-R620\t210 090 140 040 110 070 080 070 130 100",
+         "HCQA-R620\t210 090 140 040 110 070 080 070 130 100"},
+        {"QA-R620 210 090 140 040 110 070 080 070 130 factory", ""},
+        {"QA-R620 210 090 140 040 110 070 080 070 130 100x", ""},
+        {"QA-R620 factory values", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file =
+            "QX-R40   200 150 180  60 128   1  90  40 110 200 probe\n" + std::string(c.line) + "\n";
+        test::writeFile("headparm.def", file);
+        prompter.clear();
+        std::remove("KelvoraError.txt");
+        std::remove("DLTREAT.KVD");
+        DownloadSession& s = openWith({3, 47}, {"Knee - Tips group - Mild"});
+        EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
+        const std::vector<std::string> allHeads = defaultParameterCommands(file);
+        if (*c.command) {
+            const Frames tail(link.frames.end() - 3, link.frames.end());
+            EXPECT_EQ(tail, (Frames{"ET", c.command, "ET"}));
+            EXPECT_EQ(prompter.count(), 0u);
+            ASSERT_EQ(allHeads.size(), 2u);
+            EXPECT_EQ(allHeads[1], c.command);
+        } else {
+            for (const auto& f : link.frames) EXPECT_NE(f.substr(0, 2), "HC");
+            ASSERT_EQ(prompter.count(), 1u);
+            EXPECT_EQ(
+                prompter.shown()[0].text,
+                "No default values are available for this head. Please contact Varnholt for assistance.");
+            EXPECT_NE(test::readFile("KelvoraError.txt").find(c.line), std::string::npos);
+            EXPECT_EQ(allHeads.size(), 1u);
+        }
+    }
 }
 
 TEST_F(DownloadSend, Version349WithoutTheHeadDefaultsSaysSo) {

@@ -44,13 +44,20 @@ public:
     unsigned versionMinor() const override { return link_.versionMinor(); }
     bool biColourAllowed() const override { return link_.biColourAllowed(); }
     bool registerReplyHandler(const std::string& code, ReplyHandler handler) override {
-        return link_.registerReplyHandler(code, std::move(handler));
+        return link_.registerReplyHandler(code, [this, code, handler](int id, const std::string& argument) {
+            dispatched.push_back(code);
+            if (handler) handler(id, argument);
+        });
+    }
+    int dispatchCount(const std::string& code) const {
+        return static_cast<int>(std::count(dispatched.begin(), dispatched.end(), code));
     }
     void startReader() override { link_.startReader(); }
     void stopReader() override { link_.stopReader(); }
     bool readerRunning() const override { return link_.readerRunning(); }
 
     std::vector<std::pair<std::string, std::string>> exchanges;
+    std::vector<std::string> dispatched; // the code of every reply and report handled
 
 private:
     SerialMcuLink& link_;
@@ -68,6 +75,10 @@ struct LinkFaultCase {
     const char* otherReply = ""; // a code allowed in place of the command's own
     McuState afterPause = McuState::Paused;
     bool suspectHead = false; // the suspect-head report is answered with "EF0"
+    bool shortWindow = false; // replies are waited for 1.5 s, so a late one comes after a re-send
+    bool versionKnown = true; // the firmware version (3.44) was read at start-up
+    std::vector<std::pair<const char*, int>> dispatches = {}; // how often a code was handled in all
+    std::vector<const char*> sentAlso = {};                   // commands that must have been sent
 };
 
 std::string expectedCode(const std::string& command) {
@@ -132,9 +143,11 @@ TreatmentStep minuteOf(const std::string& head) {
 
 TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     const LinkFaultCase& c = GetParam();
+    if (c.shortWindow) link.setTiming({1500, 6000, 1000});
     if (c.atStartUp) sim.update(c.atStartUp);
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
+    for (const char* code : {"VE", "LH"}) watched.registerReplyHandler(code, nullptr);
     installDelivery(watched);
     deliveryHooks().logApplication = [this] { ++logged; };
     greetMcu();
@@ -142,6 +155,9 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
     EXPECT_EQ(readIni(ini::BiColourEnabled), 1); // the 3.44 unit may run bi-colour arrays
     EXPECT_TRUE(link.biColourAllowed());
+    if (c.versionKnown) {
+        EXPECT_EQ(link.versionMajor() * 100 + link.versionMinor(), 344u);
+    }
     for (const auto& m : prompter.shown()) EXPECT_EQ(m.text.find("bi-colour"), std::string::npos);
     sim.update([](sim::SimSettings& s) { s.faults = {}; });
 
@@ -185,6 +201,22 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     EXPECT_NE(std::find(frames.begin(), frames.end(), "SP"), frames.end()); // End Treatment reached the MCU
     EXPECT_EQ(logged, 1);
 
+    // Whatever the unit still had on its way arrives before it answers a last probe; none of it
+    // may bring the run back or log it again.
+    sim.update([](sim::SimSettings& s) { s.faults = {}; });
+    link.setTiming({8000, 14000, 1000});
+    link.writeRts();
+    ui.runPending();
+    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    onEndTreatmentPressed();
+    ui.runPending();
+    EXPECT_EQ(logged, 1);
+    for (const auto& [code, count] : c.dispatches) EXPECT_EQ(watched.dispatchCount(code), count) << code;
+    for (const char* command : c.sentAlso)
+        EXPECT_TRUE(std::any_of(watched.exchanges.begin(), watched.exchanges.end(), [&](const auto& e) {
+            return e.first == command;
+        })) << command;
+
     for (const auto& [command, reply] : watched.exchanges) {
         if (reply.empty()) continue;
         const std::string body = reply.front() == '>' ? reply.substr(1) : reply;
@@ -209,6 +241,14 @@ Fault trickle(int ms) {
 Fault answer(const char* code, const char* text) {
     return [=](sim::SimSettings& s) { s.faults.replyFor[code] = text; };
 }
+Fault racing(const char* code, const char* report) {
+    return [=](sim::SimSettings& s) {
+        s.faults.reportAtCode = code;
+        s.faults.reportAt = report;
+    };
+}
+// Later than the short reply window, earlier than twice that: the answer follows the re-send.
+constexpr int kAfterResendMs = 2250;
 
 const LinkFaultCase kCases[] = {
     {.name = "LateReplyAtStartUp1200ms", .atStartUp = late(1200, "RM")},
@@ -218,7 +258,10 @@ const LinkFaultCase kCases[] = {
     {.name = "LateReplyToEndTreatment", .atEnd = late(1200, "SP")},
     {.name = "TrickleAtStartUp60ms", .atStartUp = trickle(60)},
     {.name = "TrickleAtStartUp120ms", .atStartUp = trickle(120)},
-    {.name = "LockedUnitAnswersVersion", .atStartUp = answer("VE", "SL"), .otherReply = "SL"},
+    {.name = "LockedUnitAnswersVersion",
+     .atStartUp = answer("VE", "SL"),
+     .otherReply = "SL",
+     .versionKnown = false},
     {.name = "SuspectInsideErrorReportAtStartUp",
      .atStartUp = answer("QU", sim::kSuspectHeadReport),
      .otherReply = "ER",
@@ -240,6 +283,28 @@ const LinkFaultCase kCases[] = {
              s.faults.reportAtCode = "PA";
              s.faults.reportAt = "ST01";
          }},
+    {.name = "LockReportRacesVersion", .atStartUp = racing("VE", "SL"), .dispatches = {{"VE", 1}, {"SL", 1}}},
+    {.name = "ErrorReportRacesHeadList",
+     .atStartUp = racing("LH", "ER0:LAMP FAULT"),
+     .dispatches = {{"LH", 1}, {"ER", 1}},
+     .sentAlso = {"EF2"}},
+    {.name = "VersionAfterResend",
+     .atStartUp = late(kAfterResendMs, "VE"),
+     .shortWindow = true,
+     .dispatches = {{"VE", 1}, {"LH", 1}}},
+    {.name = "HeadListAfterResend",
+     .atStartUp = late(kAfterResendMs, "LH"),
+     .shortWindow = true,
+     .dispatches = {{"VE", 1}, {"LH", 1}}},
+    {.name = "StopAfterResend",
+     .atEnd = late(kAfterResendMs, "SP"),
+     .shortWindow = true,
+     .dispatches = {{"SP", 2}}}, // the greeting's and End Treatment's
+    {.name = "PauseAfterResend",
+     .atPause = late(kAfterResendMs, "PA"),
+     .shortWindow = true,
+     .dispatches = {{"PA", 1}}},
+    {.name = "TrickleInRun250ms", .atEnable = trickle(250), .atPause = trickle(250), .atEnd = trickle(250)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkFaults, ::testing::ValuesIn(kCases),

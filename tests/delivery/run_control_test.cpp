@@ -81,6 +81,39 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     for (int id : {198, 199, 200, 177, 178, 179, 180, 195, 161, 160}) EXPECT_TRUE(enabled(id)) << id;
 }
 
+// An application is logged once per Enable: by the stop that ends the run, never by a second
+// stop, nor by a stop after a stale report put the panel back to paused.
+TEST_F(RunControl, AnApplicationIsLoggedOncePerEnable) {
+    struct Report {
+        int id;
+        const char* argument;
+        int loggedAfter;
+    };
+    start();
+    onEnablePressed();
+    const Report run[] = {
+        {kReportRunning, "01", 0}, {kReportStopped, "", 1}, // the run ends
+        {kReportStopped, "", 1},                            // its second stop
+        {kReportPaused, "00", 1},  {kReportStopped, "", 1}, // a stale pause, then a stop
+        {kReportRunning, "01", 1}, {kReportStopped, "", 1}, // a report of the unit's own run
+    };
+    for (const auto& r : run) {
+        OnMcuStatus(r.id, r.argument);
+        EXPECT_EQ(logged, r.loggedAfter) << r.id << " " << r.argument;
+    }
+    onEnablePressed();
+    OnMcuStatus(kReportRunning, "01");
+    onEndTreatmentPressed();
+    EXPECT_EQ(logged, 2);
+    // A stop before the run began (a report still on its way) does not use up the Enable.
+    onEnablePressed();
+    OnMcuStatus(kReportStopped, "");
+    EXPECT_EQ(logged, 2);
+    OnMcuStatus(kReportRunning, "01");
+    OnMcuStatus(kReportStopped, "");
+    EXPECT_EQ(logged, 3);
+}
+
 TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
     start();
     OnMcuStatus(kReportPaused, "00");

@@ -15,9 +15,9 @@ using Texts = std::vector<std::string>;
 struct ExchangeFaultCase {
     const char* name;
     std::function<void(sim::SimSettings&)> fault;
-    Texts commands;  // sent one after another
-    Texts frames;    // what the unit received
-    Texts replies;   // what each command took as its reply
+    Texts commands;   // sent one after another
+    Texts frames;     // what the unit received
+    Texts replies;    // what each command took as its reply
     Texts dispatched; // "code|argument", in order
 };
 
@@ -42,20 +42,44 @@ std::function<void(sim::SimSettings&)> late(int ms, const char* code) {
 }
 
 const ExchangeFaultCase kCases[] = {
-    {"LockReportRacingVersionIsAReport", racing("VE", "SL"), {"VE"}, {"VE"}, {"VEKelvora MCU V 3.44>"},
+    {"LockReportRacingVersionIsAReport",
+     racing("VE", "SL"),
+     {"VE"},
+     {"VE"},
+     {"VEKelvora MCU V 3.44>"},
      {"SL|", "VE|Kelvora MCU V 3.44"}},
-    {"ErrorReportRacingHeadListIsAReport", racing("LH", "ER0:LAMP FAULT"), {"LH"}, {"LH"}, {"LHQX-R40 ->"},
+    {"ErrorReportRacingHeadListIsAReport",
+     racing("LH", "ER0:LAMP FAULT"),
+     {"LH"},
+     {"LH"},
+     {"LHQX-R40 ->"},
      {"ER|0:LAMP FAULT", "LH|QX-R40 -"}},
-    {"LockAloneIsTheAnswer", [](sim::SimSettings& s) { s.faults.replyFor["VE"] = "SL"; }, {"VE"}, {"VE"}, {"SL>"},
+    {"LockAloneIsTheAnswer",
+     [](sim::SimSettings& s) { s.faults.replyFor["VE"] = "SL"; },
+     {"VE"},
+     {"VE"},
+     {"SL>"},
      {"SL|"}},
-    {"SuspectAloneIsTheAnswer", [](sim::SimSettings& s) { s.faults.replyFor["QS"] = "ER4:SUSPECT HEAD"; },
-     {"QS"}, {"QS"}, {"ER4:SUSPECT HEAD>"}, {"ER|4:SUSPECT HEAD"}},
+    {"SuspectAloneIsTheAnswer",
+     [](sim::SimSettings& s) { s.faults.replyFor["QS"] = "ER4:SUSPECT HEAD"; },
+     {"QS"},
+     {"QS"},
+     {"ER4:SUSPECT HEAD>"},
+     {"ER|4:SUSPECT HEAD"}},
     // The unit answers in order: the command after the late one is re-sent too, as its answer
     // waits behind the late one's second answer.
-    {"LateStopAfterResendIsHandledOnce", late(kLateMs, "SP"), {"SP", "QS"}, {"SP", "SP", "QS", "QS"},
-     {"SP>", "QS20 200>"}, {"SP|", "QS|20 200"}},
-    {"LateVersionAfterResendIsHandledOnce", late(kLateMs, "VE"), {"VE", "LH"}, {"VE", "VE", "LH", "LH"},
-     {"VEKelvora MCU V 3.44>", "LHQX-R40 ->"}, {"VE|Kelvora MCU V 3.44", "LH|QX-R40 -"}},
+    {"LateStopAfterResendIsHandledOnce",
+     late(kLateMs, "SP"),
+     {"SP", "QS"},
+     {"SP", "SP", "QS", "QS"},
+     {"SP>", "QS20 200>"},
+     {"SP|", "QS|20 200"}},
+    {"LateVersionAfterResendIsHandledOnce",
+     late(kLateMs, "VE"),
+     {"VE", "LH"},
+     {"VE", "VE", "LH", "LH"},
+     {"VEKelvora MCU V 3.44>", "LHQX-R40 ->"},
+     {"VE|Kelvora MCU V 3.44", "LH|QX-R40 -"}},
 };
 
 class ExchangeFaults : public LinkTest, public ::testing::WithParamInterface<ExchangeFaultCase> {};
@@ -83,7 +107,9 @@ TEST_P(ExchangeFaults, EachCommandTakesItsOwnAnswerAndEveryMessageIsHandledOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExchangeFaults, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ExchangeFaultCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ExchangeFaultCase>& info) {
+                             return info.param.name;
+                         });
 
 // A reply handler that sends commands of its own cannot stretch the call that dispatched the
 // reply past the link's bound, and the unit is not given up for being slow.

@@ -36,6 +36,19 @@ TEST(HeadParameterDefaults, AllHeadsCommandsAreTheLinesWithoutRemarks) {
                                         "HCQA-R12 190 140 170 50 120 64 1 1 100 180"}));
 }
 
+TEST(HeadParameterDefaults, LinesWithoutTenNumbersAreNotSent) {
+    const std::string file = "QA-R620 210 090 140 040 110 070 080 070 130 100  factory values\n"
+                             "QA-R9 1 2 3 4 5 6 7 8 9 factory\n"
+                             "QA-R8 1 2 3 4 5 6 7 8 9 10x\n"
+                             "QA-R7 1 2 3 4 5 6 7\v8 9 10\n";
+    std::vector<std::string> refused;
+    EXPECT_EQ(defaultParameterCommands(file, &refused),
+              std::vector<std::string>{"HCQA-R620 210 090 140 040 110 070 080 070 130 100"});
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{"QA-R9 1 2 3 4 5 6 7 8 9 factory", "QA-R8 1 2 3 4 5 6 7 8 9 10x",
+                                        "QA-R7 1 2 3 4 5 6 7\v8 9 10"}));
+}
+
 TEST(HeadParameterReply, FullReplySkipsWhatTheHeadHasNot) {
     const HeadParameterList ld = parseParameterReply("QX-R40 200 100 150 050 100 120 080 090 100", true);
     EXPECT_EQ(ld[kVoltageHigh], 200);
@@ -188,3 +201,15 @@ TEST_F(HeadSpecificTest, UnitConfigurationCommands) {
 
 } // namespace
 } // namespace kelvora
+
+TEST_F(HeadSpecificTest, AllHeadsLeaveOutAndReportALineWithoutTenNumbers) {
+    test::writeFile(heads.dir.file("headparm.def"),
+                    "QX-R40 200 150 180 60 128 1 90 40 110 200 probe\nQA-R9 1 2 3 factory values\n");
+    UnitConfigurationForm unit(mcuAccess(), heads.dir.file("headparm.def"));
+    heads.sent.clear();
+    EXPECT_TRUE(unit.setAllDefaults());
+    EXPECT_EQ(heads.sent, (std::vector<std::string>{"HCQX-R40 200 150 180 60 128 1 90 40 110 200", "ET"}));
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, LoadString(48));
+    EXPECT_EQ(prompts.shown()[1].caption, "Error");
+}
