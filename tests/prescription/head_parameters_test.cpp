@@ -199,9 +199,6 @@ TEST_F(HeadSpecificTest, UnitConfigurationCommands) {
     EXPECT_EQ(UnitConfigurationForm::modelCodeOf("Duo Pad 90 - Red Array"), "QA-B90");
 }
 
-} // namespace
-} // namespace kelvora
-
 TEST_F(HeadSpecificTest, AllHeadsLeaveOutAndReportALineWithoutTenNumbers) {
     test::writeFile(heads.dir.file("headparm.def"),
                     "QX-R40 200 150 180 60 128 1 90 40 110 200 probe\nQA-R9 1 2 3 factory values\n");
@@ -213,3 +210,6 @@ TEST_F(HeadSpecificTest, AllHeadsLeaveOutAndReportALineWithoutTenNumbers) {
     EXPECT_EQ(prompts.shown()[1].text, LoadString(48));
     EXPECT_EQ(prompts.shown()[1].caption, "Error");
 }
+
+} // namespace
+} // namespace kelvora
