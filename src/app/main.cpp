@@ -17,6 +17,7 @@
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
 #include "delivery/gui/treatment_panel.h"
+#include "delivery/mcu_wait_status.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_status.h"
 #include "mcu/serial_link.h"
@@ -60,6 +61,7 @@ namespace {
 struct Program {
     gui::QtPrompter prompter;
     gui::QtUiThread uiThread;
+    McuWaitStatus mcuWait;
     SerialMcuLink mcu;
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
@@ -76,6 +78,16 @@ int run(Program& program) {
     setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
+
+    // While a command waits for a slow unit the window paints (taking no input, starting no
+    // posted work) and the status line says what is awaited.
+    program.mcuWait.setPaint([&program] {
+        program.uiThread.hold();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        program.uiThread.release();
+    });
+    mcu.setWaitListener(
+        [&program](const std::string& command, bool waiting) { program.mcuWait.onWait(command, waiting); });
 
     // The MCU first: its port is opened and greeted before any window exists.
     addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });

@@ -21,6 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMessageSize = 4096;
+// While a reply is awaited the waiting listener is told at least this often (the window paints).
+constexpr auto kWaitSlice = std::chrono::milliseconds(40);
 constexpr const char* kNotAnswering =
     "Unable to communicate with Kelvora Main Controller. Please check connection.";
 
@@ -193,6 +195,33 @@ bool countResend(LinkState& L, const std::string& frame, bool topmost) {
     return true;
 }
 
+// Tells the waiting listener, slice by slice, which command waits for the MCU, and once more
+// when the wait is over. A command sent while it listens is refused (see writeRead).
+class WaitNotice {
+public:
+    WaitNotice(LinkState& link, std::string command) : L(link), command_(std::move(command)) {}
+    ~WaitNotice() {
+        if (told_) listen(false);
+    }
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+    void stillWaiting() {
+        told_ = true;
+        listen(true);
+    }
+
+private:
+    void listen(bool waiting) {
+        if (!L.waitListener) return;
+        ++L.listening;
+        L.waitListener(command_, waiting);
+        --L.listening;
+    }
+    LinkState& L;
+    std::string command_;
+    bool told_ = false;
+};
+
 // One call of writeRead or writeRts; the outermost starts the time the MCU may take in all.
 class CallScope {
 public:
@@ -256,9 +285,13 @@ public:
                 outOfTime();
                 return false;
             }
-            const Arrival a = source_.next(waitEnd_, budgetEnd_);
+            const Arrival a = source_.next(std::min(waitEnd_, Clock::now() + kWaitSlice), budgetEnd_);
             if (a.text.empty()) {
-                if (L.port.hungUp() || Clock::now() < waitEnd_) continue;
+                if (L.port.hungUp()) continue;
+                if (Clock::now() < waitEnd_) {
+                    notice_.stillWaiting();
+                    continue;
+                }
                 // The window passed without the command's own answer: the stand-in was it.
                 if (standIn_) return takeStandIn();
                 ++attempts_; // silence: ask again
@@ -380,6 +413,7 @@ private:
     const std::string command_;
     const std::string frame_;
     ReplySource source_;
+    WaitNotice notice_{L, command_};
     Clock::time_point budgetEnd_{};
     Clock::time_point waitEnd_{};
     int attempts_ = 0;
@@ -452,6 +486,10 @@ void dispatchQueuedReports(LinkState& L) {
 }
 
 std::string writeRead(LinkState& L, const std::string& command) {
+    if (L.listening > 0) { // the window's turn while a reply is awaited may not start another
+        skipCommand(command + " [while another command waits for its reply]");
+        return {};
+    }
     L.reply.clear();
     if (!L.port.isOpen()) {
         L.biColourAllowed = true;
@@ -503,6 +541,10 @@ std::string writeRead(LinkState& L, const std::string& command) {
 
 void writeRts(LinkState& L) {
     if (!L.port.isOpen()) return;
+    if (L.listening > 0) {
+        skipCommand("(probe) [while another command waits for its reply]");
+        return;
+    }
     CallScope call(L);
     if (call.timeSpent()) {
         skipCommand("(probe)");
@@ -520,9 +562,14 @@ void writeRts(LinkState& L) {
         trackRepeat(L, "\r");
         const auto end =
             Clock::now() + std::min(std::chrono::milliseconds(L.timing.replyWaitMs), L.mcuTimeLeft);
+        WaitNotice notice(L, "");
         while (!answered) {
-            const Arrival a = source.next(end, end);
-            if (a.text.empty()) break;
+            const Arrival a = source.next(std::min(end, Clock::now() + kWaitSlice), end);
+            if (a.text.empty()) {
+                if (Clock::now() >= end) break;
+                notice.stillWaiting();
+                continue;
+            }
             // Only the prompt itself answers a probe; every other message is a report.
             if (a.text == ">" && !source.beganBeforeWrite(a))
                 answered = true;

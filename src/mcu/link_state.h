@@ -46,6 +46,10 @@ struct LinkState {
     // timing.budgetMs in all, so a handler's commands cannot stretch the call past its bound.
     int callDepth = 0;
     std::chrono::milliseconds mcuTimeLeft{0};
+    // Told which command waits for the MCU while it waits (`waiting`), and once when it is over;
+    // the window paints meanwhile. `listening` is non-zero while it runs. UI thread.
+    std::function<void(const std::string& command, bool waiting)> waitListener;
+    int listening = 0;
     std::function<void()> linkLost;
     std::function<void()> fatalExit;
 

@@ -50,6 +50,12 @@ public:
     // The main window's destroy request, used when the exchange can no longer go on at all.
     void setFatalExitRequest(std::function<void()> request) { s_.fatalExit = std::move(request); }
     void setTiming(const McuLinkTiming& timing) { s_.timing = timing; }
+    // Called on the UI thread while a command (or the probe, "") waits for the MCU, every few
+    // tens of milliseconds with `waiting` true, and once with false when the wait is over. It may
+    // paint; a command it sends is refused.
+    void setWaitListener(std::function<void(const std::string& command, bool waiting)> listener) {
+        s_.waitListener = std::move(listener);
+    }
 
 private:
     LinkState s_;

@@ -141,3 +141,32 @@ TEST_F(NestedCommands, StayWithinTheBoundOfTheCallThatDispatchedTheReply) {
 
 } // namespace
 } // namespace kelvora::test
+
+namespace kelvora::test {
+namespace {
+
+using WaitListener = LinkTest;
+
+// While a reply is awaited the window gets its turns (the listener), told which command waits,
+// and once more when the reply is there; a command it tries to send is refused, not interleaved.
+TEST_F(WaitListener, IsToldWhileTheReplyIsAwaitedAndCannotSendMeanwhile) {
+    openLink();
+    record("RM");
+    std::vector<std::pair<std::string, bool>> calls;
+    std::string sentMeanwhile = "(none)";
+    link->setWaitListener([&](const std::string& command, bool waiting) {
+        calls.emplace_back(command, waiting);
+        if (waiting && sentMeanwhile == "(none)") sentMeanwhile = link->writeRead("QS");
+    });
+    sim.update(late(400, "RM"));
+    EXPECT_EQ(link->writeRead("RM"), "RM>");
+    EXPECT_EQ(sim.frames(), Texts{"RM"});
+    EXPECT_EQ(sentMeanwhile, "");
+    ASSERT_GE(calls.size(), 3u); // 400 ms late: several turns of at most 40 ms each
+    EXPECT_EQ(calls.front(), std::make_pair(std::string("RM"), true));
+    EXPECT_EQ(calls.back(), std::make_pair(std::string("RM"), false));
+    EXPECT_EQ(dispatched, Texts{"RM|"});
+}
+
+} // namespace
+} // namespace kelvora::test
