@@ -1,111 +1,91 @@
 #include "support/line_breaks.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kelvora {
 namespace {
 
 constexpr const char* kFieldGap = "  ";
-// A word longer than this is measured by its heads only, so that a text without blanks costs a
-// few measurements of one line's length per line instead of its whole length each time.
-constexpr std::size_t kLongWord = 256;
 
+// Lines are found by measuring heads of the rest of the paragraph: the longest head that fits,
+// then back to the last blank in it. The search starts from the length of the line before, so a
+// line costs a few measurements of about its own length, with blanks or without.
 class Breaker {
 public:
     Breaker(const PageOutput& out, int width, std::vector<std::string>& lines)
-        : out_(out), width_(width), space_(measure(" ")), lines_(lines) {}
+        : out_(out), width_(width), lines_(lines) {}
 
     void paragraph(std::string_view p);
 
 private:
-    int measure(std::string_view s) const { return out_.textWidthTwips(std::string(s)); }
-    std::size_t fittingHead(std::string_view word) const;
+    bool fits(std::string_view rest, std::size_t n) const {
+        return out_.textWidthTwips(std::string(rest.substr(0, n))) <= width_;
+    }
+    std::size_t fittingHead(std::string_view rest);
 
     const PageOutput& out_;
     int width_;
-    int space_;
     std::vector<std::string>& lines_;
+    std::size_t guess_ = 64;
 };
 
-// The length of the longest head of `word` that fits, at least 1: heads twice as long each time
-// until one does not fit, then halving between the last two.
-std::size_t Breaker::fittingHead(std::string_view word) const {
-    std::size_t fit = 0, over = word.size() + 1, probe = 1;
-    while (probe < over) {
-        if (measure(word.substr(0, probe)) > width_) {
-            over = probe;
-        } else {
+// The length of the longest head of `rest` that fits, at least 1: steps of 1, 2, 4... from the
+// guess in the direction it calls for, then halving between the last two.
+std::size_t Breaker::fittingHead(std::string_view rest) {
+    std::size_t fit = 0, over = rest.size() + 1;
+    const std::size_t start = std::min(std::max<std::size_t>(guess_, 1), rest.size());
+    if (fits(rest, start)) {
+        fit = start;
+        for (std::size_t step = 1; fit < rest.size(); step *= 2) {
+            const std::size_t probe = std::min(fit + step, rest.size());
+            if (!fits(rest, probe)) {
+                over = probe;
+                break;
+            }
             fit = probe;
-            if (probe == word.size()) break;
-            probe = std::min(probe * 2, word.size());
+        }
+    } else {
+        over = start;
+        for (std::size_t step = 1; over > 1; step *= 2) {
+            const std::size_t probe = over > step ? over - step : 0;
+            if (probe == 0 || fits(rest, probe)) {
+                fit = probe;
+                break;
+            }
+            over = probe;
         }
     }
     while (over - fit > 1) {
         const std::size_t mid = fit + (over - fit) / 2;
-        (measure(word.substr(0, mid)) <= width_ ? fit : over) = mid;
+        (fits(rest, mid) ? fit : over) = mid;
     }
+    if (fit > 0) guess_ = fit;
     return fit == 0 ? 1 : fit;
 }
 
-// Words are measured one by one and their widths added; the finished line is measured whole once,
-// and words go back to the next line should kerning have made it wider than the sum.
 void Breaker::paragraph(std::string_view p) {
-    const std::size_t firstLine = lines_.size();
-    std::size_t i = 0; // start of the next word
-    bool open = false;
-    std::size_t lineStart = 0, lineEnd = 0;
-    long lineWidth = 0;
-    std::vector<std::size_t> starts; // of the words on the open line
-
-    // Ends the open line; true when words went back, to be placed again from `i`.
-    const auto close = [&] {
-        bool back = false;
-        while (starts.size() > 1 && measure(p.substr(lineStart, lineEnd - lineStart)) > width_) {
-            i = starts.back();
-            starts.pop_back();
-            lineEnd = i - 1;
-            back = true;
-        }
-        lines_.emplace_back(p.substr(lineStart, lineEnd - lineStart));
-        open = false;
-        starts.clear();
-        return back;
-    };
-
-    for (;;) {
-        std::size_t end = p.find(' ', i);
-        if (end == std::string_view::npos) end = p.size();
-        const std::string_view word = p.substr(i, end - i);
-        if (open) {
-            const long w = word.size() <= kLongWord ? measure(word) : -1;
-            if (w < 0 || lineWidth + space_ + w > width_) {
-                close();
-                continue; // the word, or one that went back, begins the next line
-            }
-            starts.push_back(i);
-            lineEnd = end;
-            lineWidth += space_ + w;
-        } else {
-            const bool fits = word.size() <= kLongWord && measure(word) <= width_;
-            const std::size_t n = fits ? word.size() : fittingHead(word);
-            if (n < word.size()) {
-                lines_.emplace_back(word.substr(0, n));
-                i += n;
-                continue;
-            }
-            open = true;
-            lineStart = i;
-            lineEnd = end;
-            lineWidth = measure(word);
-            starts.assign(1, i);
-        }
-        if (end < p.size()) {
-            i = end + 1;
-            continue;
-        }
-        if (!close()) break;
+    if (p.empty()) {
+        lines_.emplace_back();
+        return;
     }
-    if (lines_.size() == firstLine) lines_.emplace_back();
+    std::size_t start = 0;
+    while (start < p.size()) {
+        const std::string_view rest = p.substr(start);
+        const std::size_t n = fittingHead(rest);
+        if (n == rest.size()) {
+            lines_.emplace_back(rest);
+            return;
+        }
+        // Break at the blank after the head, else at the last blank inside it, else within the word.
+        std::size_t end = n;
+        if (rest[n] != ' ') {
+            const std::size_t blank = rest.rfind(' ', n - 1);
+            if (blank != std::string_view::npos && blank > 0) end = blank;
+        }
+        lines_.emplace_back(rest.substr(0, end));
+        start += end < rest.size() && rest[end] == ' ' ? end + 1 : end;
+    }
 }
 
 } // namespace
@@ -125,7 +105,8 @@ std::vector<std::string> wrapText(const PageOutput& out, const std::string& text
     return lines;
 }
 
-std::vector<std::string> joinFields(const PageOutput& out, const std::vector<std::string>& fields, int width) {
+std::vector<std::string> joinFields(const PageOutput& out, const std::vector<std::string>& fields,
+                                    int width) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;

@@ -52,8 +52,8 @@ std::vector<Page> pdfWords(const QString& file) {
         Page page{p.captured(1).toDouble(), p.captured(2).toDouble(), {}};
         for (auto it = wordTag.globalMatch(part); it.hasNext();) {
             const auto w = it.next();
-            page.words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
-                                  w.captured(4).toDouble(), w.captured(5)});
+            page.words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(),
+                                  w.captured(3).toDouble(), w.captured(4).toDouble(), w.captured(5)});
         }
         pages.push_back(std::move(page));
     }

@@ -47,13 +47,13 @@ HistoryRecord referring(HistoryRecord r, std::size_t offset, std::size_t length)
 }
 
 const std::vector<std::string> kEveryMode = {
-    "QX-I500 60 0 0 100 5000 5000 0 0 0 0",       // continuous
-    "QX-R40 30 1 0 50 400 200 1000 50 1 0",       // modulated, sine
-    "QX-R40 30 1 1 50 400 200 99999 50 1 0",      // square, a high frequency
-    "QX-R40 30 1 2 50 400 200 250 25 1 0",        // triangle
+    "QX-I500 60 0 0 100 5000 5000 0 0 0 0",          // continuous
+    "QX-R40 30 1 0 50 400 200 1000 50 1 0",          // modulated, sine
+    "QX-R40 30 1 1 50 400 200 99999 50 1 0",         // square, a high frequency
+    "QX-R40 30 1 2 50 400 200 250 25 1 0",           // triangle
     "QX-R40 3599 2 0 100 400 400 999999 999999 0 0", // pulsed, long times
-    "QX-B50R 120 0 0 100 500 500 0 0 0 0",        // bi-colour, red
-    "QX-B50I 120 2 0 100 500 500 250 750 0 0",    // bi-colour, infrared, pulsed
+    "QX-B50R 120 0 0 100 500 500 0 0 0 0",           // bi-colour, red
+    "QX-B50I 120 2 0 100 500 500 250 750 0 0",       // bi-colour, infrared, pulsed
 };
 
 } // namespace
@@ -93,10 +93,12 @@ std::vector<PrintoutCase> printoutCases() {
         // The longest texts the fields hold, in wide letters.
         const std::string wide(50, 'W');
         const std::string category = "WWWWWWWW MMMMMMMMMM Lateral epicondylitis with referred pain";
-        PrintoutCase c{"long names", "Wilhelmina Maximiliana Worthington-Wolverhampton W", {record(0, 0)}, "", 0};
+        PrintoutCase c{
+            "long names", "Wilhelmina Maximiliana Worthington-Wolverhampton W", {record(0, 0)}, "", 0};
         prescription(c.records, 0, category.substr(0, 59), category.substr(0, 59), wide + "123456789",
                      {"QX-I500 60 0 0 100 5000 5000 0 0 0 0"});
-        prescription(c.records, 1, std::string(59, 'M'), "", "", {"QX-B50I 3600 2 0 100 9999 9999 999999 999999 0 0"});
+        prescription(c.records, 1, std::string(59, 'M'), "", "",
+                     {"QX-B50I 3600 2 0 100 9999 9999 999999 999999 0 0"});
         c.steps = 2;
         c.records.push_back(record(4, 0, 1, 1, 0, 0, std::string(59, 'W')));
         c.records.push_back(record(5, 0, 0, 0, 0, 0, std::string(59, 'M')));

@@ -44,7 +44,8 @@ bool overlap(const Box& a, const Box& b) {
 std::size_t count(const RecordingPage& page, const std::string& piece) {
     std::size_t n = 0;
     for (const auto& t : page.texts)
-        for (std::size_t at = t.text.find(piece); at != std::string::npos; at = t.text.find(piece, at + 1)) ++n;
+        for (std::size_t at = t.text.find(piece); at != std::string::npos; at = t.text.find(piece, at + 1))
+            ++n;
     return n;
 }
 

@@ -74,8 +74,8 @@ TEST(LineBreaks, ALineThatKerningMakesTooWideGivesItsLastWordsBack) {
 TEST(LineBreaks, FieldsStayWholeAndInOrder) {
     Page10 page;
     const std::vector<std::string> fields = {"Peak: 1 mW", "Density: 2", "A field far too long to fit"};
-    EXPECT_EQ(joinFields(page, fields, 5100), (std::vector<std::string>{
-                                                  "Peak: 1 mW  Density: 2  A field far too long to fit"}));
+    EXPECT_EQ(joinFields(page, fields, 5100),
+              (std::vector<std::string>{"Peak: 1 mW  Density: 2  A field far too long to fit"}));
     EXPECT_EQ(joinFields(page, fields, 2700),
               (std::vector<std::string>{"Peak: 1 mW  Density: 2", "A field far too long to fit"}));
     // A field wider than the line on its own wraps as text; the next field follows on its last line.
