@@ -48,9 +48,9 @@ HistoryRecord referring(HistoryRecord r, std::size_t offset, std::size_t length)
 
 const std::vector<std::string> kEveryMode = {
     "QX-I500 60 0 0 100 5000 5000 0 0 0 0",          // continuous
-    "QX-R40 30 1 0 50 400 200 1000 50 1 0",          // modulated, sine
-    "QX-R40 30 1 1 50 400 200 99999 50 1 0",         // square, a high frequency
-    "QX-R40 30 1 2 50 400 200 250 25 1 0",           // triangle
+    "QX-R40 30 1 0 50 400 200 1000 50 0 0",          // modulated, sine
+    "QX-R40 30 1 0 50 400 200 99999 50 1 0",         // square, a high frequency
+    "QX-R40 30 1 0 50 400 200 250 25 2 0",           // triangle
     "QX-R40 3599 2 0 100 400 400 999999 999999 0 0", // pulsed, long times
     "QX-B50R 120 0 0 100 500 500 0 0 0 0",           // bi-colour, red
     "QX-B50I 120 2 0 100 500 500 250 750 0 0",       // bi-colour, infrared, pulsed
