@@ -3,7 +3,7 @@
 # everything is there; runs apt-get update only when something is missing.
 set -euo pipefail
 packages=(g++ cmake make qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zip unzip xvfb xauth
-          clang-format fonts-dejavu-core dpkg-dev desktop-file-utils poppler-utils)
+          clang-format fonts-dejavu-core fonts-liberation dpkg-dev desktop-file-utils poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -100,91 +100,131 @@ void printComment(PageWriter& w, const HistoryLine& line) {
     const HistoryRecord r = historyRecordAt(line.record);
     w.font(10);
     if (!isCommentReference(r.payload)) {
-        w.y = w.textOut(2160, w.y, payloadText(r.payload));
+        const std::vector<std::string> lines = w.fit(2160, payloadText(r.payload));
+        w.makeRoom(static_cast<int>(lines.size()) * w.lineHeight());
+        w.y = w.linesOut(2160, w.y, lines);
         return;
     }
     const std::string text = readComment(r, openPatientCode());
-    for (const std::string& part : w.wrap(text, w.usableWidth())) {
+    for (const std::string& part : w.fit(2160, text)) {
         w.breakIfFull();
-        w.y = w.textOut(2160, w.y, part);
+        w.makeRoom(w.lineHeight());
+        w.y = w.linesOut(2160, w.y, {part});
     }
 }
 
-// Date at 1440 and text at 2880; the position moves below whichever reaches lower.
-void datedLine(PageWriter& w, std::size_t record, const std::string& text) {
+// Where a column of texts begins that follows labels at `labelX`: at `fixedX` unless the widest
+// label (in the selected font) would reach it, then two blanks after that label.
+int columnAfter(const PageWriter& w, int labelX, int fixedX, const std::vector<std::string>& labels) {
+    int widest = 0;
+    for (const std::string& label : labels) widest = std::max(widest, w.width(label));
+    return std::max(fixedX, labelX + widest + w.width("  "));
+}
+
+// Date at 1440 and text at `textX`, moved to the next page first unless both fit above the bottom
+// margin; the position moves below whichever reaches lower.
+void datedLine(PageWriter& w, std::size_t record, const std::string& text, int textX) {
     w.font(12);
-    const int afterDate = w.textOut(1440, w.y, recordDateText(record, 1));
-    w.y = std::min(afterDate, w.textOut(2880, w.y, text));
+    const std::vector<std::string> date = w.fit(1440, recordDateText(record, 1));
+    const std::vector<std::string> lines = w.fit(textX, text);
+    w.makeRoom(static_cast<int>(std::max(date.size(), lines.size())) * w.lineHeight());
+    const int afterDate = w.linesOut(1440, w.y, date);
+    w.y = std::min(afterDate, w.linesOut(textX, w.y, lines));
+}
+
+// The x of the records' texts: 2880, or further right when a date would reach it.
+int recordTextX(PageWriter& w, const std::vector<HistoryLine>& lines) {
+    w.font(12);
+    std::vector<std::string> dates;
+    for (const HistoryLine& line : lines) dates.push_back(recordDateText(line.record, 1));
+    return columnAfter(w, 1440, 2880, dates);
+}
+
+// Labels at 2160 and their values in a column after them, one row each.
+template <std::size_t N>
+void labelledRows(PageWriter& w, const std::pair<std::string, std::string> (&rows)[N], int fixedX) {
+    std::vector<std::string> labels;
+    for (const auto& row : rows) labels.push_back(row.first);
+    const int valueX = columnAfter(w, 2160, fixedX, labels);
+    for (const auto& [label, value] : rows) {
+        const std::vector<std::string> labelLines = w.fit(2160, label);
+        const std::vector<std::string> valueLines = w.fit(valueX, value);
+        const int afterLabel = w.linesOut(2160, w.y, labelLines);
+        w.y = std::min(afterLabel, w.linesOut(valueX, w.y, valueLines));
+    }
 }
 
 void patientHeader(PageWriter& w) {
     const PatientIndexEntry& p = currentPatient();
-    const std::pair<const char*, std::string> rows[3] = {
+    const std::pair<std::string, std::string> rows[3] = {
         {"Name:", p.nameText()},
         {"Code:", p.codeText()},
         {"Birthdate:", dateText(p.birthMonth(), p.birthDay(), p.birthYear(), 1)}};
     w.font(14);
-    for (const auto& [label, value] : rows) {
-        w.textOut(2160, w.y, label);
-        w.y = w.textOut(3600, w.y, value);
-    }
+    labelledRows(w, rows, 3600);
     const std::pair<FactorGroup, int> groups[3] = {{FactorGroup::Age, p.age()},
                                                    {FactorGroup::Complexion, p.complexion()},
                                                    {FactorGroup::Build, p.build()}};
-    w.font(12);
-    int last = w.y;
+    std::pair<std::string, std::string> categories[3];
     for (int g = 0; g < 3; ++g) {
         char label[80];
         std::snprintf(label, sizeof label, "%s category:", LoadString(kCategoryLabels + g).c_str());
-        last = w.y;
-        w.textOut(2160, w.y, label);
-        w.y = w.textOut(5040, w.y, factorName(groups[g].first, groups[g].second));
+        categories[g] = {label, factorName(groups[g].first, groups[g].second)};
     }
-    w.y = last - 720;
+    w.font(12);
+    labelledRows(w, categories, 5040);
+    // The history begins 720 twips below the last header line.
+    w.y = w.y + w.lineHeight() - 720;
 }
 
-std::string modeText(const TreatmentStep& s) {
+std::vector<std::string> modeFields(const TreatmentStep& s) {
     char buf[160];
     switch (s.mode) {
     case kContinuous:
-        return "Continuous wave";
+        return {"Continuous wave"};
     case kModulation: {
         static const char* const kWaveforms[3] = {"Sine", "Square", "Triangle"};
-        std::snprintf(buf, sizeof buf,
-                      "Modulated  Waveform: %s  Frequency: ", s.waveform < 3 ? kWaveforms[s.waveform] : "");
-        std::string text = buf + formatFixed(s.frequencyOrTimeOn, 2);
-        std::snprintf(buf, sizeof buf, " Hz  Duty cycle:  %d %%", static_cast<int>(s.dutyOrTimeOff));
-        return text + buf;
+        std::snprintf(buf, sizeof buf, "Waveform: %s", s.waveform < 3 ? kWaveforms[s.waveform] : "");
+        std::vector<std::string> fields = {"Modulated", buf,
+                                           "Frequency: " + formatFixed(s.frequencyOrTimeOn, 2) + " Hz"};
+        std::snprintf(buf, sizeof buf, "Duty cycle:  %d %%", static_cast<int>(s.dutyOrTimeOff));
+        fields.emplace_back(buf);
+        return fields;
     }
-    case kPulsed:
-        std::snprintf(buf, sizeof buf, "Pulsed  On time:  %d \xB5s  Off time:  %d \xB5s",
-                      static_cast<int>(s.frequencyOrTimeOn), static_cast<int>(s.dutyOrTimeOff));
-        return buf;
+    case kPulsed: {
+        std::vector<std::string> fields = {"Pulsed"};
+        std::snprintf(buf, sizeof buf, "On time:  %d \xB5s", static_cast<int>(s.frequencyOrTimeOn));
+        fields.emplace_back(buf);
+        std::snprintf(buf, sizeof buf, "Off time:  %d \xB5s", static_cast<int>(s.dutyOrTimeOff));
+        fields.emplace_back(buf);
+        return fields;
+    }
     default:
         return {};
     }
 }
 
-// The three lines of one step, figures of the head from the catalogue.
-std::string stepText(const TreatmentStep& s) {
+// The three lines of one step as fields, figures of the head from the catalogue.
+std::vector<std::vector<std::string>> stepFields(const TreatmentStep& s) {
     std::string head = s.headName;
     std::uint32_t area = 0;
     selectHead(head, nullptr, &area);
-    // The pairs' longest text must fit into one line of 10 pt at 2880 twips.
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "  Power level: %d %%  Average Power: ", static_cast<int>(s.percentPower));
-    std::string text = "Head type: " + displayFormOf(s.headName) + buf + formatFixed(s.averagePower, 1) +
-                       " mW  Peak Power: " + formatFixed(s.peakPower, 1) + " mW\n";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Power level: %d %%", static_cast<int>(s.percentPower));
+    std::vector<std::string> powers = {"Head type: " + displayFormOf(s.headName), buf,
+                                       "Average Power: " + formatFixed(s.averagePower, 1) + " mW",
+                                       "Peak Power: " + formatFixed(s.peakPower, 1) + " mW"};
     const std::uint64_t density = area ? std::uint64_t{s.averagePower} * 100 / area : 0;
-    std::snprintf(buf, sizeof buf,
-                  " mW/cm\xB2  Duration: %d s  Energy Density: ", static_cast<int>(s.durationSeconds));
-    text += "Spot size/Area: " + formatFixed(area, 2) +
-            " cm\xB2  Power Density: " + formatFixed(static_cast<std::int64_t>(density), 1) + buf +
-            formatFixed(static_cast<std::int64_t>(s.durationSeconds * density / 10), 3) + " J/cm\xB2\n";
-    return text + modeText(s);
+    std::snprintf(buf, sizeof buf, "Duration: %d s", static_cast<int>(s.durationSeconds));
+    std::vector<std::string> doses = {
+        "Spot size/Area: " + formatFixed(area, 2) + " cm\xB2",
+        "Power Density: " + formatFixed(static_cast<std::int64_t>(density), 1) + " mW/cm\xB2", buf,
+        "Energy Density: " + formatFixed(static_cast<std::int64_t>(s.durationSeconds * density / 10), 3) +
+            " J/cm\xB2"};
+    return {std::move(powers), std::move(doses), modeFields(s)};
 }
 
-void printPrescriptions(PageWriter& w, const std::vector<HistoryLine>& lines) {
+void printPrescriptions(PageWriter& w, const std::vector<HistoryLine>& lines, int textX) {
     w.blankPage();
     w.font(14);
     w.textOut(w.centreX(), -720, "Prescription Details", PageAlign::Centre);
@@ -197,15 +237,25 @@ void printPrescriptions(PageWriter& w, const std::vector<HistoryLine>& lines) {
         Prescription p;
         const bool whole =
             line.kind == HistoryLineKind::Prescription && readLoggedPrescription(line.record, p, false);
-        datedLine(w, line.record, prescribedText(line) + (whole ? "" : kUnreadable));
+        datedLine(w, line.record, prescribedText(line) + (whole ? "" : kUnreadable), textX);
         if (whole) {
             w.font(10);
+            std::vector<std::string> labels;
             for (std::size_t j = 0; j < p.steps.size(); ++j) {
-                w.breakIfFull();
                 char label[32];
                 std::snprintf(label, sizeof label, "Step %d:", static_cast<int>(j + 1));
-                w.textOut(2160, w.y, label);
-                w.y = w.textOut(2880, w.y, stepText(p.steps[j]));
+                labels.emplace_back(label);
+            }
+            const int figuresX = columnAfter(w, 2160, 2880, labels);
+            for (std::size_t j = 0; j < p.steps.size(); ++j) {
+                w.breakIfFull();
+                std::vector<std::string> figures;
+                for (const std::vector<std::string>& fields : stepFields(p.steps[j]))
+                    for (std::string& part : w.fitFields(figuresX, fields))
+                        figures.push_back(std::move(part));
+                w.makeRoom(static_cast<int>(figures.size()) * w.lineHeight());
+                w.textOut(2160, w.y, labels[j]);
+                w.y = w.linesOut(figuresX, w.y, figures);
             }
         }
         w.y -= 240;
@@ -228,10 +278,20 @@ void printHeads(PageWriter& w) {
         if (w.remaining() < kRoomForASection) w.continuePage();
         const HeadDetailLines d = headDetailLines(record);
         w.font(12);
-        w.y = w.textOut(1440, w.y, d.head);
+        const std::vector<std::string> headLine = w.fitFields(1440, d.head);
+        const int headHeight = static_cast<int>(headLine.size()) * w.lineHeight();
         w.font(10);
-        w.y = w.textOut(2160, w.y, d.figures + "\n" + d.power);
-        w.y = w.textOut(3168, w.y, d.source + "\n" + d.optics);
+        std::vector<std::string> figures, source;
+        for (const auto* fields : {&d.figures, &d.power})
+            for (std::string& part : w.fitFields(2160, *fields)) figures.push_back(std::move(part));
+        for (const auto* fields : {&d.source, &d.optics})
+            for (std::string& part : w.fitFields(3168, *fields)) source.push_back(std::move(part));
+        w.makeRoom(headHeight + static_cast<int>(figures.size() + source.size()) * w.lineHeight());
+        w.font(12);
+        w.y = w.linesOut(1440, w.y, headLine);
+        w.font(10);
+        w.y = w.linesOut(2160, w.y, figures);
+        w.y = w.linesOut(3168, w.y, source);
         w.y -= 240;
     }
 }
@@ -255,13 +315,14 @@ void printHistory(PageOutput& out, bool withPrescriptions, bool withHeads) {
     patientHeader(w);
 
     const std::vector<HistoryLine> lines = scanHistory();
+    const int textX = recordTextX(w, lines);
     for (const HistoryLine& line : lines) {
         w.breakIfFull();
-        datedLine(w, line.record, recordText(line));
+        datedLine(w, line.record, recordText(line), textX);
         if (carriesComment(line)) printComment(w, line);
         w.y -= 240;
     }
-    if (withPrescriptions) printPrescriptions(w, lines);
+    if (withPrescriptions) printPrescriptions(w, lines, textX);
     if (withHeads) printHeads(w);
 
     selectedHead() = keptHead;

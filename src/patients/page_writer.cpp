@@ -1,46 +1,69 @@
 #include "patients/page_writer.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "support/line_breaks.h"
 
 namespace kelvora {
 namespace {
 
+// The printouts' own rough millimetre, which their usable area is given in.
 constexpr int kTwipsPerMm = 57;
+constexpr int kMargin = 720;
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n') {
-            if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
+int paperTwips(int mm) {
+    return static_cast<int>(static_cast<long long>(mm) * 14400 / 254);
 }
 
 } // namespace
 
 PageWriter::PageWriter(PageOutput& out, std::string face)
     : out_(out), face_(std::move(face)), usableWidth_(out.pageWidthMm() * kTwipsPerMm - 2880),
-      usableHeight_(out.pageHeightMm() * kTwipsPerMm - 1440), centreX_(out.pageWidthMm() * kTwipsPerMm / 2) {}
+      usableHeight_(out.pageHeightMm() * kTwipsPerMm - 1440), centreX_(out.pageWidthMm() * kTwipsPerMm / 2) {
+    const PageArea printable = out.printableArea();
+    left_ = std::max(printable.left, kMargin);
+    right_ = std::min(printable.right, paperTwips(out.pageWidthMm()) - kMargin);
+    bottom_ = std::min(printable.bottom, paperTwips(out.pageHeightMm()) - kMargin);
+}
 
 void PageWriter::font(int points) {
     points_ = points;
     out_.selectFont(face_, points);
 }
 
-int PageWriter::textOut(int x, int top, const std::string& text, PageAlign align) {
-    for (const std::string& line : splitLines(text)) {
+int PageWriter::width(const std::string& text) const {
+    return out_.textWidthTwips(text);
+}
+
+std::vector<std::string> PageWriter::fit(int x, const std::string& text, PageAlign align) const {
+    const int room = align == PageAlign::Centre ? 2 * std::min(x - left_, right_ - x) : right_ - x;
+    return wrapText(out_, text, room);
+}
+
+std::vector<std::string> PageWriter::fitFields(int x, const std::vector<std::string>& fields) const {
+    return joinFields(out_, fields, right_ - x);
+}
+
+int PageWriter::linesOut(int x, int top, const std::vector<std::string>& lines, PageAlign align) {
+    for (const std::string& line : lines) {
         out_.text(x, top, line, align);
-        top -= (points_ + 2) * 20;
+        top -= lineHeight();
     }
     return top;
 }
 
+int PageWriter::textOut(int x, int top, const std::string& text, PageAlign align) {
+    return linesOut(x, top, fit(x, text, align), align);
+}
+
 void PageWriter::breakIfFull() {
     if (-y >= usableHeight_) continuePage();
+}
+
+void PageWriter::makeRoom(int height) {
+    constexpr int kTopOfContinuedPage = -1080 - 280;
+    if (y - height < -bottom_ && y < kTopOfContinuedPage) continuePage();
 }
 
 void PageWriter::continuePage() {
@@ -55,41 +78,6 @@ void PageWriter::continuePage() {
 void PageWriter::blankPage() {
     out_.newPage();
     y = 0;
-}
-
-std::vector<std::string> PageWriter::wrap(const std::string& text, int width) const {
-    std::vector<std::string> out;
-    for (const std::string& paragraph : splitLines(text)) {
-        std::string line;
-        std::size_t i = 0;
-        if (paragraph.empty()) out.emplace_back();
-        while (i < paragraph.size()) {
-            const std::size_t space = paragraph.find(' ', i);
-            const std::size_t end = space == std::string::npos ? paragraph.size() : space;
-            std::string word = paragraph.substr(i, end - i);
-            i = end == paragraph.size() ? end : end + 1;
-            const std::string joined = line.empty() ? word : line + ' ' + word;
-            if (out_.textWidthTwips(joined) <= width) {
-                line = joined;
-                continue;
-            }
-            if (!line.empty()) out.push_back(line);
-            // A word wider than the line is cut where it reaches the edge.
-            while (word.size() > 1 && out_.textWidthTwips(word) > width) {
-                // The longest head that fits, found by halving: a long word costs few measurements.
-                std::size_t fit = 1, over = word.size();
-                while (over - fit > 1) {
-                    const std::size_t mid = fit + (over - fit) / 2;
-                    (out_.textWidthTwips(word.substr(0, mid)) <= width ? fit : over) = mid;
-                }
-                out.push_back(word.substr(0, fit));
-                word.erase(0, fit);
-            }
-            line = word;
-        }
-        if (!line.empty()) out.push_back(line);
-    }
-    return out;
 }
 
 } // namespace kelvora

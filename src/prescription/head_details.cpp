@@ -21,28 +21,29 @@ HeadDetailLines headDetailLines(const HeadRecord& record) {
     const HeadSource& src = sel.source ? *sel.source : empty;
     HeadDetailLines lines;
     char buf[200];
-    lines.head = record.displayName + "  Version: " + sel.version;
-    std::snprintf(buf, sizeof buf, "  Source Count: %u", static_cast<unsigned>(sel.sourceCount));
-    lines.figures =
-        "Laser Class: " + sel.laserClass + "  Array Type: " + (sel.arrayType <= 0 ? "single" : "multi") + buf;
-    std::snprintf(buf, sizeof buf, "Total Optical Power: %u mW  ",
+    lines.head = {record.displayName, "Version: " + sel.version};
+    std::snprintf(buf, sizeof buf, "Source Count: %u", static_cast<unsigned>(sel.sourceCount));
+    lines.figures = {"Laser Class: " + sel.laserClass,
+                     std::string("Array Type: ") + (sel.arrayType <= 0 ? "single" : "multi"), buf};
+    std::snprintf(buf, sizeof buf, "Total Optical Power: %u mW",
                   static_cast<unsigned>(sel.totalOpticalPower));
-    lines.power = buf + std::string("Effective Surface Area: ") + formatFixed(sel.effectiveArea, 2) +
-                  " cm\xB2  Power Density: ";
-    if (sel.effectiveArea != 0)
-        lines.power +=
-            formatFixed(headPowerDensity(sel.totalOpticalPower, sel.effectiveArea), 1) + " mW/cm\xB2";
-    std::snprintf(buf, sizeof buf, "Source #%d: Device Count: %d  Medium: ", 1,
-                  static_cast<int>(src.deviceCount));
-    lines.source = buf + src.medium;
-    std::snprintf(buf, sizeof buf, "  Coherence Length: %d mm", static_cast<int>(src.coherenceLength));
-    lines.source += buf;
-    std::snprintf(buf, sizeof buf, "Wavelength: %d nm  Spectral Width: ", static_cast<int>(src.wavelength));
-    lines.optics = buf + formatFixed(src.spectralWidth, 1);
-    std::snprintf(buf, sizeof buf,
-                  " nm  Divergence: %d,%d deg  Device Power: ", static_cast<int>(src.divergenceA),
+    // Without an area the density and its unit are left out, the label stays.
+    lines.power = {
+        buf, "Effective Surface Area: " + formatFixed(sel.effectiveArea, 2) + " cm\xB2",
+        sel.effectiveArea == 0
+            ? std::string("Power Density: ")
+            : "Power Density: " + formatFixed(headPowerDensity(sel.totalOpticalPower, sel.effectiveArea), 1) +
+                  " mW/cm\xB2"};
+    std::snprintf(buf, sizeof buf, "Source #%d: Device Count: %d", 1, static_cast<int>(src.deviceCount));
+    lines.source = {buf, "Medium: " + src.medium};
+    std::snprintf(buf, sizeof buf, "Coherence Length: %d mm", static_cast<int>(src.coherenceLength));
+    lines.source.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "Wavelength: %d nm", static_cast<int>(src.wavelength));
+    lines.optics = {buf, "Spectral Width: " + formatFixed(src.spectralWidth, 1) + " nm"};
+    std::snprintf(buf, sizeof buf, "Divergence: %d,%d deg", static_cast<int>(src.divergenceA),
                   static_cast<int>(src.divergenceB));
-    lines.optics += buf + formatFixed(src.devicePower, 1) + " mW";
+    lines.optics.emplace_back(buf);
+    lines.optics.push_back("Device Power: " + formatFixed(src.devicePower, 1) + " mW");
     return lines;
 }
 

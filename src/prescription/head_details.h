@@ -1,18 +1,20 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "prescription/head_records.h"
 
 namespace kelvora {
 
 // The lines that describe one catalogue head on paper: the head line, two lines of its figures
-// and two of its source. Selects the head on the way.
+// and two of its source. Each line is a list of fields, printed joined by two blanks (a line too
+// long for the paper breaks between them). Selects the head on the way.
 struct HeadDetailLines {
-    std::string head;
-    std::string figures;
-    std::string power;
-    std::string source;
-    std::string optics;
+    std::vector<std::string> head;
+    std::vector<std::string> figures;
+    std::vector<std::string> power;
+    std::vector<std::string> source;
+    std::vector<std::string> optics;
 };
 HeadDetailLines headDetailLines(const HeadRecord& record);
 

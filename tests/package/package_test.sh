@@ -35,6 +35,7 @@ fi
 desktop-file-validate "$root/usr/share/applications/kelvora.desktop" || fail "desktop entry"
 depends="$(dpkg-deb -f "$deb" Depends)"
 grep -q 'zip' <<<"$depends" || fail "Depends lacks zip: $depends"
+grep -q 'fonts-liberation' <<<"$depends" || fail "Depends lacks the printouts' faces: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks Qt (shlibdeps): $depends"
 
 version="$("$root/usr/bin/kelvora" --version)"

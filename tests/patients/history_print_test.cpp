@@ -9,8 +9,8 @@
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
 #include "prescription/mcu_access.h"
-#include "recording_page.h"
 #include "shell/app_ini.h"
+#include "support/recording_page.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -56,6 +56,7 @@ TEST(HistoryPrint, FirstPageHeaderThenRecordsAtTheirPlaces) {
                         loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                         loggedApplication(0, 1, 6, 150, 12345));
     RecordingPage page;
+    page.tenthsOfEm = 4; // about as wide as Times: the fixed columns hold
     printHistory(page, false, false);
 
     struct Expected {
@@ -116,6 +117,7 @@ TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
                         makeRecord(5, 0, 0, 0, 0, 0, "unit note"), makeRecord(2, 0, 3, 6, 0, 0),
                         makeRecord(12, 0, 0, 0, 0, 0)});
     RecordingPage page;
+    page.tenthsOfEm = 4;
     printHistory(page, false, false);
     std::vector<std::string> texts;
     for (const auto& t : page.texts)
@@ -142,6 +144,7 @@ TEST(HistoryPrint, LongHistoryBreaksPagesWithTheContinuationLine) {
     for (int a = 1; a <= 60; ++a) records = records + loggedApplication(0, a, 60, 100, 1000);
     openHistory(fx, records);
     RecordingPage page;
+    page.tenthsOfEm = 4;
     printHistory(page, false, false);
 
     EXPECT_EQ(page.page, 3);
@@ -228,33 +231,35 @@ TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
 
     std::vector<std::string> details;
     for (const auto& t : page.texts)
-        if (t.page == 2 && (t.x == 2160 || t.x == 2880) && t.points == 10) details.push_back(t.text);
+        if (t.page == 2 && t.points == 10) details.push_back(std::to_string(t.x) + " " + t.text);
+    // Half an em per character: "Step 1:" reaches past 2880, so the figures move right of the
+    // labels, and each line of figures breaks between fields at the right margin.
     EXPECT_EQ(details,
               (std::vector<std::string>{
-                  "Step 1:",
-                  "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak "
-                  "Power:  500.0 mW",
-                  "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 60 s  "
-                  "Energy Density:  9.996 J/cm\xB2",
-                  "Continuous wave",
-                  "Step 2:",
-                  "Head type: QX-I 500 - Infrared Laser  Power level: 100 %  Average Power:  500.0 mW  Peak "
-                  "Power:  500.0 mW",
-                  "Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 120 s  "
-                  "Energy Density:  19.992 J/cm\xB2",
-                  "Continuous wave",
-                  "Step 1:",
-                  "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
-                  "40.0 mW",
-                  "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
-                  "Energy Density:  6.000 J/cm\xB2",
-                  "Modulated  Waveform: Square  Frequency:  10.00 Hz  Duty cycle:  50 %",
-                  "Step 2:",
-                  "Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW  Peak Power:  "
-                  "40.0 mW",
-                  "Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s  "
-                  "Energy Density:  6.000 J/cm\xB2",
-                  "Pulsed  On time:  250 \xB5s  Off time:  750 \xB5s",
+                  "2160 Step 1:",
+                  "3060 Head type: QX-I 500 - Infrared Laser  Power level: 100 %",
+                  "3060 Average Power:  500.0 mW  Peak Power:  500.0 mW",
+                  "3060 Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 60 s",
+                  "3060 Energy Density:  9.996 J/cm\xB2",
+                  "3060 Continuous wave",
+                  "2160 Step 2:",
+                  "3060 Head type: QX-I 500 - Infrared Laser  Power level: 100 %",
+                  "3060 Average Power:  500.0 mW  Peak Power:  500.0 mW",
+                  "3060 Spot size/Area:  3.00 cm\xB2  Power Density:  166.6 mW/cm\xB2  Duration: 120 s",
+                  "3060 Energy Density:  19.992 J/cm\xB2",
+                  "3060 Continuous wave",
+                  "2160 Step 1:",
+                  "3060 Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW",
+                  "3060 Peak Power:  40.0 mW",
+                  "3060 Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s",
+                  "3060 Energy Density:  6.000 J/cm\xB2",
+                  "3060 Modulated  Waveform: Square  Frequency:  10.00 Hz  Duty cycle:  50 %",
+                  "2160 Step 2:",
+                  "3060 Head type: QX-R 160 - Red Laser  Power level: 50 %  Average Power:  20.0 mW",
+                  "3060 Peak Power:  40.0 mW",
+                  "3060 Spot size/Area:  0.10 cm\xB2  Power Density:  200.0 mW/cm\xB2  Duration: 30 s",
+                  "3060 Energy Density:  6.000 J/cm\xB2",
+                  "3060 Pulsed  On time:  250 \xB5s  Off time:  750 \xB5s",
               }));
     const auto warning = std::find_if(page.texts.begin(), page.texts.end(), [](const auto& t) {
         return t.page == 2 && t.text == "Warning: Unable to read prescription.";
@@ -281,20 +286,32 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
                           "QX-R 160 - Red Laser  Version: 2.10", "QX-I 500 - Infrared Laser  Version: 1.05",
                           "QX-I 0 - Infrared Laser  Version: 1.00", "QX-B 50R Red Laser  Version: 1.00",
                           "QX-B 50I Infrared Laser  Version: 1.00"}));
-    const auto* density =
-        page.find("Total Optical Power: 500 mW  Effective Surface Area:  3.00 cm\xB2  Power "
-                  "Density:  166.6 mW/cm\xB2");
-    ASSERT_TRUE(density);
-    EXPECT_EQ(density->x, 2160);
+    // The lines of one head, each at its indent; at half an em per character the power and optics
+    // lines break before their last field, which goes onto the next line at the same indent.
+    const auto head = std::find_if(page.texts.begin(), page.texts.end(), [](const auto& t) {
+        return t.text == "QX-I 500 - Infrared Laser  Version: 1.05";
+    });
+    ASSERT_NE(head, page.texts.end());
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1440, "QX-I 500 - Infrared Laser  Version: 1.05"},
+        {2160, "Laser Class: 3B  Array Type: multi  Source Count: 2"},
+        {2160, "Total Optical Power: 500 mW  Effective Surface Area:  3.00 cm\xB2"},
+        {2160, "Power Density:  166.6 mW/cm\xB2"},
+        {3168, "Source #1: Device Count: 2  Medium: InGaAs  Coherence Length: 5 mm"},
+        {3168, "Wavelength: 980 nm  Spectral Width:  4.0 nm  Divergence: 12,36 deg"},
+        {3168, "Device Power:  250.0 mW"},
+    };
+    ASSERT_LE(expected.size(), static_cast<std::size_t>(page.texts.end() - head));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& t = head[static_cast<std::ptrdiff_t>(i)];
+        EXPECT_EQ(std::make_pair(t.x, t.text), expected[i]);
+        if (i > 1) {
+            EXPECT_EQ(t.y, head[static_cast<std::ptrdiff_t>(i) - 1].y - 240) << t.text;
+        }
+    }
+    // Without an area, the density's label stays and its figure and unit are left out.
     EXPECT_TRUE(
         page.find("Total Optical Power: 500 mW  Effective Surface Area:  0.00 cm\xB2  Power Density: "));
-    const auto* figures = page.find("Laser Class: 3B  Array Type: multi  Source Count: 2");
-    ASSERT_TRUE(figures);
-    const auto* source = page.find("Source #1: Device Count: 2  Medium: InGaAs  Coherence Length: 5 mm");
-    ASSERT_TRUE(source);
-    EXPECT_EQ(source->x, 3168);
-    EXPECT_TRUE(page.find(
-        "Wavelength: 980 nm  Spectral Width:  4.0 nm  Divergence: 12,36 deg  Device Power:  250.0 mW"));
     EXPECT_EQ(selectedHead().name, "QX-R40");
 
     writeIni(ini::BiColourEnabled, 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/gui/text.h"
+#include "support/gui/print_faces.h"
 
 namespace kelvora::gui {
 namespace {
@@ -14,6 +15,7 @@ constexpr double kTwipsPerInch = 1440.0;
 QtPageOutput::QtPageOutput(std::unique_ptr<QPagedPaintDevice> device) : device_(std::move(device)) {
     if (device_ && painter_.begin(device_.get())) {
         font_ = painter_.font();
+        metrics_ = QFontMetricsF(font_, device_.get());
         painter_.setPen(Qt::black);
     }
 }
@@ -30,6 +32,19 @@ int QtPageOutput::pageHeightMm() const {
     return static_cast<int>(std::lround(device_->pageLayout().fullRect(QPageLayout::Millimeter).height()));
 }
 
+PageArea QtPageOutput::printableArea() const {
+    // In points, so that the margins a printer cannot reach come out in the same unit as the paper.
+    QPageLayout layout = device_->pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QMarginsF unprintable = layout.minimumMargins();
+    constexpr double kTwipsPerPoint = 20.0;
+    return {static_cast<int>(std::ceil(unprintable.left() * kTwipsPerPoint)),
+            static_cast<int>(std::ceil(unprintable.top() * kTwipsPerPoint)),
+            static_cast<int>(std::floor((paper.width() - unprintable.right()) * kTwipsPerPoint)),
+            static_cast<int>(std::floor((paper.height() - unprintable.bottom()) * kTwipsPerPoint))};
+}
+
 double QtPageOutput::toDeviceX(int twips) const {
     return twips * device_->logicalDpiX() / kTwipsPerInch;
 }
@@ -39,28 +54,28 @@ double QtPageOutput::toDeviceY(int twips) const {
 }
 
 void QtPageOutput::selectFont(const std::string& face, int points) {
-    font_ = QFont(qtext(face));
+    font_ = QFont(printFace(qtext(face)));
     font_.setPointSize(points > 0 ? points : 1);
-    // Faces from other systems ("Times New Roman") are often missing; keep the family's look.
+    // Without any face of the same metrics, at least keep the family's look.
     if (face.find("Times") != std::string::npos || face.find("Roman") != std::string::npos)
         font_.setStyleHint(QFont::Serif);
+    metrics_ = QFontMetricsF(font_, device_.get());
     if (painter_.isActive()) painter_.setFont(font_);
 }
 
 void QtPageOutput::text(int xTwips, int yTwips, const std::string& line, PageAlign align) {
     if (!painter_.isActive()) return;
     const QString s = qtext(line);
-    const QFontMetricsF metrics(font_, device_.get());
     double x = toDeviceX(xTwips);
-    if (align == PageAlign::Centre) x -= metrics.horizontalAdvance(s) / 2;
+    if (align == PageAlign::Centre) x -= metrics_.horizontalAdvance(s) / 2;
     // (x, y) is the top-left corner of the text cell.
-    painter_.drawText(QPointF(x, toDeviceY(yTwips) + metrics.ascent()), s);
+    painter_.drawText(QPointF(x, toDeviceY(yTwips) + metrics_.ascent()), s);
 }
 
 int QtPageOutput::textWidthTwips(const std::string& line) const {
-    const QFontMetricsF metrics(font_, device_.get());
+    // Rounded up: a text measured to fit must not pass its limit by a fraction.
     return static_cast<int>(
-        std::lround(metrics.horizontalAdvance(qtext(line)) * kTwipsPerInch / device_->logicalDpiX()));
+        std::ceil(metrics_.horizontalAdvance(qtext(line)) * kTwipsPerInch / device_->logicalDpiX()));
 }
 
 void QtPageOutput::newPage() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <memory>
 
@@ -22,6 +23,7 @@ public:
 
     int pageWidthMm() const override;
     int pageHeightMm() const override;
+    PageArea printableArea() const override;
     void selectFont(const std::string& face, int points) override;
     void text(int xTwips, int yTwips, const std::string& line, PageAlign align) override;
     int textWidthTwips(const std::string& line) const override;
@@ -35,6 +37,8 @@ private:
     std::unique_ptr<QPagedPaintDevice> device_;
     QPainter painter_;
     QFont font_;
+    // The selected font at the device's resolution: the widths the page will have.
+    QFontMetricsF metrics_{QFont()};
     bool finished_ = false;
 };
 

@@ -73,10 +73,15 @@ std::unique_ptr<PrintDocument> QtPrintSystem::startDocument(const PrinterNames& 
 }
 
 std::unique_ptr<PrintDocument> QtPrintSystem::startPdf(const std::string& file, const std::string& title) {
+    return startPdf(file, title, QPageSize(QPageSize::A4));
+}
+
+std::unique_ptr<PrintDocument> QtPrintSystem::startPdf(const std::string& file, const std::string& title,
+                                                       const QPageSize& paper) {
     auto device = std::make_unique<QPdfWriter>(QString::fromLocal8Bit(file.c_str()));
     device->setTitle(qtext(title));
     device->setCreator(qstring(1));
-    device->setPageSize(QPageSize(QPageSize::A4));
+    device->setPageSize(paper);
     device->setPageMargins(QMarginsF(0, 0, 0, 0));
     return started(std::make_unique<QtPageOutput>(std::move(device)), file);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPageSize>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -26,7 +27,10 @@ public:
     bool printerExists(const PrinterNames& printer) override;
     std::unique_ptr<PrintDocument> startDocument(const PrinterNames& printer,
                                                  const std::string& title) override;
+    // On A4 paper.
     std::unique_ptr<PrintDocument> startPdf(const std::string& file, const std::string& title) override;
+    std::unique_ptr<PrintDocument> startPdf(const std::string& file, const std::string& title,
+                                            const QPageSize& paper);
 
 private:
     PdfFileChooser chooser_;

@@ -6,10 +6,16 @@
 
 namespace kelvora::test {
 
-// A page output that keeps every text with its page, position and font. Text widths are
-// half an em per character.
+// A page output that keeps every text with its page, position and font. Every character is
+// `tenthsOfEm` tenths of an em wide (half an em unless set). The paper is A4 unless given; a
+// printer's unprintable edge of a quarter inch all round.
 class RecordingPage : public PageOutput {
 public:
+    static constexpr int kUnprintable = 360;
+
+    RecordingPage() = default;
+    RecordingPage(int widthMm, int heightMm) : widthMm_(widthMm), heightMm_(heightMm) {}
+
     struct Text {
         int page;
         int x;
@@ -20,8 +26,12 @@ public:
         PageAlign align;
     };
 
-    int pageWidthMm() const override { return 210; }
-    int pageHeightMm() const override { return 297; }
+    int pageWidthMm() const override { return widthMm_; }
+    int pageHeightMm() const override { return heightMm_; }
+    PageArea printableArea() const override {
+        return {kUnprintable, kUnprintable, widthMm_ * 14400 / 254 - kUnprintable,
+                heightMm_ * 14400 / 254 - kUnprintable};
+    }
     void selectFont(const std::string& face, int points) override {
         face_ = face;
         points_ = points;
@@ -30,7 +40,7 @@ public:
         texts.push_back({page, x, y, face_, points_, line, align});
     }
     int textWidthTwips(const std::string& line) const override {
-        return static_cast<int>(line.size()) * points_ * 10;
+        return static_cast<int>(line.size()) * points_ * 2 * tenthsOfEm;
     }
     void newPage() override { ++page; }
 
@@ -48,8 +58,11 @@ public:
 
     std::vector<Text> texts;
     int page = 1;
+    int tenthsOfEm = 5;
 
 private:
+    int widthMm_ = 210;
+    int heightMm_ = 297;
     std::string face_;
     int points_ = 0;
 };
