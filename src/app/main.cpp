@@ -11,6 +11,8 @@
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
+#include "catalogue/default_steps.h"
+#include "catalogue/gui/new_treatment_dialog.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -23,11 +25,11 @@
 #include "patients/gui/history_dialog.h"
 #include "patients/gui/history_printing.h"
 #include "patients/gui/patient_commands.h"
+#include "patients/patient_index.h"
 #include "patients/patient_setup.h"
-#include "catalogue/default_steps.h"
-#include "catalogue/gui/new_treatment_dialog.h"
-#include "prescription/gui/prescription_dialogs.h"
 #include "platform/paths.h"
+#include "platform/temporary_files.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
@@ -70,12 +72,25 @@ struct Program {
     gui::HistoryViewHooks history;
 };
 
+// Temporaries that a killed or crashed earlier run left beside the files it was replacing: the
+// working folder (catalogues, head files, the download list), the history folder and the
+// settings file's folder. Each removal is logged.
+void removeLeftovers() {
+    const std::string folders[] = {".", nativePath(historyFolder()), folderOf(IniPath())};
+    for (const std::string& folder : folders) {
+        for (const std::string& name : removeLeftoverTemporaries(folder))
+            ErrorLog(0, "Temporary files",
+                     "Removed the leftover " + (folder == "." ? name : folder + "/" + name));
+    }
+}
+
 // Everything start-up wires together, in the order it happens.
 int run(Program& program) {
     SerialMcuLink& mcu = program.mcu;
     setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
+    removeLeftovers();
 
     // The MCU first: its port is opened and greeted before any window exists.
     addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
@@ -92,7 +107,9 @@ int run(Program& program) {
     program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
         gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
     };
-    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) { gui::runCreateNewTreatment(parent, true); };
+    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
+        gui::runCreateNewTreatment(parent, true);
+    };
     gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
@@ -217,10 +234,21 @@ bool enterPractice(const QCommandLineParser& parser) {
     if (practice.empty() && !content.empty()) practice = defaultPracticeFolder();
     if (practice.empty()) return true;
     std::string error;
-    if (enterPracticeFolder(practice, content, error)) return true;
-    ErrorLog(0, "Practice folder", error);
-    showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
-    return false;
+    std::vector<std::string> notCopied;
+    const bool entered = enterPracticeFolder(practice, content, error, notCopied);
+    if (!entered) {
+        // The log goes where this program's own log lives, not where it was started from.
+        std::vector<std::string> ignored;
+        std::string fallbackError;
+        const std::string fallback = startFailureLogFolder(content);
+        if (fallback.empty() ||
+            (fallback != practice && enterPracticeFolder(fallback, {}, fallbackError, ignored)))
+            ErrorLog(0, "Practice folder", error);
+        showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
+        return false;
+    }
+    for (const std::string& entry : notCopied) ErrorLog(0, "Practice folder", "Not copied: " + entry);
+    return true;
 }
 
 } // namespace
