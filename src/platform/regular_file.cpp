@@ -47,7 +47,8 @@ int copyToNewFile(const std::string& from, const std::string& to) {
         ::close(in);
         return EINVAL;
     }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+    const int out =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -63,8 +64,10 @@ int copyToNewFile(const std::string& from, const std::string& to) {
         for (ssize_t done = 0; done < n && !error;) {
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w < 0) error = errno;
-            else done += w;
+            if (w < 0)
+                error = errno;
+            else
+                done += w;
         }
         if (error) break;
     }

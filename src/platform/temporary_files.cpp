@@ -100,8 +100,8 @@ TemporaryOwner currentTemporaryOwner() {
 }
 
 std::string temporaryNameFor(const std::string& file, const TemporaryOwner& owner) {
-    return file + std::string(kMark) + owner.machine + "-" + owner.boot + "-" + std::to_string(owner.pid) + "-" +
-           std::to_string(owner.start);
+    return file + std::string(kMark) + owner.machine + "-" + owner.boot + "-" + std::to_string(owner.pid) +
+           "-" + std::to_string(owner.start);
 }
 
 std::string temporaryNameFor(const std::string& file) {

@@ -93,7 +93,8 @@ TEST(TemporaryFiles, ALockedTemporaryIsInUseWhateverItsName) {
     const std::string path = temporaryNameFor((f.dir / "patients.kvd").string(), endedProcess());
     std::ofstream(path) << "partial";
     SharedFile writer;
-    ASSERT_FALSE(writer.open(path, SharedFile::ReadWrite, SharedFile::ShareRead, SharedFile::Disposition::OpenExisting));
+    ASSERT_FALSE(writer.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                             SharedFile::Disposition::OpenExisting));
     EXPECT_FALSE(isLeftoverTemporary(path));
     writer.close();
     const int fd = ::open(path.c_str(), O_WRONLY);
