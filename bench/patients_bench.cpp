@@ -16,6 +16,7 @@
 #include "patients/history_record.h"
 #include "patients/patient_index.h"
 #include "patients/patient_index_entry.h"
+#include "platform/file_replace.h"
 #include "prescription/treatment_records.h"
 #include "read_baseline.h"
 #include "shell/app_ini.h"
@@ -154,20 +155,25 @@ void durableRewrite(const std::string& path, const std::string& bytes) {
 }
 
 // A deletion must make the new index durable, so its limit is one durable rewrite of the bytes it
-// leaves (timed in the same iteration); "ratio" is deletion time / rewrite time. In a memory file
-// system the flushes cost nothing, which shows the deletion's own cost.
+// leaves (timed in the same iteration); "ratio" is deletion time / rewrite time. A crash-safe
+// deletion cannot do less than one durable replacement (temporary written and flushed, renamed over
+// the file, folder flushed), also timed in each iteration: "ratio_replace" is deletion time /
+// replacement time. In a memory file system the flushes cost nothing, which shows the deletion's
+// own cost.
 void deleteFirst(benchmark::State& state, const std::string& folder) {
     workspace();
     writeIniString("paths", "history", folder);
     const std::string path = folder + "patients.kvd";
     const std::string copy = folder + "rewrite.kvd";
+    const std::string replaced = folder + "replace.kvd";
     const std::string full = indexFile();
     const std::string left = full.substr(0, 4) + full.substr(4 + kIndexEntrySize);
     writeBytes(copy, full);
-    double opTime = 0, rewriteTime = 0;
+    double opTime = 0, rewriteTime = 0, replaceTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
         writeBytes(path, full);
+        writeBytes(replaced, full);
         ::sync();
         state.ResumeTiming();
         const auto t0 = Clock::now();
@@ -175,11 +181,15 @@ void deleteFirst(benchmark::State& state, const std::string& folder) {
         const auto t1 = Clock::now();
         if (!deleteEntry(code(0))) state.SkipWithError("not deleted");
         const auto t2 = Clock::now();
+        if (replaceFileContent(replaced, left, true) != 0) state.SkipWithError("not replaced");
+        const auto t3 = Clock::now();
         rewriteTime += seconds(t0, t1);
         opTime += seconds(t1, t2);
+        replaceTime += seconds(t2, t3);
         state.SetIterationTime(seconds(t1, t2));
     }
     state.counters["ratio"] = opTime / rewriteTime;
+    state.counters["ratio_replace"] = opTime / replaceTime;
     writeIniString("paths", "history", "patients\\");
 }
 

@@ -26,8 +26,10 @@
 #include "patients/gui/history_dialog.h"
 #include "patients/gui/history_printing.h"
 #include "patients/gui/patient_commands.h"
+#include "patients/patient_index.h"
 #include "patients/patient_setup.h"
 #include "platform/paths.h"
+#include "platform/temporary_files.h"
 #include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
@@ -72,12 +74,25 @@ struct Program {
     gui::HistoryViewHooks history;
 };
 
+// Temporaries that a killed or crashed earlier run left beside the files it was replacing: the
+// working folder (catalogues, head files, the download list), the history folder and the
+// settings file's folder. Each removal is logged.
+void removeLeftovers() {
+    const std::string folders[] = {".", nativePath(historyFolder()), folderOf(IniPath())};
+    for (const std::string& folder : folders) {
+        for (const std::string& name : removeLeftoverTemporaries(folder))
+            ErrorLog(0, "Temporary files",
+                     "Removed the leftover " + (folder == "." ? name : folder + "/" + name));
+    }
+}
+
 // Everything start-up wires together, in the order it happens.
 int run(Program& program) {
     SerialMcuLink& mcu = program.mcu;
     setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
+    removeLeftovers();
 
     // While a command waits for a slow unit the window paints (taking no input, starting no
     // posted work) and the status line says what is awaited.
@@ -231,10 +246,21 @@ bool enterPractice(const QCommandLineParser& parser) {
     if (practice.empty() && !content.empty()) practice = defaultPracticeFolder();
     if (practice.empty()) return true;
     std::string error;
-    if (enterPracticeFolder(practice, content, error)) return true;
-    ErrorLog(0, "Practice folder", error);
-    showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
-    return false;
+    std::vector<std::string> notCopied;
+    const bool entered = enterPracticeFolder(practice, content, error, notCopied);
+    if (!entered) {
+        // The log goes where this program's own log lives, not where it was started from.
+        std::vector<std::string> ignored;
+        std::string fallbackError;
+        const std::string fallback = startFailureLogFolder(content);
+        if (fallback.empty() ||
+            (fallback != practice && enterPracticeFolder(fallback, {}, fallbackError, ignored)))
+            ErrorLog(0, "Practice folder", error);
+        showMessage(LoadString(908) + "\n\n" + error, LoadString(1), MessageIcon::Error);
+        return false;
+    }
+    for (const std::string& entry : notCopied) ErrorLog(0, "Practice folder", "Not copied: " + entry);
+    return true;
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "delivery/download_file.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/file_replace.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace kelvora {
 namespace {
@@ -19,16 +17,6 @@ void putU16(std::string& out, std::uint16_t v) {
 std::uint16_t getU16(std::string_view in, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(in[at]) |
                                       (static_cast<unsigned char>(in[at + 1]) << 8));
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 } // namespace
@@ -74,43 +62,21 @@ DownloadFileContent decodeDownloadFile(std::string_view bytes) {
 }
 
 bool readDownloadFile(const std::string& path, DownloadFileContent& content) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     std::string bytes;
-    char buffer[8192];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    if (const int error = readRegularFile(nativePath(path), kDownloadFileMaxBytes, bytes)) {
+        errno = error;
+        return false;
     }
-    ::close(fd);
-    if (!ok) return false;
     content = decodeDownloadFile(bytes);
     return true;
 }
 
 bool replaceFileWhole(const std::string& path, std::string_view bytes) {
-    const std::string target = nativePath(path);
-    const std::string folder = folderOf(target);
-    std::string temp = (folder.empty() ? std::string() : folder + "/") + ".dltreat-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644); // mkstemp's 0600 would hide the list from other users of the station
-    // Written and flushed to the disk before it takes the file's name.
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    if (const int error = replaceFileContent(nativePath(path), std::string(bytes))) {
+        errno = error;
+        return false;
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-    if (ok) error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return false;
+    return true;
 }
 
 } // namespace kelvora

@@ -12,6 +12,8 @@ namespace kelvora {
 inline constexpr const char* kDownloadFileName = "DLTREAT.KVD";
 inline constexpr std::size_t kDownloadNameField = 186;
 inline constexpr std::size_t kDownloadEntrySize = kDownloadNameField + 1;
+// The most a header can describe: 65535 entries after the 4-byte header.
+inline constexpr std::size_t kDownloadFileMaxBytes = 4 + 0xFFFF * kDownloadEntrySize;
 
 struct DownloadEntry {
     std::string name; // Windows-1252, at most 185 bytes on disk
@@ -33,10 +35,11 @@ std::string encodeDownloadFile(std::uint16_t stepTotal, const std::vector<Downlo
 // Reads what is whole and never past the end of `bytes`.
 DownloadFileContent decodeDownloadFile(std::string_view bytes);
 
-// False when the file cannot be opened or read.
+// False (errno set) when the file cannot be opened or read, or is not a regular file (a device,
+// a FIFO): nothing but a regular file is read, and no more than a header can describe.
 bool readDownloadFile(const std::string& path, DownloadFileContent& content);
-// Replaces the file whole: the bytes go to a temporary file in the same folder, which is then
-// renamed over it, so an interruption leaves the old or the new file. False (errno set) on failure.
+// Replaces the file whole, as every rewritten file is (a link stays a link, the mode is kept, the
+// folder flushed), so an interruption leaves the old or the new file. False (errno set) on failure.
 bool replaceFileWhole(const std::string& path, std::string_view bytes);
 
 } // namespace kelvora

@@ -1,5 +1,7 @@
 #include "delivery/download_list.h"
 
+#include <cerrno>
+
 #include "delivery/download_catalogue.h"
 #include "platform/prompter.h"
 #include "prescription/treatment_records.h"
@@ -85,7 +87,9 @@ void DownloadList::loadFile(const std::string& file) {
     steps_ = 0;
     selected_ = -1;
     DownloadFileContent content;
-    if (readDownloadFile(file, content)) {
+    if (!readDownloadFile(file, content)) {
+        if (errno != ENOENT) ErrorLog(errno, "Download", file);
+    } else {
         entries_ = content.entries;
         steps_ = content.stepTotal;
         if (!content.whole) {

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
+#include "platform/temporary_files.h"
 #include "shell/app_ini.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
@@ -126,7 +127,7 @@ bool writeHeader(SharedFile& file) {
 // the old one's name, and the old one stays held until then: another writer waits throughout.
 bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size) {
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
-    const std::string next = path + ".new";
+    const std::string next = temporaryNameFor(path);
     SharedFile file;
     const FileError e =
         file.open(next, SharedFile::ReadWrite, SharedFile::ShareRead, SharedFile::Disposition::CreateAlways);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/temporary_files.h"
 #include "platform/ui_thread.h"
 #include "shell/error_log.h"
 
@@ -104,7 +105,8 @@ bool backupSelection(const std::string& nativeFolder, std::vector<std::string>& 
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
         const std::string name = it->path().filename().string();
-        if (isBackupCopy(name)) continue;
+        // A temporary is half of a rewrite in progress or left by a crash, never a record.
+        if (isBackupCopy(name) || isTemporaryName(name)) continue;
         files.push_back(notAnOption(it->path().string()));
     }
     std::sort(files.begin(), files.end());

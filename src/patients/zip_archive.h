@@ -5,8 +5,8 @@
 
 namespace kelvora {
 
-// The files a backup holds: every regular file of the folder except "*.bak" (any case), in
-// name order. False when the folder cannot be read.
+// The files a backup holds: every regular file of the folder except "*.bak" (any case) and the
+// temporaries of rewrites (platform/temporary_files.h), in name order. False when the folder cannot be read.
 bool backupSelection(const std::string& nativeFolder, std::vector<std::string>& files);
 
 enum class ZipStart { Started, Missing, Failed };

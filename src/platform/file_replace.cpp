@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/paths.h"
+#include "platform/temporary_files.h"
 
 namespace kelvora {
 namespace {
@@ -74,9 +75,10 @@ int replaceFileContent(const std::string& nativePath, const std::string& content
     struct stat original {};
     const bool existed = ::stat(file.c_str(), &original) == 0;
 
-    const std::string temp = file + ".new" + std::to_string(::getpid());
+    const std::string temp = temporaryNameFor(file);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
+    markTemporaryInUse(fd);
     int error = writeAll(fd, content);
     if (!error && existed) takeOverAttributes(fd, original);
     if (!error && durable && ::fsync(fd) != 0) error = errno;

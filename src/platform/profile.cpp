@@ -4,19 +4,67 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kelvora::profile {
 namespace {
 
+// The identity and times of a file as last read: while they stay the same, the file is not read
+// again (a replacement by rename changes the identity, an edit in place the times and size).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// The last file read, kept until it changes: settings are read key by key, many at a start.
+struct ProfileState {
+    std::mutex m;
+    std::string file;
+    FileStamp stamp;
+    bool exists = false;
+    bool crlf = true;
+    // False while the file's time is too close to the read to tell a later change in the same
+    // tick of the file system's clock; the file is then read at every look, as without a cache.
+    bool settled = false;
+    std::vector<std::string> lines;
+};
+
+ProfileState& state() {
+    static ProfileState s;
+    return s;
+}
+
 std::mutex& fileMutex() {
-    static std::mutex m;
-    return m;
+    return state().m;
+}
+
+bool stampOf(const std::string& file, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// A line break or a NUL would end the line early and start another key (or section) of its own.
+bool writable(const std::string& text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 std::string trim(const std::string& s) {
@@ -87,11 +135,27 @@ bool splitKey(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
+// The file's lines, read again only when the file has changed since the last read.
+const std::vector<std::string>& currentLines(const std::string& file) {
+    ProfileState& s = state();
+    FileStamp now;
+    const bool present = stampOf(file, now);
+    if (s.settled && s.file == file && present == s.exists && (!present || now == s.stamp)) return s.lines;
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    s.file = file;
+    s.lines = readLines(file, s.exists, s.crlf);
+    // The stamp taken before the read: a change during the read shows at the next look.
+    s.stamp = now;
+    s.exists = s.exists && present;
+    s.settled = !present || readAt.tv_sec - now.modified.tv_sec >= 2;
+    return s.lines;
+}
+
 std::optional<std::string> lookup(const std::string& file, const std::string& section,
                                   const std::string& key) {
     std::lock_guard lock(fileMutex());
-    bool exists = false, crlf = true;
-    const auto lines = readLines(file, exists, crlf);
+    const auto& lines = currentLines(file);
     bool inSection = false;
     for (const auto& line : lines) {
         if (auto name = sectionName(line)) {
@@ -136,6 +200,10 @@ int readInt(const std::string& file, const std::string& section, const std::stri
 
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
+    if (!writable(section) || !writable(key) || !writable(value)) {
+        errno = EINVAL;
+        return false;
+    }
     std::lock_guard lock(fileMutex());
     bool exists = false, crlf = true;
     auto lines = readLines(file, exists, crlf);
@@ -173,6 +241,9 @@ bool writeString(const std::string& file, const std::string& section, const std:
     std::string text;
     for (const auto& l : lines) text += l + eol;
 
+    // Read again at the next look: a file replaced twice within one tick of the clock could come
+    // back with the same inode, size and times.
+    state().file.clear();
     // Not flushed to disk: settings are written often, and the rename alone keeps the file whole.
     if (const int error = replaceFileContent(file, text, false)) {
         errno = error;

@@ -1,9 +1,9 @@
 #include "support/bitmap_file.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <limits>
+
+#include "platform/regular_file.h"
 
 namespace kelvora {
 namespace {
@@ -23,13 +23,38 @@ constexpr std::uint32_t kBitfields = 3;
 
 } // namespace
 
+bool rlePixelsComplete(std::string_view data, bool rle4, std::uint64_t rows) {
+    std::size_t at = 0;
+    std::uint64_t row = 0;
+    while (row < rows) {
+        if (data.size() - at < 2) return false;
+        const auto count = static_cast<unsigned char>(data[at]);
+        const auto value = static_cast<unsigned char>(data[at + 1]);
+        at += 2;
+        if (count > 0) continue; // a run of `count` pixels of one value
+        if (value == 0) {
+            ++row; // end of line
+        } else if (value == 1) {
+            return true; // end of bitmap: what was not written is the background
+        } else if (value == 2) {
+            if (data.size() - at < 2) return false;
+            row += static_cast<unsigned char>(data[at + 1]); // a move right and up
+            at += 2;
+        } else {
+            // `value` pixels given one by one, padded to a whole 16-bit word.
+            std::size_t bytes = rle4 ? (value + 1u) / 2u : value;
+            bytes += bytes & 1u;
+            if (data.size() - at < bytes) return false;
+            at += bytes;
+        }
+    }
+    return true;
+}
+
 bool bitmapFileComplete(const std::string& nativePath) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(nativePath, ec);
-    if (ec) return false;
-    std::ifstream in(nativePath, std::ios::binary);
-    unsigned char h[54] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    std::string file;
+    if (readRegularFile(nativePath, kBitmapReadLimit, file) != 0 || file.size() < 54) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(file.data());
     if (h[0] != 'B' || h[1] != 'M') return false;
     const std::uint32_t offset = le32(h + 10);
     const std::uint32_t infoSize = le32(h + 14);
@@ -38,18 +63,17 @@ bool bitmapFileComplete(const std::string& nativePath) {
     const auto height = static_cast<std::int32_t>(le32(h + 22));
     const std::uint16_t bits = le16(h + 28);
     const std::uint32_t compression = le32(h + 30);
-    const std::uint32_t imageSize = le32(h + 34);
-    if (width <= 0 || height == 0 || bits == 0) return false;
-    std::uint64_t pixels = 0;
+    if (width <= 0 || height == 0 || bits == 0 || offset > file.size()) return false;
+    const std::uint64_t rows = height < 0 ? 0 - static_cast<std::int64_t>(height) : height;
+    const std::uint64_t available = file.size() - offset;
     if (compression == kRgb || compression == kBitfields) {
+        // At most 2^31 pixels of 2^16 bits: the stride fits; the product is checked.
         const std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
-        pixels = stride * static_cast<std::uint64_t>(std::llabs(height));
-    } else if (compression == kRle8 || compression == kRle4) {
-        pixels = imageSize;
-    } else {
-        return false;
+        return stride <= available / rows;
     }
-    return std::uint64_t(offset) + pixels <= size;
+    if (compression == kRle8 || compression == kRle4)
+        return rlePixelsComplete(std::string_view(file).substr(offset), compression == kRle4, rows);
+    return false;
 }
 
 } // namespace kelvora

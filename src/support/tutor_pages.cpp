@@ -1,5 +1,6 @@
 #include "support/tutor_pages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -122,12 +123,28 @@ void TutorBook::setTutorPage(const std::string& name) {
     current_ = name.empty() ? std::string(kDefaultTutorPage) : name.substr(0, kTutorPageNameMax);
 }
 
+// The native path of `name` when what it resolves to (every link followed) lies inside the tutor
+// folder, also resolved; "" otherwise. A link in the folder may lead elsewhere inside it, never out.
+std::string TutorBook::resolvedInside(const std::string& name) const {
+    if (!tutorNameConfined(name)) return {};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string folder = nativePath(folder_);
+    const fs::path root = fs::canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return {};
+    const fs::path file = fs::weakly_canonical(nativePath(folder_ + name), ec);
+    if (ec) return {};
+    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (rootEnd != root.end() || fileAt == file.end()) return {};
+    return nativePath(folder_ + name);
+}
+
 std::optional<std::string> TutorBook::loadTutorPage(int direction) {
     if (direction > 0) current_ = page_.next;
     if (direction < 0) current_ = page_.previous;
     const std::string path = folder_ + current_;
-    if (!tutorNameConfined(current_)) return path;
-    const std::string native = nativePath(path);
+    const std::string native = resolvedInside(current_);
+    if (native.empty()) return path;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(native, ec)) return path;
     std::ifstream in(native, std::ios::binary);
@@ -145,8 +162,7 @@ bool TutorBook::turnPage(int direction) {
 }
 
 std::string TutorBook::picturePath() const {
-    if (!tutorNameConfined(page_.picture)) return {};
-    return nativePath(folder_ + page_.picture);
+    return resolvedInside(page_.picture);
 }
 
 } // namespace kelvora

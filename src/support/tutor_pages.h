@@ -24,7 +24,8 @@ inline constexpr std::size_t kTutorPageNameMax = 127;
 std::string dialogHelpPage(int resourceId);
 
 // True when `name` stays inside the tutor folder: not empty, relative (no leading "\" or "/",
-// no drive letter), no ".." part and no NUL. Anything else is treated as a missing file.
+// no drive letter), no ".." part and no NUL. Anything else is treated as a missing file. The
+// viewer also checks where the name resolves to, so that a link cannot lead out of the folder.
 bool tutorNameConfined(const std::string& name);
 
 struct TutorPage {
@@ -62,12 +63,15 @@ public:
     bool turnPage(int direction);
 
     const TutorPage& page() const { return page_; }
-    // The native path of the page's picture; "" when it names none or leaves the tutor folder.
+    // The native path of the page's picture; "" when it names none or leaves the tutor folder
+    // (also through a link).
     std::string picturePath() const;
     bool hasPrevious() const { return !page_.previous.empty(); }
     bool hasNext() const { return !page_.next.empty(); }
 
 private:
+    std::string resolvedInside(const std::string& name) const;
+
     std::string folder_;
     std::string current_;
     TutorPage page_;

@@ -10,6 +10,9 @@
 #include "delivery/download_file.h"
 #include "download_fixture.h"
 #include "prescription/head_parameters.h"
+#include "platform/temporary_files.h"
+
+#include <filesystem>
 
 using namespace kelvora;
 using Frames = std::vector<std::string>;
@@ -184,6 +187,44 @@ TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
         const std::string now = test::readFile("DLTREAT.KVD");
         EXPECT_TRUE(now == oldBytes || now == newBytes)
             << "round " << round << ": " << now.size() << " bytes";
+        // What the killed writer left is a temporary of the one scheme, and a start removes it.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name != "DLTREAT.KVD" && name != "kelvora.INI") {
+                EXPECT_TRUE(isLeftoverTemporary(e.path().string())) << name;
+            }
+        }
+        removeLeftoverTemporaries(dir.path());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+                  std::filesystem::exists(dir.file("kelvora.INI")) ? 2 : 1);
+    }
+}
+
+// The list replaced through a link replaces the link's target; the link stays.
+TEST(DownloadFileReplace, LinkedListStaysALink) {
+    test::TempWorkDir dir;
+    test::writeFile(dir.file("kept.kvd"), encodeDownloadFile(0, {}));
+    ASSERT_EQ(::symlink("kept.kvd", "DLTREAT.KVD"), 0);
+    const std::string bytes = encodeDownloadFile(7, {{"Knee - Tips group - Mild", 0}});
+    ASSERT_TRUE(replaceFileWhole("DLTREAT.KVD", bytes));
+    struct stat st {};
+    ASSERT_EQ(::lstat("DLTREAT.KVD", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::readFile(dir.file("kept.kvd")), bytes);
+}
+
+// Only a regular file is read: a device or a FIFO in its place is refused at once.
+TEST(DownloadFileRead, DeviceOrFifoIsRefusedWithoutWaiting) {
+    test::TempWorkDir dir;
+    for (const bool fifo : {false, true}) {
+        ::unlink("DLTREAT.KVD");
+        if (fifo)
+            ASSERT_EQ(::mkfifo("DLTREAT.KVD", 0600), 0);
+        else
+            ASSERT_EQ(::symlink("/dev/zero", "DLTREAT.KVD"), 0);
+        DownloadFileContent content;
+        EXPECT_FALSE(readDownloadFile("DLTREAT.KVD", content)) << fifo;
+        EXPECT_EQ(errno, EINVAL);
     }
 }
 

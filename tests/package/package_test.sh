@@ -6,9 +6,10 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
-sim_pid="" app_pid=""
+sim_pid="" app_pid="" bad_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$bad_pid" ] && kill "$bad_pid" 2>/dev/null || true
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -52,6 +53,20 @@ printf '[serial interface]\r\nPort=COM1\r\n[serial devices]\r\nCOM1=%s\r\n' "$tt
 practice="$work/practice folder"
 mkdir -p "$practice"
 printf 'our own catalogue\n' >"$practice/treatmnt.kvd" # a practice's file is never overwritten
+# Temporaries named as the program names them (<file>.kvtmp-<machine>-<boot>-<pid>-<start>, the two
+# tokens FNV-1a of the machine id and the boot id): one a killed writer of this machine left, which
+# the start removes, and one of another machine, which it leaves to that station.
+fnv() { python3 -c 'import sys
+h = 2166136261
+for b in sys.stdin.buffer.read().split(b"\n")[0]:
+    h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+print("%08x" % h)'; }
+machine="$(fnv </etc/machine-id)" boot="$(fnv </proc/sys/kernel/random/boot_id)"
+sh -c 'exit 0' & dead=$!; wait "$dead"
+leftover="$practice/DLTREAT.KVD.kvtmp-$machine-$boot-$dead-12345"
+foreign="$practice/DLTREAT.KVD.kvtmp-$([ "$machine" = 00000000 ] && echo 00000001 || echo 00000000)-$boot-$dead-12345"
+printf 'half a list' >"$leftover"
+printf 'half a list' >"$foreign"
 HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen \
   "$root/usr/bin/kelvora" --practice "$practice" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -63,7 +78,26 @@ for _ in $(seq 1200); do
 done
 grep -q '<< ET' "$work/sim.log" || { cat "$work/sim.log" "$work/app.log"; fail "no greeting reached the MCU"; }
 [ "$(cat "$practice/treatmnt.kvd")" = "our own catalogue" ] || fail "an existing file was overwritten"
+[ ! -e "$leftover" ] || fail "the start left the leftover temporary $leftover"
+[ -e "$foreign" ] || fail "the start removed another machine's temporary"
+grep -q "Removed the leftover DLTREAT.KVD.kvtmp-" "$practice/KelvoraError.txt" || fail "the removal was not logged"
 for f in treatmntbc.kvd headinfo.kvd headparm.def kelvora.LGO; do
   cmp -s "$root/usr/share/kelvora/$f" "$practice/$f" || fail "$f was not copied into the practice"
 done
+
+# --practice naming a plain file is refused; the entry goes to the user's own practice folder,
+# never into the folder the program was started from (from a desktop entry: the home folder).
+mkdir -p "$work/started here"
+printf 'plain\n' >"$work/plain file"
+own_log="$work/home/data/kelvora/practice/KelvoraError.txt"
+(cd "$work/started here" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen \
+  exec "$root/usr/bin/kelvora" --practice "$work/plain file" >"$work/bad.log" 2>&1) &
+bad_pid=$!
+for _ in $(seq 1200); do
+  grep -q 'Practice folder' "$own_log" 2>/dev/null && break
+  kill -0 "$bad_pid" 2>/dev/null || break
+  sleep 0.05
+done
+grep -q 'plain file' "$own_log" 2>/dev/null || { cat "$work/bad.log"; fail "the refusal was not logged in $own_log"; }
+[ ! -e "$work/started here/KelvoraError.txt" ] || fail "the error log was written where the program was started"
 echo "package ok: $(basename "$deb")"

@@ -12,6 +12,7 @@
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/profile.h"
+#include "platform/temporary_files.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
 #include "support/queued_ui_thread.h"
@@ -136,6 +137,11 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     writeFile(fx.file("OLD.bak"), "old");
     writeFile(fx.file("OLD2.BaK"), "old");
     writeFile(fx.file("-A1.cmt"), "comment");
+    // Temporaries of rewrites: one in progress, one a killed writer left.
+    writeFile(temporaryNameFor(fx.file("patients.kvd")), "half an index");
+    TemporaryOwner killed = currentTemporaryOwner();
+    killed.pid = 4242;
+    writeFile(temporaryNameFor(fx.file("treatmnt.aux"), killed), "half a file");
     ::mkdir(fx.file("sub").c_str(), 0777);
     writeFile(fx.file("sub/inner.hst"), "x");
     mainControls().setVisible(181, true);

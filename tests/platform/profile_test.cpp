@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
 #include "platform/profile.h"
 #include "support/temp_dir.h"
 
@@ -129,4 +137,71 @@ TEST(Profile, KeepsWindows1252BytesUnchanged) {
 
 TEST(Profile, WriteToUnwritableFolderFails) {
     EXPECT_FALSE(profile::writeString("/proc/kelvora-nowhere/k.INI", "a", "b", "c"));
+}
+
+// A line break or NUL in what is written would start a line of its own: COM2 would read the
+// device smuggled in after COM1's.
+TEST(Profile, WriterRefusesLineBreaksAndNul) {
+    test::TempWorkDir dir;
+    const std::string ini = dir.file("k.INI");
+    writeFile(ini, "[serial devices]\r\nCOM1=/dev/ttyS0\r\n");
+    struct Case {
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"serial devices", "COM1", "/dev/ttyUSB0\nCOM2=/dev/sda"},
+        {"serial devices", "COM1", "/dev/ttyUSB0\rCOM2=/dev/sda"},
+        {"serial devices", "COM1", std::string("/dev/ttyUSB0\0COM2=/dev/sda", 26)},
+        {"serial devices", "COM2=/dev/sda\nCOM1", "x"},
+        {"serial devices]\n[printer", "device", "x"},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(profile::writeString(ini, c.section, c.key, c.value)) << c.key;
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_EQ(readFile(ini), "[serial devices]\r\nCOM1=/dev/ttyS0\r\n");
+    EXPECT_EQ(profile::readString(ini, "serial devices", "COM2", "none", 99), "none");
+}
+
+namespace {
+// Bytes this process has read from files so far.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    return -1;
+}
+
+void ageFile(const std::string& file) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+} // namespace
+
+// Settings are read key by key; a large file is read once, and again only once it has changed.
+TEST(Profile, FileIsReadOnceUntilItChanges) {
+    test::TempWorkDir dir;
+    const std::string ini = dir.file("k.INI");
+    const std::string filler(1 << 20, 'x');
+    writeFile(ini, "[a]\r\nk=1\r\nlong=" + filler + "\r\n");
+    ageFile(ini);
+    const long long before = bytesRead();
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 1);
+    EXPECT_LT(bytesRead() - before, 2 << 20);
+
+    // Replaced by another writer (a new file renamed over it), then edited in place.
+    writeFile(dir.file("other"), "[a]\r\nk=2\r\nlong=" + filler + "\r\n");
+    ageFile(dir.file("other"));
+    ASSERT_EQ(std::rename(dir.file("other").c_str(), ini.c_str()), 0);
+    EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 2);
+    writeFile(ini, "[a]\r\nk=3\r\nlong=" + filler + "\r\n");
+    EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 3);
+    ASSERT_TRUE(profile::writeInt(ini, "a", "k", 4));
+    EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 4);
 }

@@ -53,4 +53,57 @@ TEST(BitmapFile, CompleteFilesOfEveryDepthPassAndShortOnesDoNot) {
     EXPECT_FALSE(bitmapFileComplete(dir.file("missing.bmp")));
 }
 
+// An 8-bit run-length coded bitmap, 6 x 4: per row one run of 6 pixels and an end of line, then
+// the end of bitmap. biSizeImage stays 0, as writers commonly leave it.
+std::string rle8Bitmap() {
+    std::string s = bitmap(6, 4, 8).substr(0, 54 + 256 * 4);
+    put32(s, 30, 1);
+    for (int row = 0; row < 4; ++row) s += std::string("\x06\x01\x00\x00", 4);
+    s += std::string("\x00\x01", 2);
+    return s;
+}
+
+TEST(BitmapFile, RunLengthPicturesAreCheckedByTheirRuns) {
+    test::TempWorkDir dir;
+    const std::string path = dir.file("p.bmp");
+    const std::string whole = rle8Bitmap();
+    test::writeFile(path, whole);
+    EXPECT_TRUE(bitmapFileComplete(path));
+    // Cut anywhere inside the runs, the picture would show pixels the file never wrote. Once the
+    // last line has ended, the end-of-bitmap marker adds nothing.
+    for (std::size_t cut = 54 + 1024; cut < whole.size() - 2; ++cut) {
+        test::writeFile(path, whole.substr(0, cut));
+        EXPECT_FALSE(bitmapFileComplete(path)) << cut;
+    }
+    // An absolute run of 5 pixels needs 6 bytes (padded to a word); 5 are there.
+    std::string absolute = whole.substr(0, 54 + 1024) + std::string("\x00\x05"
+                                                                    "abcde",
+                                                                    7);
+    test::writeFile(path, absolute);
+    EXPECT_FALSE(bitmapFileComplete(path));
+    test::writeFile(path, absolute + std::string("\0\0\x01", 3));
+    EXPECT_TRUE(bitmapFileComplete(path));
+}
+
+// Absurd dimensions: the size the headers promise is computed without wrapping.
+TEST(BitmapFile, AbsurdDimensionsDoNotWrapTheSize) {
+    test::TempWorkDir dir;
+    const std::string path = dir.file("p.bmp");
+    std::string s = bitmap(4, 4, 24);
+    put32(s, 18, 0x7FFFFFFF);
+    put32(s, 22, 0x80000000u); // the most negative height
+    s[28] = static_cast<char>(0xFF);
+    s[29] = static_cast<char>(0xFF);
+    test::writeFile(path, s);
+    EXPECT_FALSE(bitmapFileComplete(path));
+    put32(s, 22, 0x7FFFFFFF);
+    test::writeFile(path, s);
+    EXPECT_FALSE(bitmapFileComplete(path));
+}
+
+// Only a regular file is looked at: a device never ends.
+TEST(BitmapFile, DeviceIsRefused) {
+    EXPECT_FALSE(bitmapFileComplete("/dev/zero"));
+}
+
 } // namespace

@@ -193,6 +193,26 @@ TEST(TutorBook, LinksThatLeaveTheTutorFolderAreRefusedLikeMissingFiles) {
     EXPECT_EQ(book.page().title, "Escape");
 }
 
+// Symbolic links inside the tutor folder are judged by where they lead: out of the folder (a file,
+// or a folder the name passes through) is refused; another page inside it is fine.
+TEST(TutorBook, SymbolicLinksLeadingOutOfTheFolderAreRefused) {
+    TutorFolder f;
+    namespace fs = std::filesystem;
+    fs::create_symlink(f.dir.file("secret.txt"), f.dir.file("tutor/kelvora/passwd.tut"));
+    fs::create_directory_symlink(f.dir.path(), f.dir.file("tutor/up"));
+    fs::create_symlink("two.tut", f.dir.file("tutor/kelvora/again.tut"));
+    fs::create_symlink(f.dir.file("secret.txt"), f.dir.file("tutor/kelvora/pic.bmp"));
+    TutorBook book;
+    for (const char* name : {"kelvora\\passwd.tut", "up\\secret.txt"}) {
+        book.setTutorPage(name);
+        EXPECT_EQ(book.loadTutorPage(0), std::string("tutor\\") + name);
+    }
+    book.setTutorPage("kelvora\\again.tut");
+    ASSERT_EQ(book.loadTutorPage(0), std::nullopt);
+    EXPECT_EQ(book.page().title, "Two");
+    EXPECT_EQ(book.picturePath(), "") << "a picture linked out of the folder is no picture";
+}
+
 TEST(TutorBook, LongPageNamesAreCut) {
     TutorBook book;
     book.setTutorPage(std::string(200, 'n'));
