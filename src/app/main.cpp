@@ -11,6 +11,8 @@
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
+#include "catalogue/default_steps.h"
+#include "catalogue/gui/new_treatment_dialog.h"
 #include "delivery/delivery_setup.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -24,10 +26,8 @@
 #include "patients/gui/history_printing.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_setup.h"
-#include "catalogue/default_steps.h"
-#include "catalogue/gui/new_treatment_dialog.h"
-#include "prescription/gui/prescription_dialogs.h"
 #include "platform/paths.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
@@ -42,6 +42,7 @@
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
+#include "shell/gui/user_folders.h"
 #include "shell/logo_close.h"
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
@@ -92,7 +93,9 @@ int run(Program& program) {
     program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
         gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
     };
-    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) { gui::runCreateNewTreatment(parent, true); };
+    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
+        gui::runCreateNewTreatment(parent, true);
+    };
     gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
@@ -117,7 +120,7 @@ int run(Program& program) {
     };
     gui::connectHistoryPrinting(historyHooks, printers);
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks](gui::MainWindow& w) {
-        gui::installPatientCommands(w, tutor);
+        gui::installPatientCommands(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command, &historyHooks, &prescribeHooks, &w](int id) {
@@ -145,7 +148,7 @@ int run(Program& program) {
     // A document for the PDF printer asks for its file when it starts.
     program.printSystem.setPdfFileChooser([&window]() -> std::string {
         QString file = QFileDialog::getSaveFileName(&window, QString::fromLatin1(pdfPrinter().device),
-                                                    QString(), gui::qstring(1714));
+                                                    gui::userDocumentsFile(QString()), gui::qstring(1714));
         if (file.isEmpty()) return {};
         if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
         return file.toLocal8Bit().toStdString();
@@ -173,9 +176,9 @@ int run(Program& program) {
 
     // Treatments for the download list are picked in the Prescribe Treatment dialog.
     gui::PickTreatment pickTreatment = gui::pickTreatmentEntry(prescribeHooks);
-    window.setDownloadCommand([&window, &mcu, &pickTreatment] {
+    window.setDownloadCommand([&window, &mcu, &pickTreatment, tutor] {
         DownloadSession session(mcu);
-        gui::runDownloadDialog(session, pickTreatment, &window);
+        gui::runDownloadDialog(session, pickTreatment, &window, tutor);
     });
 
     window.show();
@@ -239,6 +242,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(app);
+    // An installed program's settings live with the user, whoever runs it.
+    const std::string executable = executablePath();
+    if (!installedContentFolder(executable).empty()) setIniPath(iniPathFor(executable, true));
     Program program;
     setPrompter(&program.prompter);
     int code = 1;
