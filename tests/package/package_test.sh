@@ -46,7 +46,7 @@ gzip -t "$root/usr/share/doc/kelvora/changelog.Debian.gz" || fail "changelog"
 version="$("$root/usr/bin/kelvora" --version)"
 grep -q 'Kelvora' <<<"$version" && grep -q '4\.6' <<<"$version" || fail "--version said: $version"
 help="$("$root/usr/bin/kelvora" --help)"
-grep -qF 'patients\, tutor\' <<<"$help" || fail "--help said: $help"
+grep -qF 'patients\,' <<<"$help" && grep -qF 'tutor\)' <<<"$help" || fail "--help said: $help"
 
 # An MCU for the installed program: its settings are the user's, even where it could write beside
 # itself (the unpacked bin folder is writable here, as /usr/bin is for root).
