@@ -9,7 +9,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The first window whose name matches, waiting for it at most $2 seconds.
 window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
-HOME="$home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" "$app" >"$log" 2>&1 &
+# The X server of xvfb-run, whatever platform the test runner chose for its own tests.
+HOME="$home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" QT_QPA_PLATFORM=xcb "$app" >"$log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
