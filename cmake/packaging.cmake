@@ -12,7 +12,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvora-icon.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME kelvora.png)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvora.1 ${PROJECT_SOURCE_DIR}/resources/kelvora-mcu-sim.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What every Debian package carries: its copyright and its changelog (compressed, no time stamp).
+set(KELVORA_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/debian/changelog
+                OUTPUT_FILE ${KELVORA_CHANGELOG_GZ})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${KELVORA_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvora)
@@ -20,10 +28,11 @@ set(CPACK_PACKAGE_VERSION 4.6.0)
 set(CPACK_PACKAGE_VENDOR "Kelvora")
 set(CPACK_PACKAGE_CONTACT "Kelvora support <support@kelvora.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "practitioner's program of the Kelvora light and laser therapy system")
+# One string: separate arguments would be joined with ";" into the package's description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Patient records, treatment catalogue, treatment delivery on the Kelvora Main Controller Unit\n"
-    "over a serial line, downloads to the unit, histories and their printing. Includes\n"
-    "kelvora-mcu-sim, a simulated unit for training and testing.")
+    "Patient records, treatment catalogue, treatment delivery on the Kelvora Main Controller Unit \
+over a serial line, downloads to the unit, histories and their printing. Includes kelvora-mcu-sim, \
+a simulated unit for training and testing.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need. Quiet and quick when
 # everything is there; runs apt-get update only when something is missing.
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zip unzip xvfb xauth
+packages=(g++ cmake make qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zip unzip xvfb xauth xdotool
           clang-format fonts-dejavu-core fonts-liberation dpkg-dev desktop-file-utils poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -46,7 +46,9 @@ ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSel
     s.savePortDevice = [](unsigned index, const std::string& device) {
         return index > 0 && index < std::size(kDeviceKeys) && writeIni(*kDeviceKeys[index], device);
     };
-    s.savePort = [](unsigned index) { saveMcuPortName(index < kMcuPortCount ? McuPortNames[index] : ""); };
+    s.savePort = [](unsigned index) {
+        return saveMcuPortName(index < kMcuPortCount ? McuPortNames[index] : "");
+    };
     s.serialDevices = [] { return findSerialDevices(); };
     s.deviceExists = [](const std::string& device) { return serialDeviceExists(device); };
     s.biColourHeadName = firstBiColourHead();

@@ -45,6 +45,7 @@
 #include "shell/gui/qt_prompter.h"
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
+#include "shell/gui/user_folders.h"
 #include "shell/logo_close.h"
 #include "shell/main_view.h"
 #include "shell/single_instance.h"
@@ -146,7 +147,7 @@ int run(Program& program) {
     };
     gui::connectHistoryPrinting(historyHooks, printers);
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks](gui::MainWindow& w) {
-        gui::installPatientCommands(w, tutor);
+        gui::installPatientCommands(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command, &historyHooks, &prescribeHooks, &w](int id) {
@@ -174,7 +175,7 @@ int run(Program& program) {
     // A document for the PDF printer asks for its file when it starts.
     program.printSystem.setPdfFileChooser([&window]() -> std::string {
         QString file = QFileDialog::getSaveFileName(&window, QString::fromLatin1(pdfPrinter().device),
-                                                    QString(), gui::qstring(1714));
+                                                    gui::userDocumentsFile(QString()), gui::qstring(1714));
         if (file.isEmpty()) return {};
         if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
         return file.toLocal8Bit().toStdString();
@@ -202,9 +203,9 @@ int run(Program& program) {
 
     // Treatments for the download list are picked in the Prescribe Treatment dialog.
     gui::PickTreatment pickTreatment = gui::pickTreatmentEntry(prescribeHooks);
-    window.setDownloadCommand([&window, &mcu, &pickTreatment] {
+    window.setDownloadCommand([&window, &mcu, &pickTreatment, tutor] {
         DownloadSession session(mcu);
-        gui::runDownloadDialog(session, pickTreatment, &window);
+        gui::runDownloadDialog(session, pickTreatment, &window, tutor);
     });
 
     window.show();
@@ -279,6 +280,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(app);
+    // An installed program's settings live with the user, whoever runs it.
+    const std::string executable = executablePath();
+    if (!installedContentFolder(executable).empty()) setIniPath(iniPathFor(executable, true));
     Program program;
     setPrompter(&program.prompter);
     int code = 1;

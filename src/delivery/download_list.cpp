@@ -212,7 +212,7 @@ void DownloadList::refreshControls() {
     controls_.setEnabled(kDownloadSend, !sending_ && any);
     controls_.setEnabled(kDownloadClear, !sending_ && any);
     controls_.setEnabled(kDownloadReject, !sending_);
-    controls_.setEnabled(kDownloadHelp, false); // until tutor pages can be shown
+    controls_.setEnabled(kDownloadHelp, !sending_);
 }
 
 } // namespace kelvora

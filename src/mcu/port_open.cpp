@@ -159,8 +159,8 @@ McuPortSettings readMcuPortSettings() {
     return s;
 }
 
-void saveMcuPortName(const std::string& name) {
-    writeIni(ini::Port, listed(name) ? name : McuPortNames[0]);
+bool saveMcuPortName(const std::string& name) {
+    return writeIni(ini::Port, listed(name) ? name : McuPortNames[0]);
 }
 
 void openMcuPort(LinkState& L, const McuPortSettings& settings) {

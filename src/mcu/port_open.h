@@ -21,7 +21,7 @@ struct McuPortSettings {
 // means COM1 and is written back.
 McuPortSettings readMcuPortSettings();
 // Writes "serial interface" / "Port" = `name` when it is a listed name, "<none>" otherwise.
-void saveMcuPortName(const std::string& name);
+bool saveMcuPortName(const std::string& name);
 
 // Opens the port and greets the MCU, asking the user on failure; success shows as an open port.
 void openMcuPort(LinkState& link, const McuPortSettings& settings);

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
+#include "patients/patient_deletion.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "platform/folder_files.h"
 #include "platform/prompter.h"
 #include "shell/string_table.h"
 
@@ -69,7 +70,7 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     // The checks run under the writer's open that also saves, so that no other station can take
     // the name or the code in between.
     if (editing_) {
-        if (!openIndexForWriting()) return refuse(kIndexFailure, original_.codeText());
+        if (!openIndexForWriting()) return saveFailed(original_.codeText());
         if (nameTakenByAnother(name, original_.codeText())) {
             closeIndex();
             return refuse("Patient name MUST be unique.", name);
@@ -83,7 +84,7 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     }
     if (!openIndexForWriting()) {
         clearCurrentPatient(true);
-        return refuse(kIndexFailure, "Patient Index File Error");
+        return saveFailed("Patient Index File Error");
     }
     const int unique = checkUnique(name, code);
     if (unique != 0) {
@@ -91,8 +92,10 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
         return unique == 1 ? refuse("Patient code MUST be unique.", code)
                            : refuse("Patient name MUST be unique.", name);
     }
-    // A history left by a patient whose deletion failed must not pass to a new one.
-    if (::access(historyPath(code).c_str(), F_OK) == 0) {
+    // A deletion of this code interrupted earlier is finished now; a history left otherwise (by a
+    // deletion that failed, or copied in by hand) must not pass to a new patient.
+    finishMarkedDeletion(code);
+    if (fileExists(historyPath(code))) {
         closeIndex();
         char text[400];
         std::snprintf(text, sizeof text, LoadString(kHistoryExists).c_str(), historyPath(code).c_str());
@@ -102,13 +105,18 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     if (!appendEntry()) {
         closeIndex();
         clearCurrentPatient(true);
-        return refuse(kIndexFailure, "Patient Index File Error");
+        return saveFailed("Patient Index File Error");
     }
     closeIndex();
     // The history is created only once the patient is in the index.
     openPatient(code);
     notifyPatientControls();
     return FormOutcome::Close;
+}
+
+FormOutcome PatientForm::saveFailed(const std::string& caption) {
+    showMessage(kIndexFailure, caption, MessageIcon::Error);
+    return FormOutcome::Stay;
 }
 
 void PatientForm::fillCurrent(const std::string& name, const std::string& code, BirthDate date) {

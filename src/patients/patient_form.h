@@ -34,11 +34,14 @@ public:
     static bool acceptEnabled(const std::string& name, const std::string& code);
 
     // Checks, saves and opens the patient's history; every refusal is told with Retry and
-    // Cancel, and Stay means the user chose Retry (or nothing was decided yet).
+    // Cancel, and Stay means the user chose Retry (or nothing was decided yet). A save that fails
+    // (the index cannot be written) is told with OK only and never closes the dialog: what was
+    // typed stays, to be accepted again or rejected.
     FormOutcome accept(const std::string& name, const std::string& code, BirthDate date);
 
 private:
     FormOutcome refuse(const std::string& text, const std::string& caption);
+    FormOutcome saveFailed(const std::string& caption);
     // The current patient from the fields and the working copy's factors (a change of factors of
     // an edited patient is logged).
     void fillCurrent(const std::string& name, const std::string& code, BirthDate date);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "patients/history_file.h"
+#include "patients/patient_deletion.h"
+#include "patients/patient_factors.h"
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
@@ -189,22 +191,30 @@ bool openIndexForWriting() {
         ErrorLog(e.osCode, kLogLabel, path);
         return false;
     }
-    char text[400];
-    std::snprintf(text, sizeof text, "Patient Index: %s not found.  New patient index file created",
-                  path.c_str());
-    showMessage(text, "WARNING: Patient Index File", MessageIcon::Warning);
-    const FileError c = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
-                                       SharedFile::Disposition::CreateNew);
+    // A new practice, or a history folder just named in the configuration, has no folder yet.
+    FileError c;
+    if (const int made = makeFolders(folderOf(path)))
+        c = classifyErrno(made);
+    else
+        c = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                           SharedFile::Disposition::CreateNew);
     if (c) {
-        showMessage(systemErrorText(c.osCode), kLogLabel, MessageIcon::Error);
+        showMessage(systemErrorText(c.osCode) + " " + path, kLogLabel, MessageIcon::Error);
         ErrorLog(c.osCode, kLogLabel, path);
         return false;
     }
     if (!writeHeader(indexFile)) {
-        ErrorLog(indexFile.lastOsError(), kLogLabel, path);
+        const int os = indexFile.lastOsError();
+        ErrorLog(os, kLogLabel, path);
+        showMessage(systemErrorText(os) + " " + path, kLogLabel, MessageIcon::Error);
         indexFile.close();
         return false;
     }
+    // Said once the file is really there.
+    char text[400];
+    std::snprintf(text, sizeof text, "Patient Index: %s not found.  New patient index file created",
+                  path.c_str());
+    showMessage(text, "WARNING: Patient Index File", MessageIcon::Warning);
     return true;
 }
 
@@ -332,7 +342,14 @@ bool appendEntry() {
     return true;
 }
 
-bool deleteEntry(const std::string& code) {
+bool codeListed(const std::string& code) {
+    return indexFile.isOpen() && scanEntries(indexFile, codeMatch(code)) >= 0;
+}
+
+bool deleteEntry(const std::string& code, DeleteRefusal* why) {
+    DeleteRefusal ignored;
+    DeleteRefusal& refusal = why ? *why : ignored;
+    refusal = DeleteRefusal::Failed;
     // The writer's open is held from the read until the new index has replaced the old one, so an
     // entry another station appends meanwhile cannot be lost by writing back an older copy.
     closeIndex();
@@ -341,6 +358,7 @@ bool deleteEntry(const std::string& code) {
                                        SharedFile::Disposition::OpenExisting);
     if (e) {
         ErrorLog(e.osCode, kLogLabel, path);
+        if (e.kind == FileErrorKind::SharingViolation) refusal = DeleteRefusal::IndexBusy;
         return false;
     }
     // A patient open at another station keeps its entry: without it, a new patient given the same
@@ -352,6 +370,7 @@ bool deleteEntry(const std::string& code) {
         std::snprintf(text, sizeof text, "Patient file %s is currently open by another user.",
                       files.busyPath().c_str());
         showMessage(text, "File Access Error", MessageIcon::Error);
+        refusal = DeleteRefusal::PatientOpen;
         return false;
     }
     // The whole file in one buffer, closed up in place: the new index is written from it as read.
@@ -383,12 +402,21 @@ bool deleteEntry(const std::string& code) {
         kept += run;
         i += run - 1;
     }
+    // Marked first: an interruption from here on is finished or undone later (patient_deletion.h).
+    const bool marked = kept != count && codeIsValid(code);
+    if (marked && !markDeletion(code)) {
+        closeIndex();
+        return false;
+    }
     if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize)) {
         closeIndex();
+        if (marked) unmarkDeletion(code);
         return false;
     }
     closeIndex();
     files.removeFiles();
+    if (marked) unmarkDeletion(code);
+    refusal = DeleteRefusal::None;
     return true;
 }
 

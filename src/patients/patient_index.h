@@ -32,9 +32,15 @@ bool nameTakenByAnother(const std::string& name, const std::string& code);
 bool rewriteEntry(const std::string& code);
 bool appendEntry();
 
+// Whether an entry has this code; quiet (a scan for the program's own checks). Needs the index open.
+bool codeListed(const std::string& code);
+
+// Why a deletion left everything as it was.
+enum class DeleteRefusal { None, IndexBusy, PatientOpen, Failed };
 // Opens and closes the index itself, then removes the patient's files. Refused, with a message,
-// while another station has the patient open; false when the index was left as it was.
-bool deleteEntry(const std::string& code);
+// while another station has the patient open; false when the index was left as it was (`why`
+// then says why; only the open patient is told here).
+bool deleteEntry(const std::string& code, DeleteRefusal* why = nullptr);
 void reloadCurrentPatient(const std::string& code);
 // Every entry in file order (the patient lists); empty when the index cannot be read.
 std::vector<PatientIndexEntry> readIndexEntries();

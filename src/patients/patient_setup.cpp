@@ -2,6 +2,7 @@
 
 #include "patients/backups.h"
 #include "patients/history_logging.h"
+#include "patients/patient_deletion.h"
 #include "patients/patient_index.h"
 #include "shell/logo_close.h"
 #include "shell/main_view.h"
@@ -10,6 +11,7 @@ namespace kelvora {
 
 void installPatientRecords() {
     registerPatientExitSteps();
+    finishInterruptedDeletions();
     startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
     mainView().prescriptionDetails = [] {
         const auto lines = prescriptionDisplayLines();

@@ -13,6 +13,10 @@
 #include "shell/string_table.h"
 
 namespace kelvora {
+namespace {
+constexpr int kIndexBusy = 650;
+constexpr int kDeleteFailed = 651;
+} // namespace
 
 SelectPatient::SelectPatient() : byCode_(readIni(ini::ByCode) != 0) {}
 
@@ -68,7 +72,14 @@ bool SelectPatient::deletePatient(const std::string& text) {
         clearCurrentPatient(true);
         notifyPatientControls();
     }
-    if (!deleteEntry(chosen.codeText())) return false;
+    DeleteRefusal why = DeleteRefusal::None;
+    if (!deleteEntry(chosen.codeText(), &why)) {
+        // An open patient file has been told already; anything else is said here.
+        if (why != DeleteRefusal::PatientOpen)
+            showMessage(LoadString(why == DeleteRefusal::IndexBusy ? kIndexBusy : kDeleteFailed),
+                        "Delete Patient", MessageIcon::Warning);
+        return false;
+    }
     fill();
     return true;
 }

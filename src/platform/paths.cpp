@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvora {
@@ -14,6 +16,23 @@ std::string nativePath(const std::string& storedPath) {
 
 bool folderIsWritable(const std::string& folder) {
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+int makeFolders(const std::string& folder) {
+    if (folder.empty()) return 0;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    std::string path;
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        at = folder.find('/', at + 1);
+        path = folder.substr(0, at);
+        if (path.empty() || path.back() == '/') continue;
+        if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        return errno;
+    }
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 std::string folderOf(const std::string& nativeFile) {

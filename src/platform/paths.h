@@ -10,6 +10,10 @@ std::string nativePath(const std::string& storedPath);
 // True when `folder` exists and a file can be created in it.
 bool folderIsWritable(const std::string& folder);
 
+// Makes `folder` and every missing parent (mode 0777 less the umask). 0 when the folder exists
+// afterwards, else the errno of the step that failed.
+int makeFolders(const std::string& folder);
+
 // The folder part of a native path ("" for a bare name).
 std::string folderOf(const std::string& nativeFile);
 

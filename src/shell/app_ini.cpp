@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -24,14 +23,13 @@ std::string configHome() {
 
 } // namespace
 
-std::string iniPathFor(const std::string& programPath) {
+std::string iniPathFor(const std::string& programPath, bool installed) {
     std::string program = programPath;
     if (program.size() > 127) program.resize(127);
     const std::string beside = program + ".INI";
-    if (folderIsWritable(folderOf(beside))) return beside;
+    if (!installed && folderIsWritable(folderOf(beside))) return beside;
     const std::string folder = configHome() + "/kelvora";
-    ::mkdir(configHome().c_str(), 0777);
-    ::mkdir(folder.c_str(), 0777);
+    makeFolders(folder);
     const auto slash = beside.rfind('/');
     return folder + "/" + (slash == std::string::npos ? beside : beside.substr(slash + 1));
 }

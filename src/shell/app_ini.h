@@ -66,8 +66,10 @@ inline constexpr IniString Com4Device{"serial devices", "COM4", "/dev/ttyS3", 19
 const std::string& IniPath();
 // Fixes the path (tests, and the program when told where its settings are).
 void setIniPath(const std::string& path);
-// The rule itself, for a given program path.
-std::string iniPathFor(const std::string& programPath);
+// The rule itself, for a given program path. An installed program's folder belongs to its package
+// (root could write there, and no package would own the file): its settings are the user's, always
+// under $XDG_CONFIG_HOME/kelvora/.
+std::string iniPathFor(const std::string& programPath, bool installed = false);
 
 std::string readIni(const IniString& key);
 int readIni(const IniInt& key);

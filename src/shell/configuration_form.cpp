@@ -128,14 +128,19 @@ ConfigurationForm::AcceptResult ConfigurationForm::accept() {
         }
     }
 
-    bool portChanged = port_ != opening_.port;
-    if (portChanged && services_.savePort) services_.savePort(port_);
+    // A change that could not be saved takes effect at no start: it is reported, not announced.
     bool written = true;
+    bool portChanged = false;
+    if (port_ != opening_.port) {
+        portChanged = !services_.savePort || services_.savePort(port_);
+        written = portChanged;
+    }
     for (const auto& [index, device] : devices_) {
         if (device == devicesAtOpening_[index]) continue;
-        if (services_.savePortDevice) written = services_.savePortDevice(index, device) && written;
+        const bool saved = !services_.savePortDevice || services_.savePortDevice(index, device);
+        written = saved && written;
         // The port in use takes a new device at the next start, as a new port does.
-        if (index == port_) portChanged = true;
+        if (saved && index == port_) portChanged = true;
     }
     bool exitNow = false;
     if (portChanged) {

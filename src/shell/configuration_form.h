@@ -18,8 +18,8 @@ struct ConfigurationServices {
     bool biColourAllowed = true;
     std::function<std::string(unsigned index)> portDevice; // device behind a port name
     std::function<bool(unsigned index, const std::string& device)> savePortDevice;
-    std::function<void(unsigned index)> savePort;
-    std::function<std::vector<std::string>()> serialDevices;     // serial devices found on the machine
+    std::function<bool(unsigned index)> savePort;            // false when the setting could not be written
+    std::function<std::vector<std::string>()> serialDevices; // serial devices found on the machine
     std::function<bool(const std::string& device)> deviceExists; // any other path the user mapped
 
     std::string biColourHeadName; // model code of the first bi-colour head; "" when there is none

@@ -21,7 +21,13 @@ std::string unescape(std::string_view s) {
             continue;
         }
         const char c = s[++i];
-        out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        if (c == 'n' || c == 't' || c == 'r' || c == '\\') {
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        } else {
+            // No escape: a path's separator ("patients\, ") stays as written.
+            out += '\\';
+            out += c;
+        }
     }
     return out;
 }

@@ -129,6 +129,19 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     EXPECT_FALSE(d.isVisible());
 }
 
+TEST(DownloadDialog, HelpOpensTheDownloadPage) {
+    Practice p;
+    DownloadSession session(p.unit, "DLTREAT.KVD");
+    std::vector<std::string> asked;
+    gui::DownloadDialog d(session, pickKneePain, nullptr,
+                          [&](QWidget*, const std::string& page) { asked.push_back(page); });
+    d.show();
+    auto* help = child<QPushButton>(d, kDownloadHelp);
+    ASSERT_TRUE(help->isEnabled());
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<std::string>{"kelvora\\download.tut"});
+}
+
 TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     Practice p;
     DownloadSession session(p.unit, "DLTREAT.KVD");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -162,6 +164,34 @@ TEST(HistoryDialog, PrintButtonsFollowThePrinterAndTheirHooks) {
     ASSERT_TRUE(print->isEnabled());
     print->click();
     EXPECT_EQ(printed, 1);
+}
+
+// The PDF is the user's own document: it is offered in their documents folder, not in the
+// practice folder the program works in.
+TEST(HistoryDialog, SaveAsPdfOffersTheDocumentsFolder) {
+    HistoryPractice practice;
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(practice.dir.file("home")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(practice.dir.file("home/.config")));
+    QDir().mkpath(QString::fromStdString(practice.dir.file("home/Documents")));
+    gui::HistoryViewHooks hooks;
+    hooks.printerAvailable = [] { return false; };
+    hooks.saveAsPdf = [](QWidget*, const std::string&, const std::function<void(PageOutput&)>&) {};
+    gui::HistoryDialog d(hooks, nullptr);
+    QString folder, file;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        folder = chooser->directory().absolutePath();
+        if (!chooser->selectedFiles().isEmpty())
+            file = QFileInfo(chooser->selectedFiles().front()).fileName();
+        chooser->reject();
+    });
+    child<QPushButton>(d, "2105")->click();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(folder, QString::fromStdString(practice.dir.file("home/Documents")));
+    EXPECT_EQ(file, "P1.pdf");
 }
 
 TEST(HistoryDialog, WithoutAHistoryOnlyCloseAndHelpAreUsable) {

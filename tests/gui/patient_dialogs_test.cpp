@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include "patients/comment_file.h"
@@ -20,6 +22,7 @@
 #include "patients/history_file.h"
 #include "patients/patient_index.h"
 #include "prescription/treatment_records.h"
+#include "shell/app_ini.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -93,6 +96,29 @@ TEST(PatientDialog, NewPatientIsIndexedWithAFreshHistory) {
     EXPECT_EQ(fileSize(practice.dir.file("patients/AB12.hst")), 74);
     EXPECT_EQ(currentPatient().codeText(), "AB12");
     for (const auto& m : practice.prompter.shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// The first patient of a practice whose history folder cannot be made yet: the dialog stays
+// with what was typed, and accepting again once the folder can be made saves it.
+TEST(PatientDialog, FailedSaveKeepsTheDialogWithWhatWasTyped) {
+    Practice practice;
+    test::writeFile(practice.dir.file("clinic"), "a file where the folder should be");
+    writeIni(ini::HistoryFolder, "clinic\\patients\\");
+    gui::PatientDialog d(nullptr);
+    d.show();
+    type(d, "1031", "Jane Doe");
+    type(d, "1032", "JD1");
+    practice.prompter.answer(MessageAnswer::Cancel);
+    click(d, "1");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.findChild<QLineEdit*>("1031")->text(), "Jane Doe");
+    EXPECT_EQ(d.findChild<QLineEdit*>("1032")->text(), "JD1");
+    ::unlink(practice.dir.file("clinic").c_str());
+    practice.prompter.clear();
+    click(d, "1");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(fileSize(practice.dir.file("clinic/patients/JD1.hst")), 74);
 }
 
 TEST(PatientDialog, BirthDateIsCorrectedAsItIsTyped) {
@@ -249,4 +275,28 @@ TEST(PatientDialogs, EveryControlHasAnAccessibleName) {
                 << d->objectName().toStdString() << ": control " << w->objectName().toStdString();
         }
     }
+}
+
+// The comment prompt opens at the end of a treatment, over a main window the user did not just
+// click in: typing goes into its text field from the start.
+TEST(CommentDialog, OpensWithTheTextFieldFocused) {
+    Practice practice;
+    QWidget owner;
+    owner.show();
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        focused = shown->focusWidget();
+        if (focused) QTest::keyClicks(focused, "ok");
+        if (auto* accept = shown->findChild<QPushButton*>("1"); accept && accept->isEnabled())
+            accept->click();
+        else
+            shown->close();
+    });
+    std::string comment;
+    EXPECT_TRUE(gui::askComment("Treatment comment", comment, &owner, {}));
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), "3123");
+    EXPECT_EQ(comment, "ok");
 }

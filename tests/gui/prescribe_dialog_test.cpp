@@ -210,6 +210,27 @@ TEST(PrescribeDialog, BiColourProtocolsAndTheHeadCombo) {
     EXPECT_EQ(currentPrescription().treatmentName, "(C) Skin and Wounds - Wound Healing - Surgical incision");
 }
 
+// Opening chooses nothing: a click on Accept must not add a whole group unasked.
+TEST(PrescribeDialog, OpensWithNothingChosen) {
+    Practice practice;
+    const gui::PickTreatment pick = gui::pickTreatmentEntry(practice.hooks);
+    int depth = 1;
+    onNextModal([](QDialog& d) {
+        QTRY_VERIFY(d.isActiveWindow());
+        QApplication::processEvents();
+        EXPECT_TRUE(list(d, kListA)->selectedItems().isEmpty());
+        EXPECT_EQ(list(d, kListB)->count(), 0);
+        EXPECT_FALSE(button(d, 1)->isEnabled());
+        // A click on the focused list's first item still chooses it.
+        QListWidget* a = list(d, kListA);
+        QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, a->visualItemRect(a->item(0)).center());
+        EXPECT_GT(list(d, kListB)->count(), 0);
+        EXPECT_TRUE(button(d, 1)->isEnabled());
+        button(d, 2)->click();
+    });
+    EXPECT_FALSE(pick(nullptr, depth));
+}
+
 TEST(PrescribeDialog, PickModeEntryGivesTheDepth) {
     Practice practice;
     const gui::PickTreatment pick = gui::pickTreatmentEntry(practice.hooks);

@@ -8,15 +8,23 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "../prescription/head_fixture.h"
+#include "patients/gui/patient_commands.h"
 #include "prescription/gui/create_prescription_dialog.h"
 #include "prescription/gui/field_spin.h"
 #include "prescription/gui/head_details_dialog.h"
 #include "prescription/gui/head_specific_dialog.h"
+#include "prescription/gui/prescription_dialogs.h"
 #include "prescription/head_select.h"
 #include "prescription/power_calculation.h"
+#include "shell/control_states.h"
+#include "shell/gui/main_window.h"
+#include "shell/main_view.h"
+#include "shell/startup_state.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 using namespace kelvora;
 
@@ -152,6 +160,43 @@ TEST(ViewPrescriptionDialog, NothingCanBeChangedAndCloseEnds) {
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
     EXPECT_EQ(p, before);
+}
+
+// The main window's "View prescription" shows the current prescription read-only, as the
+// history's "View treatment..." does.
+TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescription) {
+    test::TempWorkDir dir;
+    Editor e;
+    mainControls().reset();
+    setStartupInProgress(false);
+    gui::MainWindow w;
+    gui::installPatientCommands(w, {}, [&e](QWidget* parent, const Prescription& p) {
+        gui::runViewPrescription(parent, p, e.hooks);
+    });
+    currentPrescription() = threeSteps();
+    const Prescription before = currentPrescription();
+    QString title, firstHead;
+    bool acceptShown = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        title = shown->windowTitle();
+        if (auto* d = qobject_cast<gui::CreatePrescriptionDialog*>(shown)) {
+            acceptShown = d->findChild<QPushButton*>("1")->isVisible();
+            firstHead = d->findChild<QComboBox*>("1514")->currentText();
+            d->findChild<QPushButton*>("2")->click();
+        } else {
+            shown->close();
+        }
+    });
+    mainView().command(kViewPrescription);
+    EXPECT_EQ(title, "View Prescription");
+    EXPECT_FALSE(acceptShown);
+    EXPECT_EQ(firstHead, "QX-R 160 - Red Laser");
+    EXPECT_EQ(currentPrescription(), before);
+    currentPrescription() = Prescription{};
+    mainView() = {};
+    mainControls().reset();
 }
 
 TEST(HeadDetailsDialog, SpinShownOnlyForSeveralSources) {

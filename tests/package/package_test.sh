@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, checked as an installation would see it: built from the build tree, unpacked
 # into a temporary root, its files and desktop entry checked, its program asked for its version,
-# then started offscreen on an empty practice folder against the MCU simulator.
+# then started offscreen on an empty practice folder against the MCU simulator, and finally run as a
+# new user with an empty home would run it: the first patient added through the windows.
 # Usage: package_test.sh <build folder>
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -26,7 +27,8 @@ for f in usr/bin/kelvora usr/bin/kelvora-mcu-sim \
          usr/share/kelvora/treatmnt.kvd usr/share/kelvora/treatmntbc.kvd usr/share/kelvora/headinfo.kvd \
          usr/share/kelvora/hb.def usr/share/kelvora/headparm.def usr/share/kelvora/kelvora.LGO \
          usr/share/applications/kelvora.desktop usr/share/icons/hicolor/64x64/apps/kelvora.png \
-         usr/share/man/man1/kelvora.1; do
+         usr/share/man/man1/kelvora.1 usr/share/man/man1/kelvora-mcu-sim.1 \
+         usr/share/doc/kelvora/copyright usr/share/doc/kelvora/changelog.Debian.gz; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
 [ -x "$root/usr/bin/kelvora" ] || fail "kelvora is not executable"
@@ -38,17 +40,28 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 grep -q 'zip' <<<"$depends" || fail "Depends lacks zip: $depends"
 grep -q 'fonts-liberation' <<<"$depends" || fail "Depends lacks the printouts' faces: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks Qt (shlibdeps): $depends"
+description="$(dpkg-deb -f "$deb" Description)"
+! grep -q ';' <<<"$description" || fail "the description has list separators: $description"
+grep -q 'kelvora-mcu-sim' <<<"$description" || fail "the description is cut short: $description"
+gzip -t "$root/usr/share/doc/kelvora/changelog.Debian.gz" || fail "changelog"
 
 version="$("$root/usr/bin/kelvora" --version)"
 grep -q 'Kelvora' <<<"$version" && grep -q '4\.6' <<<"$version" || fail "--version said: $version"
+help="$("$root/usr/bin/kelvora" --help)"
+grep -qF 'patients\,' <<<"$help" && grep -qF 'tutor\)' <<<"$help" || fail "--help said: $help"
 
-# An MCU for the installed program: its settings file lies beside it (the unpacked bin folder).
+# An MCU for the installed program: its settings are the user's, even where it could write beside
+# itself (the unpacked bin folder is writable here, as /usr/bin is for root).
 tty="$work/mcu-tty"
 "$root/usr/bin/kelvora-mcu-sim" --link "$tty" --log "$work/sim.log" --watch-pid $$ &
 sim_pid=$!
 for _ in $(seq 200); do [ -L "$tty" ] && break; sleep 0.05; done
 [ -L "$tty" ] || fail "the simulator did not start"
-printf '[serial interface]\r\nPort=COM1\r\n[serial devices]\r\nCOM1=%s\r\n' "$tty" >"$root/usr/bin/kelvora.INI"
+settings() { # <home>: that user's settings, COM1 on the simulator
+  mkdir -p "$1/.config/kelvora"
+  printf '[serial interface]\r\nPort=COM1\r\n[serial devices]\r\nCOM1=%s\r\n' "$tty" >"$1/.config/kelvora/kelvora.INI"
+}
+settings "$work/home"
 
 practice="$work/practice folder"
 mkdir -p "$practice"
@@ -67,7 +80,7 @@ leftover="$practice/DLTREAT.KVD.kvtmp-$machine-$boot-$dead-12345"
 foreign="$practice/DLTREAT.KVD.kvtmp-$([ "$machine" = 00000000 ] && echo 00000001 || echo 00000000)-$boot-$dead-12345"
 printf 'half a list' >"$leftover"
 printf 'half a list' >"$foreign"
-HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen \
+HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="" QT_QPA_PLATFORM=offscreen \
   "$root/usr/bin/kelvora" --practice "$practice" >"$work/app.log" 2>&1 &
 app_pid=$!
 # The greeting ends with "ET"; wait for it to reach the simulator (or for the program to end).
@@ -100,4 +113,21 @@ for _ in $(seq 1200); do
 done
 grep -q 'plain file' "$own_log" 2>/dev/null || { cat "$work/bad.log"; fail "the refusal was not logged in $own_log"; }
 [ ! -e "$work/started here/KelvoraError.txt" ] || fail "the error log was written where the program was started"
+[ ! -e "$root/usr/bin/kelvora.INI" ] || fail "settings were written beside the program"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+# A new user: an empty home, the default practice folder, the first patient.
+newcomer="$work/newcomer"
+mkdir -p "$newcomer"
+settings "$newcomer"
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  bash "$(dirname "$0")/first_patient.sh" "$root/usr/bin/kelvora" "$newcomer" \
+  "$newcomer/.local/share/kelvora/practice" "$work/first.log" || { cat "$work/first.log"; fail "first patient"; }
+practice="$newcomer/.local/share/kelvora/practice"
+[ "$(stat -c %s "$practice/patients/patients.kvd")" = 68 ] || fail "the index does not hold one patient"
+[ "$(stat -c %s "$practice/patients/JN1.hst")" = 74 ] || fail "the first patient has no history"
+grep -q 'Jane Newcomer' "$practice/patients/patients.kvd" || fail "the index lacks the name"
+[ ! -e "$root/usr/bin/kelvora.INI" ] || fail "settings were written beside the program"
 echo "package ok: $(basename "$deb")"

@@ -8,9 +8,14 @@
 
 #include "patient_fixture.h"
 #include "patients/history_file.h"
+#include "patients/patient_deletion.h"
 #include "patients/patient_form.h"
 #include "patients/patient_index.h"
 #include "patients/select_patient.h"
+#include "platform/folder_files.h"
+#include "platform/shared_file.h"
+#include "shell/app_ini.h"
+#include "shell/string_table.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -67,6 +72,46 @@ TEST(PatientForm, FirstPatientOfANewPracticeShowsOnlyTheCreatedNotice) {
     EXPECT_EQ(currentPatientCode(), "P1");
 }
 
+// A new installation has no history folder yet, nor has one just named in the configuration.
+TEST(PatientForm, FirstPatientMakesTheMissingHistoryFolderWithItsParents) {
+    struct {
+        const char* setting; // "" keeps the default "patients\"
+        const char* folder;
+    } cases[] = {{"", "patients"}, {"clinic\\records\\2027\\", "clinic/records/2027"}};
+    for (const auto& c : cases) {
+        PatientFixture fx;
+        ::rmdir(fx.dir.file("patients").c_str());
+        if (*c.setting) writeIni(ini::HistoryFolder, c.setting);
+        EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << c.folder;
+        EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/patients.kvd")).size(), 68u) << c.folder;
+        EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/P1.hst")).size(), 74u) << c.folder;
+        ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
+        EXPECT_EQ(fx.messages.shown()[0].caption, "WARNING: Patient Index File");
+        EXPECT_EQ(currentPatientCode(), "P1");
+    }
+}
+
+// A history folder that cannot be made: no message claims a new index, and whatever the answer
+// the dialog stays with what was typed.
+TEST(PatientForm, IndexThatCannotBeCreatedKeepsTheDialogAndClaimsNothing) {
+    PatientFixture fx;
+    writeFile(fx.dir.file("blocked"), "a file where the folder should be");
+    writeIni(ini::HistoryFolder, "blocked\\patients\\");
+    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Stay);
+    const std::string shown = fx.shownTexts();
+    EXPECT_EQ(shown.find("created"), std::string::npos) << shown;
+    ASSERT_FALSE(fx.messages.shown().empty());
+    EXPECT_EQ(fx.messages.shown().back().text,
+              "Unable to add changes to the patient index file. \n Please try again later.");
+    EXPECT_EQ(fx.messages.shown().back().buttons, MessageButtons::Ok);
+    EXPECT_FALSE(currentPatientCode());
+    // Once the folder can be made, the same Accept saves.
+    ::unlink(fx.dir.file("blocked").c_str());
+    fx.messages.clear();
+    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << fx.shownTexts();
+    EXPECT_EQ(readFile(fx.dir.file("blocked/patients/P1.hst")).size(), 74u);
+}
+
 TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
     PatientFixture fx;
     addPatient(makeEntry("Ann", "P1"));
@@ -82,6 +127,22 @@ TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
     EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
     EXPECT_EQ(readFile(fx.file("N1.hst")), "someone else's history");
     EXPECT_FALSE(currentPatientCode());
+}
+
+// A deletion interrupted after the index lost the entry: the code is free for a new patient, who
+// starts with a history and comments of their own.
+TEST(PatientForm, NewPatientTakesTheCodeOfAnInterruptedDeletion) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "P1"));
+    writeFile(fx.file("N1.hst"), "the deleted patient's history");
+    writeFile(fx.file("N1.cmt"), "the deleted patient's comments");
+    ASSERT_TRUE(markDeletion("N1"));
+    fx.messages.clear();
+    EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close) << fx.shownTexts();
+    EXPECT_EQ(readFile(fx.file("N1.hst")).size(), 74u);
+    EXPECT_FALSE(fileExists(fx.file("N1.cmt")));
+    EXPECT_FALSE(fileExists(deletionMarkPath("N1")));
+    EXPECT_EQ(currentPatientCode(), "N1");
 }
 
 // The index cannot grow (a full disk, a file-size limit): the dialog stays, with no patient.
@@ -152,4 +213,31 @@ TEST(SelectPatient, ListReadsAsAPractitionerReadsIt) {
     ASSERT_TRUE(select.fill());
     EXPECT_EQ(select.items(), (std::vector<std::string>{"alice lower", "Bob", "Carol", "Emil", "\xC9mile",
                                                         "\xE9mile", "Old Two"}));
+}
+
+// The practitioner confirmed the deletion; when it cannot be done, they are told why and that
+// nothing was deleted.
+TEST(SelectPatient, RefusedDeleteSaysWhyAndThatNothingWasDeleted) {
+    PatientFixture fx;
+    addPatient(makeEntry("Ann", "A1"));
+    openPatient("");
+    clearCurrentPatient(true);
+    writeFile(fx.file("A1.hst"), "history");
+    const std::string index = readFile(fx.file("patients.kvd"));
+    SelectPatient select;
+    ASSERT_TRUE(select.fill());
+    fx.messages.clear();
+    {
+        SharedFile otherStation; // writing the index
+        ASSERT_FALSE(otherStation.open(fx.file("patients.kvd"), SharedFile::ReadWrite, SharedFile::ShareRead,
+                                       SharedFile::Disposition::OpenExisting));
+        fx.messages.answer(MessageAnswer::Ok);
+        EXPECT_FALSE(select.deletePatient("Ann"));
+    }
+    ASSERT_EQ(fx.messages.count(), 2u) << fx.shownTexts();
+    EXPECT_EQ(fx.messages.shown()[1].caption, "Delete Patient");
+    EXPECT_EQ(fx.messages.shown()[1].text, LoadString(650));
+    EXPECT_NE(fx.messages.shown()[1].text.find("Nothing was deleted"), std::string::npos);
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
+    EXPECT_EQ(readFile(fx.file("A1.hst")), "history");
 }

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include "patient_fixture.h"
+#include "patients/patient_deletion.h"
 #include "patients/patient_files.h"
 #include "patients/patient_index.h"
+#include "platform/folder_files.h"
 #include "platform/shared_file.h"
 
 using namespace kelvora;
@@ -196,7 +198,9 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file patients/A1.hst is currently open by another user.");
 }
 
-// A station killed at any moment of a deletion leaves the old index or the new one, never a mix.
+// A station killed at any moment of a deletion leaves the old index or the new one, never a mix;
+// the next start finishes or undoes it, so that the patient's files go with the entry and no
+// orphan keeps the code from a new patient.
 TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
     PatientFixture fx;
     std::vector<PatientIndexEntry> entries;
@@ -206,6 +210,8 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
     const std::string after = indexBytes(std::vector<PatientIndexEntry>(entries.begin() + 1, entries.end()));
     auto deleteInChild = [&] {
         writeFile(fx.file("patients.kvd"), before);
+        writeFile(fx.file("C0.hst"), "history");
+        writeFile(fx.file("C0.cmt"), "comments");
         const pid_t pid = ::fork();
         if (pid == 0) {
             deleteEntry("C0");
@@ -231,12 +237,21 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status)) ++ended;
         const std::string bytes = readFile(fx.file("patients.kvd"));
-        if (bytes == before)
+        finishInterruptedDeletions();
+        const bool filesKept =
+            readFile(fx.file("C0.hst")) == "history" && readFile(fx.file("C0.cmt")) == "comments";
+        const bool filesGone = !fileExists(fx.file("C0.hst")) && !fileExists(fx.file("C0.cmt"));
+        if (bytes == before) {
             ++oldIndex;
-        else if (bytes == after)
+            EXPECT_TRUE(filesKept) << "kill " << kill << ": the patient lost its files";
+        } else if (bytes == after) {
             ++newIndex;
-        else
+            EXPECT_TRUE(filesGone) << "kill " << kill << ": the deleted patient's files stayed";
+        } else {
             ADD_FAILURE() << "kill " << kill << ": an index of " << bytes.size() << " bytes";
+        }
+        EXPECT_FALSE(fileExists(deletionMarkPath("C0"))) << "kill " << kill;
+        EXPECT_EQ(readFile(fx.file("patients.kvd")), bytes) << "kill " << kill;
     }
     std::printf("deletion of %ld us; 100 kills: %d old index, %d new index, %d of them after the end\n",
                 static_cast<long>(whole.count()), oldIndex, newIndex, ended);
@@ -270,6 +285,47 @@ TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
     EXPECT_EQ(fx.messages.count(), 0u);
 }
 
+// What a mark found at start-up means follows from the index: the code still listed means the
+// index was never replaced; the code gone means the files are the deleted patient's.
+TEST(PatientIndex, MarkedDeletionIsUndoneOrFinishedByWhatTheIndexSays) {
+    PatientFixture fx;
+    addPatient(makeEntry("Kept", "K1"));
+    for (const char* code : {"K1", "G1"}) {
+        writeFile(fx.file(std::string(code) + ".hst"), "history");
+        writeFile(fx.file(std::string(code) + ".cmt"), "comments");
+        ASSERT_TRUE(markDeletion(code));
+    }
+    const std::string index = readFile(fx.file("patients.kvd"));
+    fx.messages.clear();
+    finishInterruptedDeletions();
+    EXPECT_EQ(readFile(fx.file("K1.hst")), "history");
+    EXPECT_EQ(readFile(fx.file("K1.cmt")), "comments");
+    EXPECT_FALSE(fileExists(fx.file("G1.hst")));
+    EXPECT_FALSE(fileExists(fx.file("G1.cmt")));
+    for (const char* code : {"K1", "G1"}) EXPECT_FALSE(fileExists(deletionMarkPath(code))) << code;
+    EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
+    EXPECT_EQ(fx.messages.count(), 0u) << fx.shownTexts();
+}
+
+// A patient open at another station keeps its files; the mark stays for the next start.
+TEST(PatientIndex, MarkedDeletionWaitsWhileTheFilesAreHeld) {
+    PatientFixture fx;
+    addPatient(makeEntry("Kept", "K1"));
+    writeFile(fx.file("G1.hst"), "history");
+    ASSERT_TRUE(markDeletion("G1"));
+    {
+        SharedFile held;
+        ASSERT_FALSE(held.open(fx.file("G1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                               SharedFile::Disposition::OpenExisting));
+        finishInterruptedDeletions();
+        EXPECT_EQ(readFile(fx.file("G1.hst")), "history");
+        EXPECT_TRUE(fileExists(deletionMarkPath("G1")));
+    }
+    finishInterruptedDeletions();
+    EXPECT_FALSE(fileExists(fx.file("G1.hst")));
+    EXPECT_FALSE(fileExists(deletionMarkPath("G1")));
+}
+
 TEST(PatientIndex, DeleteOfAnInvalidCodeRemovesNoFile) {
     PatientFixture fx;
     writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Bad", "../x")}));
@@ -288,13 +344,16 @@ TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
 }
 
-TEST(PatientIndex, MissingFolderFailsTheFirstWrite) {
+// A history folder that cannot be made: the failure is told, and no new index is claimed.
+TEST(PatientIndex, FolderThatCannotBeMadeFailsTheFirstWrite) {
     PatientFixture fx;
     ::rmdir(fx.dir.file("patients").c_str());
+    writeFile(fx.dir.file("patients"), "a file where the folder should be");
     EXPECT_FALSE(openIndexForWriting());
     EXPECT_FALSE(indexIsOpen());
-    ASSERT_EQ(fx.messages.count(), 2u);
-    EXPECT_EQ(fx.messages.shown()[1].caption, "Patient Index File");
+    ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
+    EXPECT_EQ(fx.messages.shown()[0].caption, "Patient Index File");
+    EXPECT_NE(fx.messages.shown()[0].text.find("patients/patients.kvd"), std::string::npos);
     EXPECT_NE(fx.errorLog().find("Patient Index File"), std::string::npos);
 }
 

@@ -29,6 +29,18 @@ TEST(IniPath, UnwritableFolderFallsBackEvenForRoot) {
     EXPECT_EQ(::stat(dir.file("cfg/kelvora").c_str(), &st), 0);
 }
 
+// Even where it could write (root beside /usr/bin), an installed program keeps its settings with
+// the user: nothing is left in the package's folders.
+TEST(IniPath, InstalledProgramUsesTheConfigFolderWhateverItMayWrite) {
+    test::TempWorkDir dir;
+    ::mkdir(dir.file("bin").c_str(), 0777);
+    ::setenv("XDG_CONFIG_HOME", dir.file("cfg/deeper").c_str(), 1);
+    EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), true), dir.file("cfg/deeper/kelvora/kelvora.INI"));
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.file("cfg/deeper/kelvora").c_str(), &st), 0);
+    EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), false), dir.file("bin/kelvora.INI"));
+}
+
 TEST(AppIni, DefaultsApplyWithoutAFile) {
     test::TempWorkDir dir;
     EXPECT_EQ(readIni(ini::Port), "NO PORT");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "shell/app_ini.h"
 #include "shell/configuration_form.h"
+#include "shell/string_table.h"
 #include "support/configuration_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -123,6 +127,50 @@ TEST_F(ConfigurationFormTest, PortChangeAsksAndExitsOnYes) {
         EXPECT_EQ(calls.savedPorts, std::vector<unsigned>{3});
         EXPECT_EQ(calls.exits, answer == MessageAnswer::Yes ? 1 : 0);
         EXPECT_EQ(readIni(ini::Port), "COM3");
+    }
+}
+
+// No file can grow beyond a few bytes while it lives (as a full disk would refuse the settings,
+// whoever runs the test).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+// A port or device change that cannot be saved would take effect at no start: it is reported as
+// every other setting is, and the restart is not offered.
+TEST_F(ConfigurationFormTest, PortChangeThatCannotBeSavedIsReportedNotAnnounced) {
+    const std::function<void(ConfigurationForm&)> changes[] = {
+        [](ConfigurationForm& f) { f.setPort(2); },
+        [](ConfigurationForm& f) { f.setPortDevice(1, "/dev/ttyUSB1"); },
+    };
+    for (const auto& change : changes) {
+        prompter.clear();
+        calls = {};
+        ConfigurationForm form(services(calls));
+        change(form);
+        {
+            const FileSizeLimit full(16);
+            EXPECT_EQ(form.accept(), ConfigurationForm::AcceptResult::Done);
+        }
+        EXPECT_EQ(settings(), kSettings);
+        ASSERT_EQ(prompter.count(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text.rfind(LoadString(1706), 0), 0u) << prompter.shown()[0].text;
+        EXPECT_EQ(calls.exits, 0);
     }
 }
 

@@ -16,6 +16,13 @@ TEST(StringTable, QuotedTextsAreWindows1252) {
     EXPECT_EQ(LoadString(233), " - ");
 }
 
+// Paths in the texts keep their separators, whether escaped or not.
+TEST(StringTable, BackslashesInTextsSurvive) {
+    EXPECT_NE(LoadString(906).find("(catalogues, patients\\, tutor\\)"), std::string::npos)
+        << LoadString(906);
+    EXPECT_NE(LoadString(1703).find("a \\ is added"), std::string::npos);
+}
+
 TEST(StringTable, MissingIdGivesNothing) {
     EXPECT_FALSE(hasString(99999));
     EXPECT_EQ(LoadString(99999), "");

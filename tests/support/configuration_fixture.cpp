@@ -18,7 +18,7 @@ ConfigurationServices configurationServices(ConfigurationCalls& calls, bool biCo
     };
     s.savePort = [&calls](unsigned i) {
         calls.savedPorts.push_back(i);
-        writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i));
+        return writeIniString("serial interface", "Port", i == 0 ? "<none>" : "COM" + std::to_string(i));
     };
     s.serialDevices = [] { return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}; };
     s.biColourHeadName = "QX-B50";

@@ -71,8 +71,12 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
         labels_[i]->setBuddy(lists_[i]);
         grid->addWidget(labels_[i], 0, i);
         grid->addWidget(lists_[i], 1, i);
-        connect(lists_[i], &QListWidget::currentRowChanged, this, [this, i](int row) {
-            if (row < 0) return;
+        // The practitioner's choice is the selection: focus alone makes a first item current
+        // without choosing it.
+        connect(lists_[i], &QListWidget::itemSelectionChanged, this, [this, i] {
+            const QList<QListWidgetItem*> chosen = lists_[i]->selectedItems();
+            if (chosen.isEmpty()) return;
+            const int row = lists_[i]->row(chosen.front());
             if (i == 0) rules_.selectA(row);
             if (i == 1) rules_.selectB(row);
             if (i == 2) rules_.selectC(row);

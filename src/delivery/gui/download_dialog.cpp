@@ -18,6 +18,7 @@
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
 #include "shell/main_view.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
@@ -40,8 +41,8 @@ QPushButton* button(int id, const QString& label, QWidget* parent) {
 
 } // namespace
 
-DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent)
-    : QDialog(parent), session_(session), pick_(std::move(pick)) {
+DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent, TutorHook tutor)
+    : QDialog(parent), session_(session), pick_(std::move(pick)), tutor_(std::move(tutor)) {
     setObjectName("114");
     setWindowTitle("Download Treatments - Professional Unit");
 
@@ -122,6 +123,8 @@ DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWi
     });
     connect(send_, &QPushButton::clicked, this, [this] { download(); });
     connect(reject_, &QPushButton::clicked, this, [this] { reject(); });
+    // Enabled with the other buttons by the list's rules (never while the list is being sent).
+    connect(help_, &QPushButton::clicked, this, [this] { showTutorPage(tutor_, this, dialogHelpPage(114)); });
 
     session_.open();
     refresh();
@@ -197,8 +200,9 @@ void DownloadDialog::refresh() {
     list_->setEnabled(!list.sending());
 }
 
-int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent) {
-    DownloadDialog dialog(session, pick, parent);
+int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent,
+                      const TutorHook& tutor) {
+    DownloadDialog dialog(session, pick, parent, tutor);
     const int result = openModal(dialog);
     currentPrescription().defined = 0;
     if (mainView().command) mainView().command(kPatientClear);

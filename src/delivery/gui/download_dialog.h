@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "shell/gui/tutor_hook.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -22,7 +24,8 @@ using PickTreatment = std::function<bool(QWidget* parent, int& pickDepth)>;
 class DownloadDialog : public QDialog {
     Q_OBJECT
 public:
-    DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent);
+    // `tutor` shows the dialog's help page.
+    DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent, TutorHook tutor = {});
 
     void reject() override;
 
@@ -36,6 +39,7 @@ private:
 
     DownloadSession& session_;
     PickTreatment pick_;
+    TutorHook tutor_;
     QListWidget* list_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* steps_ = nullptr;
@@ -53,6 +57,7 @@ private:
 // The DOWNLOAD command: the dialog, modal, then what closing it means for the main window: the
 // picks went through the current prescription, so it is no longer defined, and the patient is
 // cleared (command 179). Returns the dialog's result.
-int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent);
+int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent,
+                      const TutorHook& tutor = {});
 
 } // namespace kelvora::gui

@@ -39,6 +39,9 @@ CommentDialog::CommentDialog(const std::string& title, QWidget* parent, const Tu
         saveDialogPosition(this);
         QDialog::reject();
     });
+    // The prompt often opens at the end of a treatment, not after a click in this program: the
+    // text field is where typing goes from the start.
+    edit_->setFocus(Qt::OtherFocusReason);
     adjustSize();
     placeDialog(this);
 }

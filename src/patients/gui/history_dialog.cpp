@@ -17,6 +17,7 @@
 #include "patients/history_print.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "shell/gui/user_folders.h"
 #include "support/tutor_pages.h"
 
 namespace kelvora::gui {
@@ -201,8 +202,8 @@ void HistoryDialog::printHistory() {
 
 void HistoryDialog::saveAsPdf() {
     if (!hooks_.saveAsPdf) return;
-    const QString path = QFileDialog::getSaveFileName(this, "Save as PDF", qtext(openPatientCode()) + ".pdf",
-                                                      "PDF files (*.pdf)");
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Save as PDF", userDocumentsFile(qtext(openPatientCode()) + ".pdf"), "PDF files (*.pdf)");
     if (path.isEmpty()) return;
     hooks_.saveAsPdf(this, cptext(path), [](PageOutput& out) { askAndPrintHistory(out); });
 }

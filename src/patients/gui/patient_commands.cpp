@@ -44,7 +44,7 @@ void notYetAvailable(MainWindow& w) {
     QMessageBox::information(&w, qstring(1), qstring(900));
 }
 
-void onCommand(MainWindow& w, const TutorHook& tutor, int id) {
+void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook& view, int id) {
     switch (id) {
     case kPatientNew: {
         clearCurrentPatient(true);
@@ -84,7 +84,10 @@ void onCommand(MainWindow& w, const TutorHook& tutor, int id) {
             showTutorPage(tutor, &w, currentPrescription().tutorLink);
         break;
     case kViewPrescription:
-        notYetAvailable(w);
+        if (!view)
+            notYetAvailable(w);
+        else if (currentPrescription().defined)
+            view(&w, currentPrescription());
         break;
     default:
         break;
@@ -109,7 +112,7 @@ void refreshPatientControls() {
     c.setEnabled(kPrescriptionInfo, !currentPrescription().tutorLink.empty());
 }
 
-void installPatientCommands(MainWindow& window, TutorHook tutor) {
+void installPatientCommands(MainWindow& window, TutorHook tutor, ViewPrescriptionHook view) {
     MainView& v = mainView();
     v.patientDetails = patientLines;
     v.prescriptionDetails = [] {
@@ -118,7 +121,9 @@ void installPatientCommands(MainWindow& window, TutorHook tutor) {
     };
     v.currentSlot = [] { return currentSlotIndex(); };
     v.selectSlot = selectSlot;
-    v.command = [&window, tutor = std::move(tutor)](int id) { onCommand(window, tutor, id); };
+    v.command = [&window, tutor = std::move(tutor), view = std::move(view)](int id) {
+        onCommand(window, tutor, view, id);
+    };
     PatientHooks& h = patientHooks();
     h.patientControlsChanged = [] {
         refreshPatientControls();

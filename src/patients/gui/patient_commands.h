@@ -1,15 +1,27 @@
 #pragma once
 
+#include <functional>
+
 #include "shell/gui/tutor_hook.h"
+
+class QWidget;
+
+namespace kelvora {
+struct Prescription;
+}
 
 namespace kelvora::gui {
 
 class MainWindow;
 
+// The read-only View Prescription dialog on a prescription.
+using ViewPrescriptionHook = std::function<void(QWidget* parent, const Prescription& prescription)>;
+
 // Puts the patient records behind the main window's patient and prescription panels: their
 // texts, the slot buttons, and the commands of the patient buttons. `tutor` shows the help pages of
-// the patient dialogs and the prescription's "Info..." page.
-void installPatientCommands(MainWindow& window, TutorHook tutor = {});
+// the patient dialogs and the prescription's "Info..." page; `view` shows the current prescription
+// for "View prescription" (without it, that it is not available).
+void installPatientCommands(MainWindow& window, TutorHook tutor = {}, ViewPrescriptionHook view = {});
 
 // The show/hide and enable rules of the patient buttons for the current patient.
 void refreshPatientControls();

@@ -1,0 +1,74 @@
+#include "patients/patient_deletion.h"
+
+#include "patients/patient_factors.h"
+#include "patients/patient_files.h"
+#include "patients/patient_index.h"
+#include "platform/file_replace.h"
+#include "platform/folder_files.h"
+#include "platform/paths.h"
+#include "platform/shared_file.h"
+#include "shell/error_log.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const char* kMarkSuffix = ".del";
+constexpr const char* kLogLabel = "Patient Index File";
+
+} // namespace
+
+std::string deletionMarkPath(const std::string& code) {
+    return nativePath(historyFolder(127) + code + kMarkSuffix);
+}
+
+bool markDeletion(const std::string& code) {
+    const std::string path = deletionMarkPath(code);
+    SharedFile mark;
+    FileError e =
+        mark.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::CreateAlways);
+    // The code as its content: a mark is never empty, so the write flushes it.
+    if (e || !mark.writeAll(code.data(), code.size())) {
+        ErrorLog(e ? e.osCode : mark.lastOsError(), kLogLabel, "deletion mark " + path);
+        mark.close();
+        removeFile(path);
+        return false;
+    }
+    mark.close();
+    if (!syncFolderOf(path)) {
+        ErrorLog(0, kLogLabel, "deletion mark " + path + " may not have reached the disk");
+        removeFile(path);
+        return false;
+    }
+    return true;
+}
+
+void unmarkDeletion(const std::string& code) {
+    const std::string path = deletionMarkPath(code);
+    if (const int e = removeFile(path)) ErrorLog(e, kLogLabel, "deletion mark " + path);
+}
+
+bool finishMarkedDeletion(const std::string& code) {
+    if (!codeIsValid(code) || !fileExists(deletionMarkPath(code))) return false;
+    if (codeListed(code)) {
+        ErrorLog(0, kLogLabel, "deletion of " + code + " was interrupted before the index changed; undone");
+        unmarkDeletion(code);
+        return false;
+    }
+    PatientFilesHold files;
+    if (!files.take(code)) return false; // open at another station: tried again later
+    files.removeFiles();
+    unmarkDeletion(code);
+    ErrorLog(0, kLogLabel, "deletion of " + code + " was interrupted after the index changed; finished");
+    return true;
+}
+
+void finishInterruptedDeletions() {
+    const std::string folder = folderOf(indexPath());
+    const std::string suffix = kMarkSuffix;
+    const auto marks = filesEndingWith(folder, suffix);
+    if (marks.empty() || !fileExists(indexPath()) || !openIndexForWriting()) return;
+    for (const std::string& name : marks) finishMarkedDeletion(name.substr(0, name.size() - suffix.size()));
+    closeIndex();
+}
+
+} // namespace kelvora
