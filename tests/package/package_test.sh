@@ -21,7 +21,7 @@ deb="$(ls "$work"/out/kelvora_*.deb)"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
-for f in usr/bin/kelvora usr/bin/kelvora-mcu-sim \
+for f in usr/bin/kelvora usr/bin/kelvora-mcu-sim usr/bin/kelvora-admin usr/share/man/man1/kelvora-admin.1 \
          usr/share/kelvora/treatmnt.kvd usr/share/kelvora/treatmntbc.kvd usr/share/kelvora/headinfo.kvd \
          usr/share/kelvora/hb.def usr/share/kelvora/headparm.def usr/share/kelvora/kelvora.LGO \
          usr/share/applications/kelvora.desktop usr/share/icons/hicolor/64x64/apps/kelvora.png \
@@ -65,4 +65,11 @@ grep -q '<< ET' "$work/sim.log" || { cat "$work/sim.log" "$work/app.log"; fail "
 for f in treatmntbc.kvd headinfo.kvd headparm.def kelvora.LGO; do
   cmp -s "$root/usr/share/kelvora/$f" "$practice/$f" || fail "$f was not copied into the practice"
 done
+
+# The command-line tool beside it, on the same practice and settings.
+admin=("$root/usr/bin/kelvora-admin" --practice "$practice" --settings "$root/usr/bin/kelvora.INI")
+"${admin[@]}" --help | grep -q '^Usage: kelvora-admin' || fail "kelvora-admin --help"
+"${admin[@]}" catalogue lint >"$work/lint.log" 2>&1 || true
+grep -Eq '^(The catalogues are whole|Damages found in the catalogues)' "$work/lint.log" ||
+  { cat "$work/lint.log"; fail "kelvora-admin catalogue lint"; }
 echo "package ok: $(basename "$deb")"
