@@ -44,9 +44,14 @@ std::vector<Line> linesOf(const std::string& bytes) {
     return lines;
 }
 
+// A field the readers take whole: digits to the next blank (a "-" first where signed). Anything
+// else ends the number early and the rest is read as the next field.
 bool readsAsNumber(const std::string& field, bool isSigned) {
     std::size_t i = isSigned && !field.empty() && field[0] == '-' ? 1 : 0;
-    return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
+    if (i >= field.size()) return false;
+    for (; i < field.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+    return true;
 }
 
 // The short names of the head catalogue, to find a step's head by.

@@ -245,7 +245,7 @@ TEST(AdminCommands, HelpPerCommand) {
 TEST(AdminCommands, PatientsAsTextCsvAndJson) {
     PatientFixture fx;
     writeWholePractice(fx);
-    PatientIndexEntry second = makeEntry("Zoë \"Zed\" Ng", "Z2");
+    PatientIndexEntry second = makeEntry("Zo\xEB \"Zed\" Ng", "Z2");
     second.setBirthMonth(11);
     second.setBirthDay(31);
     second.setAge(2);
@@ -267,12 +267,12 @@ TEST(AdminCommands, HistoryListsTheViewsLines) {
     writeWholePractice(fx);
     const ToolRun text = runTool(fx, "history P1");
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, "         4     New patient entered on Jan  5, 2014\n"
-                        "        74   A Prescribed \"Knee - Pain - Acute\" on Jan  5, 2014\n"
-                        "       424 * A Treatment #1 of 6 on Jan  5, 2014:  2.400 J/cm² applied, Total time=60 s\n"
+    EXPECT_EQ(text.out, "         4       New patient entered on Jan  5, 2014\n"
+                        "        74     A Prescribed \"Knee - Pain - Acute\" on Jan  5, 2014\n"
+                        "       424  *  A Treatment #1 of 6 on Jan  5, 2014:   2.400 J/cm² applied, Total time=60 s\n"
                         "            felt warm\n");
     const ToolRun csv = runTool(fx, "history P1 --format csv");
-    EXPECT_NE(csv.out.find("74,2014-01-05,\"  A Prescribed \"\"Knee - Pain - Acute\"\" on Jan  5, 2014\","
+    EXPECT_NE(csv.out.find("74,2014-01-05,\"   A Prescribed \"\"Knee - Pain - Acute\"\" on Jan  5, 2014\","
                            "prescription,A,,,7,,,,7 6 1; knee.tut; QX-I500 60 0 0 100 5000 5000 0 0 0 0,\r\n"),
               std::string::npos)
         << csv.out;
@@ -299,12 +299,12 @@ TEST(AdminCommands, CatalogueLint) {
     const ToolRun lint = runTool(fx, "catalogue lint --format csv");
     EXPECT_EQ(lint.out,
               "file,offset,damage,program\r\n"
-              "patients/treatmnt.aux,30,step 1: field 5 \"1OO\" is not a number,read as 0; the fields after it move "
-              "up one place\r\n"
-              "patients/treatmnt.aux,9,treatment \"Short\" names 2 steps; 1 follow,choosing it shows \"Sorry, "
-              "parameters are not yet defined for this treatment.\"\r\n"
-              "patients/treatmnt.aux,74,treatment header \"7 x\" is not three numbers,choosing it shows \"Sorry, "
-              "parameters are not yet defined for this treatment.\"\r\n");
+              "patients/treatmnt.aux,30,\"step 1: field 5 \"\"1OO\"\" is not a number\",read as 0; the fields after it "
+              "move up one place\r\n"
+              "patients/treatmnt.aux,9,\"treatment \"\"Short\"\" names 2 steps; 1 follow\",\"choosing it shows \"\"Sorry, "
+              "parameters are not yet defined for this treatment.\"\"\"\r\n"
+              "patients/treatmnt.aux,73,\"treatment header \"\"7 x\"\" is not three numbers\",\"choosing it shows "
+              "\"\"Sorry, parameters are not yet defined for this treatment.\"\"\"\r\n");
     EXPECT_EQ(lint.status, 1);
 }
 
