@@ -27,7 +27,8 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
-std::string record(int type, int slot, int number, int count, int section, int value, const std::string& text) {
+std::string record(int type, int slot, int number, int count, int section, int value,
+                   const std::string& text) {
     HistoryRecord r;
     r.recordType = type;
     r.day = 5;
@@ -51,8 +52,8 @@ std::string history(bool withCommentFile) {
     unsigned char raw[kHistoryRecordSize];
     encodeHistoryRecord(first, raw);
     bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
-    bytes += record(1, 0, 1, 4, 0, 7, "Knee") + record(1, 0, 2, 4, 0, 6, "Pain") + record(1, 0, 3, 4, 0, 3, "Acute") +
-             record(1, 0, 4, 4, 0, 3, "knee.tut");
+    bytes += record(1, 0, 1, 4, 0, 7, "Knee") + record(1, 0, 2, 4, 0, 6, "Pain") +
+             record(1, 0, 3, 4, 0, 3, "Acute") + record(1, 0, 4, 4, 0, 3, "knee.tut");
     for (int s = 1; s <= 3; ++s) bytes += record(1, 0, s, 3, 1, 0, "\t\t\tQX-R40 60 0 0 100 400 400 0 0 0 0");
     for (int a = 1; a <= 4; ++a) bytes += record(2, 0, a, 6, 0, 0, "fine") + record(2, 0, a, 6, 1, 60, "");
     return bytes;

@@ -40,17 +40,26 @@ bool noArguments(const CommandLine& line, std::size_t allowed, std::ostream& err
 
 const char* kindName(HistoryLineKind kind) {
     switch (kind) {
-    case HistoryLineKind::NewPatient: return "new patient";
-    case HistoryLineKind::Prescription: return "prescription";
-    case HistoryLineKind::BrokenPrescription: return "corrupted prescription";
+    case HistoryLineKind::NewPatient:
+        return "new patient";
+    case HistoryLineKind::Prescription:
+        return "prescription";
+    case HistoryLineKind::BrokenPrescription:
+        return "corrupted prescription";
     case HistoryLineKind::ApplicationTimed:
     case HistoryLineKind::ApplicationBare:
-    case HistoryLineKind::ApplicationOld: return "application";
-    case HistoryLineKind::Completed: return "completed";
-    case HistoryLineKind::FactorsChanged: return "factors changed";
-    case HistoryLineKind::UnitComment: return "unit comment";
-    case HistoryLineKind::Unknown: return "unknown";
-    case HistoryLineKind::NoData: break;
+    case HistoryLineKind::ApplicationOld:
+        return "application";
+    case HistoryLineKind::Completed:
+        return "completed";
+    case HistoryLineKind::FactorsChanged:
+        return "factors changed";
+    case HistoryLineKind::UnitComment:
+        return "unit comment";
+    case HistoryLineKind::Unknown:
+        return "unknown";
+    case HistoryLineKind::NoData:
+        break;
     }
     return "";
 }
@@ -82,7 +91,8 @@ bool hasComment(const HistoryLine& line) {
 
 // One line per finding for people ("file:offset: damage; what the program does") and a summary;
 // a table for scripts.
-void printFindings(const CheckReport& report, OutputFormat format, int wholeText, int damagedText, std::ostream& out) {
+void printFindings(const CheckReport& report, OutputFormat format, int wholeText, int damagedText,
+                   std::ostream& out) {
     if (format != OutputFormat::Text) {
         Table table{{"file", "offset", "damage", "program"}, {}};
         for (const Finding& f : report.findings)
@@ -97,7 +107,8 @@ void printFindings(const CheckReport& report, OutputFormat format, int wholeText
     }
     const auto files = static_cast<unsigned>(report.filesRead);
     out << cp1252ToUtf8(report.whole() ? admin::format(wholeText, files)
-                                       : admin::format(damagedText, static_cast<unsigned>(report.findings.size()), files))
+                                       : admin::format(damagedText,
+                                                       static_cast<unsigned>(report.findings.size()), files))
         << '\n';
 }
 
@@ -128,11 +139,20 @@ bool openPatientHistory(const std::string& code, std::ostream& err) {
         return false;
     }
     switch (openHistoryForLooking(code).status) {
-    case HistoryLook::Opened: return true;
-    case HistoryLook::Missing: fail(err, format(kNoHistory, code.c_str())); break;
-    case HistoryLook::Held: fail(err, format(kHistoryHeld, code.c_str())); break;
-    case HistoryLook::UnknownFormat: fail(err, format(kHistoryUnknownFormat, code.c_str())); break;
-    case HistoryLook::Unreadable: fail(err, format(kHistoryUnreadable, code.c_str())); break;
+    case HistoryLook::Opened:
+        return true;
+    case HistoryLook::Missing:
+        fail(err, format(kNoHistory, code.c_str()));
+        break;
+    case HistoryLook::Held:
+        fail(err, format(kHistoryHeld, code.c_str()));
+        break;
+    case HistoryLook::UnknownFormat:
+        fail(err, format(kHistoryUnknownFormat, code.c_str()));
+        break;
+    case HistoryLook::Unreadable:
+        fail(err, format(kHistoryUnreadable, code.c_str()));
+        break;
     }
     return false;
 }
@@ -147,10 +167,10 @@ int runPatients(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const PatientIndexEntry& e : readIndexEntries()) {
         if (byCode && e.codeText() != utf8ToCp1252(line.value("code"))) continue;
         if (byName && e.nameText() != utf8ToCp1252(line.value("name"))) continue;
-        table.rows.push_back({e.codeText(), e.nameText(), isoDate(e.birthYear(), e.birthMonth(), e.birthDay()),
-                              factorName(FactorGroup::Age, e.age()),
-                              factorName(FactorGroup::Complexion, e.complexion()),
-                              factorName(FactorGroup::Build, e.build())});
+        table.rows.push_back(
+            {e.codeText(), e.nameText(), isoDate(e.birthYear(), e.birthMonth(), e.birthDay()),
+             factorName(FactorGroup::Age, e.age()), factorName(FactorGroup::Complexion, e.complexion()),
+             factorName(FactorGroup::Build, e.build())});
     }
     out << renderTable(table, line.format);
     if ((byCode || byName) && table.rows.empty()) return kExitFailed;
@@ -163,15 +183,17 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string code = utf8ToCp1252(line.arguments[0]);
     if (!openPatientHistory(code, err)) return kExitFailed;
     HistoryStepModeScope historyForm;
-    Table table{{"offset", "date", "line", "kind", "slot", "number", "count", "value", "factor", "dose", "seconds",
-                 "details", "comment"},
+    Table table{{"offset", "date", "line", "kind", "slot", "number", "count", "value", "factor", "dose",
+                 "seconds", "details", "comment"},
                 {}};
     for (const HistoryLine& l : scanHistory()) {
         const HistoryRecord r = historyRecordAt(l.record);
-        const bool slotted = l.kind != HistoryLineKind::NewPatient && l.kind != HistoryLineKind::FactorsChanged &&
+        const bool slotted = l.kind != HistoryLineKind::NewPatient &&
+                             l.kind != HistoryLineKind::FactorsChanged &&
                              l.kind != HistoryLineKind::UnitComment && l.kind != HistoryLineKind::Unknown;
         const bool application = l.kind == HistoryLineKind::ApplicationTimed ||
-                                 l.kind == HistoryLineKind::ApplicationBare || l.kind == HistoryLineKind::ApplicationOld;
+                                 l.kind == HistoryLineKind::ApplicationBare ||
+                                 l.kind == HistoryLineKind::ApplicationOld;
         const bool prescription =
             l.kind == HistoryLineKind::Prescription || l.kind == HistoryLineKind::BrokenPrescription;
         table.rows.push_back({
@@ -186,7 +208,8 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
             application ? number(r.factor) : "",
             application ? number(lineDose(l)) : "",
             l.kind == HistoryLineKind::ApplicationTimed ? number(lineSeconds(l)) : "",
-            prescription ? prescriptionDetails(l) : (l.kind == HistoryLineKind::FactorsChanged ? payloadText(r.payload) : ""),
+            prescription ? prescriptionDetails(l)
+                         : (l.kind == HistoryLineKind::FactorsChanged ? payloadText(r.payload) : ""),
             hasComment(l) ? readComment(r, code) : "",
         });
     }
@@ -239,7 +262,8 @@ int runBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.values.count("to")) {
         const std::string folder = line.value("to");
         std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec)) return fail(err, format(kFolderMissing, folder.c_str()));
+        if (!std::filesystem::is_directory(folder, ec))
+            return fail(err, format(kFolderMissing, folder.c_str()));
         archive = (std::filesystem::path(folder) / "patients.zip").string();
     }
     if (!backupNow(archive)) return fail(err, text(kBackupFailed));
@@ -248,7 +272,8 @@ int runBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 int runCatalogue(const CommandLine& line, std::ostream& out, std::ostream& err) {
-    if (line.arguments.size() != 1 || line.arguments[0] != "lint") return fail(err, text(kCatalogueUsage), kExitUsage);
+    if (line.arguments.size() != 1 || line.arguments[0] != "lint")
+        return fail(err, text(kCatalogueUsage), kExitUsage);
     const CheckReport report = lintCatalogues();
     printFindings(report, line.format, kLintWhole, kLintDamaged, out);
     return report.whole() ? kExitDone : kExitFailed;

@@ -20,7 +20,8 @@ constexpr std::size_t kStepFields = 11;
 // Files written before the optional-step flag end after the waveform.
 constexpr std::size_t kOlderStepFields = 10;
 
-void add(CheckReport& report, const std::string& file, std::int64_t offset, std::string what, std::string action) {
+void add(CheckReport& report, const std::string& file, std::int64_t offset, std::string what,
+         std::string action) {
     report.findings.push_back({Finding::Kind::Damage, file, offset, std::move(what), std::move(action), {}});
 }
 
@@ -117,7 +118,8 @@ private:
         Prescription p;
         steps_ = parsePrescriptionHeader(p, body);
         if (fields < 3 || !numbers)
-            add(report_, file_, line.offset, format(kBadTreatmentHeader, body.c_str()), text(kParametersNotDefined));
+            add(report_, file_, line.offset, format(kBadTreatmentHeader, body.c_str()),
+                text(kParametersNotDefined));
     }
 
     void tutor(const Line& line, const std::string& link) {
@@ -149,7 +151,8 @@ private:
         std::string head = s.headName;
         normaliseHeadName(head);
         if (!heads_.count(head))
-            add(report_, file_, line.offset, format(kUnknownHead, number, s.headName.c_str()), text(kHeadPlaceholder));
+            add(report_, file_, line.offset, format(kUnknownHead, number, s.headName.c_str()),
+                text(kHeadPlaceholder));
     }
 
     void endTreatment(std::int64_t) {

@@ -60,7 +60,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             continue;
         }
         if (w == "--") {
-            line.arguments.insert(line.arguments.end(), words.begin() + static_cast<long>(i) + 1, words.end());
+            line.arguments.insert(line.arguments.end(), words.begin() + static_cast<long>(i) + 1,
+                                  words.end());
             break;
         }
         if (w.rfind("--", 0) != 0 || w.size() == 2) {
@@ -82,7 +83,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         const bool takesValue = kCommonValues.count(name) || (options && options->values.count(name));
         const bool isFlag = options && options->flags.count(name);
         if (!takesValue && !isFlag) {
-            error = format(kUnknownOption, w.c_str(), line.command.empty() ? "kelvora-admin" : line.command.c_str());
+            error = format(kUnknownOption, w.c_str(),
+                           line.command.empty() ? "kelvora-admin" : line.command.c_str());
             return false;
         }
         if (isFlag) {

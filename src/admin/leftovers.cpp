@@ -13,7 +13,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 // "<code>.<ext>", spelt as the program names a patient's files.
 bool patientFile(const std::string& file, const char* ext, std::string& code) {
     const std::size_t dot = file.rfind('.');
-    if (dot == std::string::npos || dot == 0 || file.compare(dot + 1, std::string::npos, ext) != 0) return false;
+    if (dot == std::string::npos || dot == 0 || file.compare(dot + 1, std::string::npos, ext) != 0)
+        return false;
     code = file.substr(0, dot);
     return true;
 }

@@ -10,8 +10,8 @@ namespace {
 
 // Display width of UTF-8 text: one column per character.
 std::size_t width(const std::string& utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string csvField(const std::string& text) {
@@ -72,7 +72,8 @@ std::string renderTable(const Table& table, OutputFormat format) {
         for (std::size_t c = 0; c < n; ++c) out += (c ? "," : "") + csvField(table.columns[c]);
         out += "\r\n";
         for (const auto& row : rows) {
-            for (std::size_t c = 0; c < n; ++c) out += (c ? "," : "") + csvField(c < row.size() ? row[c] : "");
+            for (std::size_t c = 0; c < n; ++c)
+                out += (c ? "," : "") + csvField(c < row.size() ? row[c] : "");
             out += "\r\n";
         }
         return out;

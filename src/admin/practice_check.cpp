@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 void add(CheckReport& report, std::string file, std::int64_t offset, std::string what, std::string action,
          Finding::Kind kind = Finding::Kind::Damage, std::string code = {}) {
-    report.findings.push_back({kind, std::move(file), offset, std::move(what), std::move(action), std::move(code)});
+    report.findings.push_back(
+        {kind, std::move(file), offset, std::move(what), std::move(action), std::move(code)});
 }
 
 // Names of the regular files in `folder` ("" is the working folder).
@@ -52,17 +53,19 @@ std::set<std::string> checkIndex(CheckReport& report) {
     std::string bytes;
     FileError error;
     if (!readWholeFile(path, bytes, &error)) {
-        if (error.kind != FileErrorKind::NotFound) add(report, path, -1, format(kUnreadable, path.c_str()),
-                                                         text(kIndexUnreadableAction));
+        if (error.kind != FileErrorKind::NotFound)
+            add(report, path, -1, format(kUnreadable, path.c_str()), text(kIndexUnreadableAction));
         return codes;
     }
     ++report.filesRead;
     if (bytes.size() < kIndexHeaderSize) {
-        add(report, path, 0, format(kShortHeader, static_cast<int>(bytes.size())), text(kIndexHeaderRewritten));
+        add(report, path, 0, format(kShortHeader, static_cast<int>(bytes.size())),
+            text(kIndexHeaderRewritten));
         return codes;
     }
     if (static_cast<unsigned char>(bytes[1]) != kIndexEntrySize) {
-        add(report, path, 1, format(kIndexRecordSize, static_cast<unsigned char>(bytes[1])), text(kIndexVersionError));
+        add(report, path, 1, format(kIndexRecordSize, static_cast<unsigned char>(bytes[1])),
+            text(kIndexVersionError));
     }
     const std::size_t entries = (bytes.size() - kIndexHeaderSize) / kIndexEntrySize;
     const std::size_t torn = (bytes.size() - kIndexHeaderSize) % kIndexEntrySize;
@@ -94,9 +97,8 @@ std::set<std::string> checkIndex(CheckReport& report) {
 }
 
 // Every comment a history record refers to must lie inside the comment file.
-void checkCommentReferences(CheckReport& report, const std::string& code, std::int64_t commentSize) {
-    const std::string history = historyPath(code);
-    const std::string comments = commentPath(code);
+void checkCommentReferences(CheckReport& report, const std::string& history, const std::string& comments,
+                            std::int64_t commentSize) {
     const std::size_t n = historyRecordCount();
     const unsigned char* raw = historyRecordBytes();
     for (std::size_t i = 0; i < n; ++i) {
@@ -114,11 +116,12 @@ void checkCommentReferences(CheckReport& report, const std::string& code, std::i
 }
 
 // The size of a patient's comment file (0 when there is none); -1 when a station holds it.
-std::int64_t commentFileSize(CheckReport& report, const std::string& code, bool present) {
+std::int64_t commentFileSize(CheckReport& report, const std::string& code, const std::string& path,
+                             bool present) {
     if (!present) return 0;
-    const std::string path = commentPath(code);
     SharedFile file;
-    const FileError e = file.open(path, SharedFile::Read, SharedFile::ShareReadWrite, SharedFile::Disposition::OpenExisting);
+    const FileError e =
+        file.open(path, SharedFile::Read, SharedFile::ShareReadWrite, SharedFile::Disposition::OpenExisting);
     if (e) {
         if (e.kind == FileErrorKind::NotFound) return 0;
         if (e.kind == FileErrorKind::SharingViolation) {
@@ -132,12 +135,18 @@ std::int64_t commentFileSize(CheckReport& report, const std::string& code, bool 
     return file.size();
 }
 
-void checkHistory(CheckReport& report, const std::string& code, bool hasComments) {
-    const std::string path = historyPath(code);
-    const HistoryLook look = openHistoryForLooking(code);
+struct PatientCheck {
+    PatientFileNames names;
+    std::string index = indexPath();
+};
+
+void checkHistory(CheckReport& report, const PatientCheck& patients, const std::string& code,
+                  bool hasComments) {
+    const std::string path = patients.names.history(code);
+    const HistoryLook look = openHistoryForLooking(code, path);
     switch (look.status) {
     case HistoryLook::Missing:
-        add(report, indexPath(), -1, format(kEntryWithoutHistory, code.c_str()), text(kHistoryCreated));
+        add(report, patients.index, -1, format(kEntryWithoutHistory, code.c_str()), text(kHistoryCreated));
         return;
     case HistoryLook::Held:
         add(report, path, -1, text(kHeldByStation), text(kCheckedWhenFree), Finding::Kind::Held, code);
@@ -154,7 +163,8 @@ void checkHistory(CheckReport& report, const std::string& code, bool hasComments
     }
     ++report.filesRead;
     if (look.recordSize < 0) {
-        add(report, path, 0, format(kShortHeader, static_cast<int>(look.fileSize)), text(kHistoryHeaderRewritten));
+        add(report, path, 0, format(kShortHeader, static_cast<int>(look.fileSize)),
+            text(kHistoryHeaderRewritten));
     } else {
         const std::int64_t size = look.recordSize;
         const std::int64_t body = look.fileSize - static_cast<std::int64_t>(kHistoryHeaderSize);
@@ -167,15 +177,16 @@ void checkHistory(CheckReport& report, const std::string& code, bool hasComments
     // Offsets below are those of the 70-byte form; an older history is converted when selected.
     for (const HistoryLine& line : scanHistory()) {
         if (line.kind == HistoryLineKind::BrokenPrescription) {
-            add(report, path, lineOffset(line), format(kBrokenPrescription, static_cast<unsigned>(line.records)),
-                text(kListedCorrupted));
+            add(report, path, lineOffset(line),
+                format(kBrokenPrescription, static_cast<unsigned>(line.records)), text(kListedCorrupted));
         } else if (line.kind == HistoryLineKind::Unknown) {
-            add(report, path, lineOffset(line), format(kUnknownRecordType, historyRecordAt(line.record).recordType),
-                text(kListedUnknown));
+            add(report, path, lineOffset(line),
+                format(kUnknownRecordType, historyRecordAt(line.record).recordType), text(kListedUnknown));
         }
     }
-    const std::int64_t comments = commentFileSize(report, code, hasComments);
-    if (comments >= 0) checkCommentReferences(report, code, comments);
+    const std::string commentFile = patients.names.comment(code);
+    const std::int64_t comments = commentFileSize(report, code, commentFile, hasComments);
+    if (comments >= 0) checkCommentReferences(report, path, commentFile, comments);
     closePatientFile();
 }
 
@@ -186,30 +197,34 @@ void checkPatients(CheckReport& report) {
     const std::vector<std::string> names = filesIn(folder);
     std::set<std::string> commentFiles;
     for (const auto& n : names)
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0) commentFiles.insert(n.substr(0, n.size() - 4));
-    for (const auto& code : codes) checkHistory(report, code, commentFiles.count(code) > 0);
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
+            commentFiles.insert(n.substr(0, n.size() - 4));
+    const PatientCheck patients;
+    for (const auto& code : codes) checkHistory(report, patients, code, commentFiles.count(code) > 0);
 
     const Orphans orphans = findOrphans(names, codes);
     for (const auto& code : orphans.histories) {
         const std::string path = historyPath(code);
         SharedFile probe;
-        const FileError e = probe.open(path, SharedFile::Read, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
+        const FileError e =
+            probe.open(path, SharedFile::Read, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
         if (e.kind == FileErrorKind::SharingViolation) {
             add(report, path, -1, text(kHeldByStation), text(kCheckedWhenFree), Finding::Kind::Held, code);
             continue;
         }
         probe.close();
-        add(report, path, -1, text(kHistoryWithoutEntry), text(kNoPatientLeadsThere), Finding::Kind::OrphanHistory, code);
+        add(report, path, -1, text(kHistoryWithoutEntry), text(kNoPatientLeadsThere),
+            Finding::Kind::OrphanHistory, code);
     }
     for (const auto& code : orphans.comments) {
-        add(report, commentPath(code), -1, text(kCommentWithoutHistory), text(kNeverRead), Finding::Kind::OrphanComment,
-            code);
+        add(report, commentPath(code), -1, text(kCommentWithoutHistory), text(kNeverRead),
+            Finding::Kind::OrphanComment, code);
     }
 }
 
 void checkLeftovers(CheckReport& report) {
-    std::set<std::string> folders = {"", nativePath(historyFolder()), nativePath(readIni(ini::AutoBackupFolder)),
-                                     folderOf(IniPath())};
+    std::set<std::string> folders = {"", nativePath(historyFolder()),
+                                     nativePath(readIni(ini::AutoBackupFolder)), folderOf(IniPath())};
     std::set<std::string> seen;
     for (std::string folder : folders) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -29,14 +29,16 @@ bool removeTemporary(const std::string& path, const RepairOptions& options, std:
         say(out, text(kRepairDone)); // gone meanwhile
         return true;
     }
-    const auto age = std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - written);
+    const auto age =
+        std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - written);
     if (age.count() < options.settleSeconds) {
         say(out, format(kRepairRecent, static_cast<long long>(age.count())));
         return true;
     }
     // A temporary that is still being written is held by its writer.
     SharedFile probe;
-    const FileError e = probe.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
+    const FileError e =
+        probe.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
     if (e.kind == FileErrorKind::SharingViolation) {
         say(out, text(kRepairHeld));
         return true;

@@ -247,13 +247,17 @@ void openPatient(const std::string& code) {
 }
 
 HistoryLook openHistoryForLooking(const std::string& code) {
+    return openHistoryForLooking(code, codeIsValid(code) ? historyPath(code) : std::string());
+}
+
+HistoryLook openHistoryForLooking(const std::string& code, const std::string& path) {
     HistoryLook look;
     if (historyFile.isOpen()) closeHeld();
     if (!codeIsValid(code)) {
         look.status = HistoryLook::Missing;
         return look;
     }
-    const FileError e = historyFile.open(historyPath(code), SharedFile::Read, SharedFile::ShareNone,
+    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareNone,
                                          SharedFile::Disposition::OpenExisting);
     if (e) {
         look.status = e.kind == FileErrorKind::NotFound           ? HistoryLook::Missing
@@ -270,8 +274,8 @@ HistoryLook openHistoryForLooking(const std::string& code) {
         image.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
     } else {
         look.recordSize = image[1];
-        const std::size_t size = look.recordSize == kOldHistoryRecordSize ? kOldHistoryRecordSize
-                                                                          : kHistoryRecordSize;
+        const std::size_t size =
+            look.recordSize == kOldHistoryRecordSize ? kOldHistoryRecordSize : kHistoryRecordSize;
         if (look.recordSize != kOldHistoryRecordSize && look.recordSize != kHistoryRecordSize) {
             closeHeld();
             look.status = HistoryLook::UnknownFormat;

@@ -24,6 +24,8 @@ struct HistoryLook {
     int recordSize = -1;        // the header's record size; -1 when the file has no whole header
 };
 HistoryLook openHistoryForLooking(const std::string& code);
+// The same with the history's path already formed (historyPath(code)).
+HistoryLook openHistoryForLooking(const std::string& code, const std::string& path);
 // Closes the open history, running the backup check; the exit path uses it.
 void closePatientFile();
 bool patientFileOpen();

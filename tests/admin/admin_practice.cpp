@@ -30,16 +30,18 @@ void writeWholePractice(PatientFixture& fx) {
     writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Ann Example", "P1")}));
     writeFile(fx.file("P1.hst"), historyBytes(wholeHistory()));
     writeFile(fx.dir.file("treatmnt.kvd"), catalogueText("knee.tut", "QX-R40"));
-    writeFile(fx.dir.file("headinfo.kvd"), "QX-R40\n\tV1\n\t1 3B 0 40 7\n\tcrunch\n\t1 1 GaAlAs 0 660 20 0 0 400\n");
+    writeFile(fx.dir.file("headinfo.kvd"),
+              "QX-R40\n\tV1\n\t1 3B 0 40 7\n\tcrunch\n\t1 1 GaAlAs 0 660 20 0 0 400\n");
     std::filesystem::create_directory(fx.dir.file("tutor"));
     writeFile(fx.dir.file("tutor/knee.tut"), "Knee\n\n\n\nThe knee.\n");
 }
 
-ToolRun runTool(const PatientFixture& fx, const std::string& arguments) {
+ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const std::string& environment) {
     const std::string errFile = fx.dir.file("tool-stderr.txt");
-    const std::string command = std::string("'") + KELVORA_ADMIN + "' --practice '" + fx.dir.path() +
-                                "' --settings '" + fx.dir.file("kelvora.INI") + "' " + arguments + " </dev/null 2>'" +
-                                errFile + "'";
+    const std::string command = environment + (environment.empty() ? "" : " ") + "'" + KELVORA_ADMIN +
+                                "' --practice '" + fx.dir.path() + "' --settings '" +
+                                fx.dir.file("kelvora.INI") + "' " + arguments + " </dev/null 2>'" + errFile +
+                                "'";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -54,8 +56,8 @@ ToolRun runTool(const PatientFixture& fx, const std::string& arguments) {
 }
 
 void ageFile(const std::string& path, int seconds) {
-    std::filesystem::last_write_time(path,
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::seconds(seconds));
 }
 
 } // namespace kelvora::test

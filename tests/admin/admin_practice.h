@@ -21,8 +21,8 @@ struct ToolRun {
     std::string err;
 };
 // Runs kelvora-admin on the fixture's practice and settings with `arguments` (already quoted for
-// a shell where needed); standard input is empty.
-ToolRun runTool(const PatientFixture& fx, const std::string& arguments);
+// a shell where needed); standard input is empty. `environment` ("NAME=value ...") is set for it.
+ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const std::string& environment = "");
 
 // Sets a file's modification time `seconds` into the past.
 void ageFile(const std::string& path, int seconds);

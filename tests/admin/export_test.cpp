@@ -68,7 +68,8 @@ TEST(AdminExport, HeldHistoryIsNotExported) {
     openPatient("P1"); // this station holds it
     const ToolRun run = runTool(fx, "export P1 --pdf '" + fx.dir.file("tool.pdf") + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
+    EXPECT_EQ(run.err,
+              "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
     openPatient("");
 }
 

@@ -20,8 +20,9 @@ TEST(OutputFormat, Json) {
 }
 
 TEST(OutputFormat, TextPadsByCharacters) {
-    EXPECT_EQ(renderTable({{"code", "name"}, {{"\xE9\xE9\xE9\xE9\xE9", "x"}, {"P1", "y"}}}, OutputFormat::Text),
-              "code   name\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9  x\nP1     y\n");
+    EXPECT_EQ(
+        renderTable({{"code", "name"}, {{"\xE9\xE9\xE9\xE9\xE9", "x"}, {"P1", "y"}}}, OutputFormat::Text),
+        "code   name\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9  x\nP1     y\n");
 }
 
 } // namespace

@@ -34,9 +34,9 @@ struct DamageCase {
     const char* verifyAfter;
 };
 
-const char* const kOtherDamageLeft =
-    "Nothing to repair.\nLeft as they are: 1 other damages (see verify); the program copes with them, or they "
-    "need review by hand.\n";
+const char* const kOtherDamageLeft = "Nothing to repair.\nLeft as they are: 1 other damages (see verify); "
+                                     "the program copes with them, or they "
+                                     "need review by hand.\n";
 
 const DamageCase kDamages[] = {
     {"torn tail",
@@ -52,7 +52,8 @@ const DamageCase kDamages[] = {
          r.resize(r.size() - 2);
          writeFile(fx.file("P1.hst"), historyBytes(r));
      },
-     "patients/P1.hst:74: prescription broken after 5 records; listed as \"[Corrupted]\"; a slot it governs is "
+     "patients/P1.hst:74: prescription broken after 5 records; listed as \"[Corrupted]\"; a slot it governs "
+     "is "
      "cleared\nDamages found: 1 (5 files read).\n",
      "--yes", kOtherDamageLeft, nullptr},
     {"download list count beyond the file",
@@ -66,17 +67,20 @@ const DamageCase kDamages[] = {
      "--yes", kOtherDamageLeft, nullptr},
     {"unknown head",
      [](PatientFixture& fx) { writeFile(fx.dir.file("treatmnt.kvd"), catalogueText("knee.tut", "ZZ-X9")); },
-     "treatmnt.kvd:40: step 1: head \"ZZ-X9\" is not in headinfo.kvd; the head gets a placeholder record and is "
+     "treatmnt.kvd:40: step 1: head \"ZZ-X9\" is not in headinfo.kvd; the head gets a placeholder record and "
+     "is "
      "asked of the unit\nDamages found: 1 (5 files read).\n",
      "--yes", kOtherDamageLeft, nullptr},
     {"missing tutor page",
      [](PatientFixture& fx) { writeFile(fx.dir.file("treatmnt.kvd"), catalogueText("gone.tut", "QX-R40")); },
-     "treatmnt.kvd:28: help page \"gone.tut\" missing under tutor\\; \"Info...\" shows \"Sorry, this file cannot "
+     "treatmnt.kvd:28: help page \"gone.tut\" missing under tutor\\; \"Info...\" shows \"Sorry, this file "
+     "cannot "
      "be opened.\"\nDamages found: 1 (5 files read).\n",
      "--yes", kOtherDamageLeft, nullptr},
     {"leftover temporaries",
      [](PatientFixture& fx) {
-         for (const char* name : {"patients/patients.kvd.new", "patients/treatmnt.aux.new4711", ".dltreat-Ab12Cd"}) {
+         for (const char* name :
+              {"patients/patients.kvd.new", "patients/treatmnt.aux.new4711", ".dltreat-Ab12Cd"}) {
              writeFile(fx.dir.file(name), "partial");
              ageFile(fx.dir.file(name), 3600);
          }
@@ -92,7 +96,8 @@ const DamageCase kDamages[] = {
      "All is whole (5 files read).\n"},
     {"orphaned history, re-attached",
      [](PatientFixture& fx) { writeFile(fx.file("Q9.hst"), historyBytes({newPatientRecord()})); },
-     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code is "
+     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code "
+     "is "
      "refused\nDamages found: 1 (5 files read).\n",
      "--yes",
      "History without an index entry: patients/Q9.hst\n  re-attach it as patient \"Recovered Q9\"\n  done\n",
@@ -102,17 +107,21 @@ const DamageCase kDamages[] = {
          writeFile(fx.file("Q9.hst"), historyBytes({newPatientRecord()}));
          writeFile(fx.file("Q9.cmt"), "a long comment");
      },
-     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code is "
+     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code "
+     "is "
      "refused\nDamages found: 1 (5 files read).\n",
      "--yes --remove-orphans",
-     "History without an index entry: patients/Q9.hst\n  remove it and its comment file (patient Q9)\n  done\n",
+     "History without an index entry: patients/Q9.hst\n  remove it and its comment file (patient Q9)\n  "
+     "done\n",
      "All is whole (5 files read).\n"},
     {"orphaned history, not asked",
      [](PatientFixture& fx) { writeFile(fx.file("Q9.hst"), historyBytes({newPatientRecord()})); },
-     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code is "
+     "patients/Q9.hst: history without an index entry; no patient leads to it; a new patient with this code "
+     "is "
      "refused\nDamages found: 1 (5 files read).\n",
      "",
-     "History without an index entry: patients/Q9.hst\n  left: not asked (no terminal; --yes re-attaches, --yes "
+     "History without an index entry: patients/Q9.hst\n  left: not asked (no terminal; --yes re-attaches, "
+     "--yes "
      "--remove-orphans removes)\n",
      nullptr},
     {"comment file without its history",
@@ -159,10 +168,9 @@ TEST(AdminRepair, ReattachedOrphanIsAPatientAgain) {
     writeFile(fx.file("Q9.hst"), historyBytes({newPatientRecord()}));
     ASSERT_EQ(runTool(fx, "repair --yes").status, 0);
     const ToolRun list = runTool(fx, "patients --format csv");
-    EXPECT_EQ(list.out,
-              "code,name,birth date,age,complexion,build\r\n"
-              "P1,Ann Example,1960-01-01,Adult,Caucasian,Mesomorph\r\n"
-              "Q9,Recovered Q9,1960-01-01,Adult,Caucasian,Mesomorph\r\n");
+    EXPECT_EQ(list.out, "code,name,birth date,age,complexion,build\r\n"
+                        "P1,Ann Example,1960-01-01,Adult,Caucasian,Mesomorph\r\n"
+                        "Q9,Recovered Q9,1960-01-01,Adult,Caucasian,Mesomorph\r\n");
 }
 
 TEST(AdminRepair, TemporaryJustWrittenIsLeft) {
@@ -188,9 +196,10 @@ TEST(AdminRepair, PatientsHeldByAStationAreNotTouched) {
                          SharedFile::Disposition::OpenExisting));
 
     const ToolRun verify = runTool(fx, "verify");
-    EXPECT_EQ(verify.out, "patients/P1.hst: held by a station; not read; checked when the station lets it go\n"
-                          "patients/Q9.hst: held by a station; not read; checked when the station lets it go\n"
-                          "Damages found: 2 (4 files read).\n");
+    EXPECT_EQ(verify.out,
+              "patients/P1.hst: held by a station; not read; checked when the station lets it go\n"
+              "patients/Q9.hst: held by a station; not read; checked when the station lets it go\n"
+              "Damages found: 2 (4 files read).\n");
     EXPECT_EQ(verify.status, 1);
     const ToolRun repair = runTool(fx, "repair --yes --remove-orphans");
     EXPECT_EQ(repair.out, "Held by a station, not touched: patients/P1.hst\n"
@@ -202,9 +211,10 @@ TEST(AdminRepair, PatientsHeldByAStationAreNotTouched) {
     // Let go, the orphan is repaired.
     q9.close();
     p1.close();
-    EXPECT_EQ(runTool(fx, "repair --yes --remove-orphans").out,
-              "History without an index entry: patients/Q9.hst\n  remove it and its comment file (patient Q9)\n"
-              "  done\n");
+    EXPECT_EQ(
+        runTool(fx, "repair --yes --remove-orphans").out,
+        "History without an index entry: patients/Q9.hst\n  remove it and its comment file (patient Q9)\n"
+        "  done\n");
     EXPECT_FALSE(fs::exists(fx.file("Q9.hst")));
 }
 
@@ -216,12 +226,14 @@ TEST(AdminCommands, ErrorsGoToStandardErrorWithStatus) {
         int status;
         const char* err;
     } cases[] = {
-        {"frobnicate", 2, "kelvora-admin: unknown command \"frobnicate\"; \"kelvora-admin --help\" lists the commands\n"},
+        {"frobnicate", 2,
+         "kelvora-admin: unknown command \"frobnicate\"; \"kelvora-admin --help\" lists the commands\n"},
         {"verify --colour", 2, "kelvora-admin: unknown option \"--colour\" for verify\n"},
         {"patients --format xml", 2, "kelvora-admin: unknown output format \"xml\": text, csv or json\n"},
         {"history", 2, "kelvora-admin: history needs a patient code\n"},
         {"history ZZ", 1, "kelvora-admin: no patient has the code ZZ\n"},
-        {"backup --to /nonexistent-folder", 1, "kelvora-admin: the folder /nonexistent-folder does not exist\n"},
+        {"backup --to /nonexistent-folder", 1,
+         "kelvora-admin: the folder /nonexistent-folder does not exist\n"},
         {"catalogue check", 2, "kelvora-admin: use \"kelvora-admin catalogue lint\"\n"},
     };
     for (const auto& c : cases) {
@@ -250,14 +262,17 @@ TEST(AdminCommands, PatientsAsTextCsvAndJson) {
     second.setBirthDay(31);
     second.setAge(2);
     writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Ann Example", "P1"), second}));
-    EXPECT_EQ(runTool(fx, "patients").out, "code  name          birth date  age     complexion  build\n"
-                                           "P1    Ann Example   1960-01-01  Adult   Caucasian   Mesomorph\n"
-                                           "Z2    Zoë \"Zed\" Ng  1960-12-31  Senior  Caucasian   Mesomorph\n");
-    EXPECT_EQ(runTool(fx, "patients --code Z2 --format csv").out,
-              "code,name,birth date,age,complexion,build\r\nZ2,\"Zoë \"\"Zed\"\" Ng\",1960-12-31,Senior,Caucasian,"
-              "Mesomorph\r\n");
+    EXPECT_EQ(runTool(fx, "patients").out,
+              "code  name          birth date  age     complexion  build\n"
+              "P1    Ann Example   1960-01-01  Adult   Caucasian   Mesomorph\n"
+              "Z2    Zoë \"Zed\" Ng  1960-12-31  Senior  Caucasian   Mesomorph\n");
+    EXPECT_EQ(
+        runTool(fx, "patients --code Z2 --format csv").out,
+        "code,name,birth date,age,complexion,build\r\nZ2,\"Zoë \"\"Zed\"\" Ng\",1960-12-31,Senior,Caucasian,"
+        "Mesomorph\r\n");
     EXPECT_EQ(runTool(fx, "patients --name 'Ann Example' --format json").out,
-              "[\n {\"code\": \"P1\", \"name\": \"Ann Example\", \"birth date\": \"1960-01-01\", \"age\": \"Adult\", "
+              "[\n {\"code\": \"P1\", \"name\": \"Ann Example\", \"birth date\": \"1960-01-01\", \"age\": "
+              "\"Adult\", "
               "\"complexion\": \"Caucasian\", \"build\": \"Mesomorph\"}\n]\n");
     EXPECT_EQ(runTool(fx, "patients --code NOPE").status, 1);
 }
@@ -267,14 +282,16 @@ TEST(AdminCommands, HistoryListsTheViewsLines) {
     writeWholePractice(fx);
     const ToolRun text = runTool(fx, "history P1");
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, "         4       New patient entered on Jan  5, 2014\n"
-                        "        74     A Prescribed \"Knee - Pain - Acute\" on Jan  5, 2014\n"
-                        "       424  *  A Treatment #1 of 6 on Jan  5, 2014:   2.400 J/cm² applied, Total time=60 s\n"
-                        "            felt warm\n");
+    EXPECT_EQ(text.out,
+              "         4       New patient entered on Jan  5, 2014\n"
+              "        74     A Prescribed \"Knee - Pain - Acute\" on Jan  5, 2014\n"
+              "       424  *  A Treatment #1 of 6 on Jan  5, 2014:   2.400 J/cm² applied, Total time=60 s\n"
+              "            felt warm\n");
     const ToolRun csv = runTool(fx, "history P1 --format csv");
-    EXPECT_NE(csv.out.find("74,2014-01-05,\"   A Prescribed \"\"Knee - Pain - Acute\"\" on Jan  5, 2014\","
-                           "prescription,A,,,7,,,,7 6 1; knee.tut; QX-I500 60 0 0 100 5000 5000 0 0 0 0,\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        csv.out.find("74,2014-01-05,\"   A Prescribed \"\"Knee - Pain - Acute\"\" on Jan  5, 2014\","
+                     "prescription,A,,,7,,,,7 6 1; knee.tut; QX-I500 60 0 0 100 5000 5000 0 0 0 0,\r\n"),
+        std::string::npos)
         << csv.out;
     EXPECT_NE(csv.out.find(",application,A,1,6,0,100,2400,60,,felt warm\r\n"), std::string::npos) << csv.out;
 }
@@ -287,24 +304,61 @@ TEST(AdminCommands, HistoryHeldByAStationIsRefused) {
                            SharedFile::Disposition::OpenExisting));
     const ToolRun run = runTool(fx, "history P1");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
+    EXPECT_EQ(run.err,
+              "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
+}
+
+TEST(AdminCommands, BackupAsTheProgramMakesIt) {
+    PatientFixture fx;
+    writeWholePractice(fx);
+    writeFile(fx.file("P1.bak"), "old conversion backup");
+    fs::create_directory(fx.dir.file("safe"));
+    const ToolRun run = runTool(fx, "backup --to '" + fx.dir.file("safe") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Backup written to " + fx.dir.file("safe/patients.zip") + "\n");
+    const std::string zip = readFile(fx.dir.file("safe/patients.zip"));
+    EXPECT_EQ(zip.rfind("PK\x03\x04", 0), 0u);
+    // Without folder names, all but the conversion backup.
+    EXPECT_NE(zip.find("P1.hst"), std::string::npos);
+    EXPECT_NE(zip.find("patients.kvd"), std::string::npos);
+    EXPECT_EQ(zip.find("P1.bak"), std::string::npos);
+    EXPECT_EQ(zip.find("patients/"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fx.dir.file("safe/patients.new.zip")));
+    EXPECT_NE(readFile(fx.dir.file("kelvora.INI")).find("lastyear="), std::string::npos);
+}
+
+TEST(AdminCommands, BackupWithoutZipFailsAndKeepsThePreviousArchive) {
+    PatientFixture fx;
+    writeWholePractice(fx);
+    fs::create_directory(fx.dir.file("safe"));
+    writeFile(fx.dir.file("safe/patients.zip"), "the previous backup");
+    const ToolRun run = runTool(fx, "backup --to '" + fx.dir.file("safe") + "'", "PATH=/nonexistent");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Warning: Backup operation was NOT successful. Missing Info-ZIP utility.\n"
+                       "kelvora-admin: the backup was not made (the error log KelvoraError.txt says why)\n");
+    EXPECT_EQ(readFile(fx.dir.file("safe/patients.zip")), "the previous backup");
+    EXPECT_EQ(readFile(fx.dir.file("kelvora.INI")).find("lastyear="), std::string::npos);
 }
 
 TEST(AdminCommands, CatalogueLint) {
     PatientFixture fx;
     writeWholePractice(fx);
     EXPECT_EQ(runTool(fx, "catalogue lint").out, "The catalogues are whole (1 files read).\n");
-    writeFile(fx.file("treatmnt.aux"), "Own\n\tArm\n\t\tShort\n\t\t\t7 6 2\n\t\t\t\n"
-                                       "\t\t\tQX-R40 60 0 0 1OO 400 400 0 0 0 0\n\t\tOdd\n\t\t\t7 x\n\t\t\t\n");
+    writeFile(fx.file("treatmnt.aux"),
+              "Own\n\tArm\n\t\tShort\n\t\t\t7 6 2\n\t\t\t\n"
+              "\t\t\tQX-R40 60 0 0 1OO 400 400 0 0 0 0\n\t\tOdd\n\t\t\t7 x\n\t\t\t\n");
     const ToolRun lint = runTool(fx, "catalogue lint --format csv");
-    EXPECT_EQ(lint.out,
-              "file,offset,damage,program\r\n"
-              "patients/treatmnt.aux,30,\"step 1: field 5 \"\"1OO\"\" is not a number\",read as 0; the fields after it "
-              "move up one place\r\n"
-              "patients/treatmnt.aux,9,\"treatment \"\"Short\"\" names 2 steps; 1 follow\",\"choosing it shows \"\"Sorry, "
-              "parameters are not yet defined for this treatment.\"\"\"\r\n"
-              "patients/treatmnt.aux,73,\"treatment header \"\"7 x\"\" is not three numbers\",\"choosing it shows "
-              "\"\"Sorry, parameters are not yet defined for this treatment.\"\"\"\r\n");
+    EXPECT_EQ(
+        lint.out,
+        "file,offset,damage,program\r\n"
+        "patients/treatmnt.aux,30,\"step 1: field 5 \"\"1OO\"\" is not a number\",read as 0; the fields "
+        "after it "
+        "move up one place\r\n"
+        "patients/treatmnt.aux,9,\"treatment \"\"Short\"\" names 2 steps; 1 follow\",\"choosing it shows "
+        "\"\"Sorry, "
+        "parameters are not yet defined for this treatment.\"\"\"\r\n"
+        "patients/treatmnt.aux,73,\"treatment header \"\"7 x\"\" is not three numbers\",\"choosing it shows "
+        "\"\"Sorry, parameters are not yet defined for this treatment.\"\"\"\r\n");
     EXPECT_EQ(lint.status, 1);
 }
 

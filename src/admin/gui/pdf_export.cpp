@@ -36,7 +36,8 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     printHistory(*document, line.has("prescriptions"), line.has("heads"));
     closePatientFile();
-    if (!PrinterSelection::endPrinting(std::move(document))) return fail(err, format(kPdfNotWritten, file.c_str()));
+    if (!PrinterSelection::endPrinting(std::move(document)))
+        return fail(err, format(kPdfNotWritten, file.c_str()));
     out << format(kPdfWritten, file.c_str()) << '\n';
     return kExitDone;
 }
