@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "admin_practice.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "support/gui/qt_print_system.h"
 #include "support/printer_selection.h"
@@ -15,15 +17,25 @@
 namespace kelvora::test {
 namespace {
 
-// The text of a PDF's pages, laid out, without the line that carries the day it was printed.
+// Every word of a PDF's pages with its box ("pdftotext -bbox"), page by page, without the line that
+// carries the day it was printed (the tool prints today, the printout the test's day).
 std::string pagesText(const std::string& pdf) {
     QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
     if (!p.waitForFinished(60000)) return "pdftotext did not finish";
-    std::string text = p.readAllStandardOutput().toStdString();
-    const std::size_t printed = text.find("Printed ");
-    if (printed != std::string::npos) text.erase(printed, text.find('\n', printed) - printed);
-    return text;
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(R"re(<word xMin="([^"]*)" yMin="([^"]*)" xMax="[^"]*" yMax="[^"]*">([^<]*)</word>)re");
+    QString printedAt;
+    QStringList out;
+    for (const QString& line : text.split('\n')) {
+        if (line.contains("<page ")) out << "page";
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch()) continue;
+        if (m.captured(3) == "Printed") printedAt = m.captured(2);
+        if (!printedAt.isEmpty() && m.captured(2) == printedAt) continue;
+        out << m.captured(1) + " " + m.captured(2) + " " + m.captured(3);
+    }
+    return out.join('\n').toStdString();
 }
 
 // The pages "Print history" saves as PDF for the selected patient.
@@ -55,9 +67,9 @@ TEST(AdminExport, SamePagesAsThePrintout) {
         printoutPdf(fx, fx.dir.file("printout.pdf"), details, details);
         const std::string tool = pagesText(fx.dir.file("tool.pdf"));
         EXPECT_EQ(tool, pagesText(fx.dir.file("printout.pdf")));
-        EXPECT_NE(tool.find("Treatment A - Application #30"), std::string::npos);
-        EXPECT_NE(tool.find("Patient History continued..."), std::string::npos);
-        EXPECT_EQ(tool.find("Prescription Details") != std::string::npos, details);
+        EXPECT_NE(tool.find(" #30\n"), std::string::npos);
+        EXPECT_NE(tool.find(" continued...\n"), std::string::npos);
+        EXPECT_EQ(tool.find(" Details\n") != std::string::npos, details);
     }
 }
 

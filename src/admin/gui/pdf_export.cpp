@@ -18,15 +18,14 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.arguments.size() != 1) return fail(err, format(kNeedsCode, line.command.c_str()), kExitUsage);
     const std::string file = line.value("pdf");
     if (file.empty()) return fail(err, text(kExportNeedsPdf), kExitUsage);
+    const std::string code = utf8ToCp1252(line.arguments[0]);
+    if (!openPatientHistory(code, err)) return kExitFailed;
     // No window is made: fonts and the PDF writer need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "kelvora-admin";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-
-    const std::string code = utf8ToCp1252(line.arguments[0]);
-    if (!openPatientHistory(code, err)) return kExitFailed;
     loadHeadCatalogue();
     kelvora::gui::QtPrintSystem printSystem;
     std::unique_ptr<PrintDocument> document = printSystem.startPdf(file, kPrintDocumentName);
