@@ -24,7 +24,8 @@ std::string pagesText(const std::string& pdf) {
     p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
     if (!p.waitForFinished(60000)) return "pdftotext did not finish";
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpression word(R"re(<word xMin="([^"]*)" yMin="([^"]*)" xMax="[^"]*" yMax="[^"]*">([^<]*)</word>)re");
+    const QRegularExpression word(
+        R"re(<word xMin="([^"]*)" yMin="([^"]*)" xMax="[^"]*" yMax="[^"]*">([^<]*)</word>)re");
     QString printedAt;
     QStringList out;
     for (const QString& line : text.split('\n')) {

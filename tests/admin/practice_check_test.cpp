@@ -10,7 +10,8 @@ using test::operator+;
 
 std::string findingsText(const CheckReport& report) {
     std::string text;
-    for (const Finding& f : report.findings) text += f.file + ":" + std::to_string(f.offset) + ": " + f.what + "\n";
+    for (const Finding& f : report.findings)
+        text += f.file + ":" + std::to_string(f.offset) + ": " + f.what + "\n";
     return text;
 }
 
