@@ -4,6 +4,10 @@ include(GNUInstallDirs)
 if(TARGET kelvora)
   install(TARGETS kelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET kelvora-admin)
+  install(TARGETS kelvora-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/kelvora-admin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 if(TARGET kelvora-mcu-sim)
   install(TARGETS kelvora-mcu-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -31,8 +35,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "practitioner's program of the Kelvora lig
 # One string: separate arguments would be joined with ";" into the package's description.
 set(CPACK_PACKAGE_DESCRIPTION
     "Patient records, treatment catalogue, treatment delivery on the Kelvora Main Controller Unit \
-over a serial line, downloads to the unit, histories and their printing. Includes kelvora-mcu-sim, \
-a simulated unit for training and testing.")
+over a serial line, downloads to the unit, histories and their printing. Includes kelvora-admin, \
+which lists, checks, repairs, exports and backs up a practice's files from the command line, and \
+kelvora-mcu-sim, a simulated unit for training and testing.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

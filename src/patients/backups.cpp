@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -120,21 +121,25 @@ void makeAutoBackupFolder() {
 // Starts the zip into `archive`; the last-backup date is set only once it has ended well. With a
 // `replaces` name the archive is a partial one that takes that name only then, so a failing zip
 // never costs the previous backup.
-void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::string& replaces = {}) {
+// `ended` (when given) learns whether the backup was made, once zip has ended or failed to start.
+void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::string& replaces = {},
+               std::function<void(bool)> ended = {}) {
     std::vector<std::string> files;
     const std::string folder = nativePath(historyFolder());
     if (!backupSelection(folder, files)) {
         ErrorLog(0, "Backup", "Cannot read the history folder " + folder);
         notSuccessful();
+        if (ended) ended(false);
         return;
     }
     const Day started = today();
     if (clearsModifiedFlag) setHistoryModified(false);
     const ZipStart result =
-        startZip(archive, files, [started, clearsModifiedFlag, archive, replaces](int exitCode) {
+        startZip(archive, files, [started, clearsModifiedFlag, archive, replaces, ended](int exitCode) {
             if (exitCode == 0 && (replaces.empty() || (std::rename(archive.c_str(), replaces.c_str()) == 0 &&
                                                        syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
+                if (ended) ended(true);
                 return;
             }
             if (!replaces.empty()) std::remove(archive.c_str());
@@ -144,8 +149,10 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
             ErrorLog(exitCode == 0 ? errno : 0, "Backup",
                      exitCode == 0 ? "Cannot replace " + replaces : text);
             notSuccessful();
+            if (ended) ended(false);
         });
     if (result == ZipStart::Started) return;
+    if (ended) ended(false);
     if (clearsModifiedFlag) setHistoryModified(true);
     if (result == ZipStart::Missing) {
         showMessage("Backup operation was NOT successful. Missing Info-ZIP utility.", "Warning",
@@ -176,6 +183,23 @@ void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser
 
 std::string autoBackupArchive() {
     return nativePath(readIni(ini::AutoBackupFolder) + "patients.zip");
+}
+
+bool backupNow(const std::string& archive) {
+    if (archive == autoBackupArchive()) makeAutoBackupFolder();
+    const std::string partial = partialArchive(archive);
+    if (!archiveWritable(partial, true)) {
+        notSuccessful();
+        return false;
+    }
+    // Shared: a zip that outlives the wait still reports into it.
+    auto made = std::make_shared<bool>(false);
+    runBackup(partial, false, archive, [made](bool ok) { *made = ok; });
+    if (!waitForZip(kExitWaitMs)) {
+        ErrorLog(0, "Backup", "zip still running; its result is unknown");
+        return false;
+    }
+    return *made;
 }
 
 bool offerBackupOnClose() {

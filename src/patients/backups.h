@@ -16,6 +16,10 @@ void offerBackupOnExit();
 // The Save As dialog for the archive (a native path; nothing when cancelled). The gui installs it.
 void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser);
 
+// Makes the backup of the history folder into `archive` now, as the "auto" schedule does (made
+// beside it and renamed over it only when zip ended well, which sets the last-backup date), and
+// waits for zip. No question is asked and no patient is cleared. True when the archive was made.
+bool backupNow(const std::string& archive);
 // The archive the "auto" schedule writes.
 std::string autoBackupArchive();
 

@@ -115,6 +115,22 @@ bool createHistory(const std::string& code, const std::string& path) {
     return true;
 }
 
+// The 70-byte form of a history of whole 56-byte records: the old bytes, the rest zero.
+Bytes convertedImage(const Bytes& bytes) {
+    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
+    Bytes converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
+    converted[0] = kHistoryVersion;
+    converted[1] = kHistoryRecordSize;
+    converted[2] = bytes[2];
+    converted[3] = bytes[3];
+    for (std::size_t i = 0; i < records; ++i) {
+        const unsigned char* from = bytes.data() + kHistoryHeaderSize + i * kOldHistoryRecordSize;
+        std::copy(from, from + kOldHistoryRecordSize,
+                  converted.begin() + kHistoryHeaderSize + i * kHistoryRecordSize);
+    }
+    return converted;
+}
+
 // Rewrites a history of 56-byte records as 70-byte records, keeping the old bytes in the
 // backup file first. The held file is converted in place.
 bool convertHistory(const std::string& code, Bytes& bytes) {
@@ -131,17 +147,7 @@ bool convertHistory(const std::string& code, Bytes& bytes) {
     }
     copy.close();
     keepWholeRecords(bytes, kOldHistoryRecordSize, path);
-    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
-    Bytes converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
-    converted[0] = kHistoryVersion;
-    converted[1] = kHistoryRecordSize;
-    converted[2] = bytes[2];
-    converted[3] = bytes[3];
-    for (std::size_t i = 0; i < records; ++i) {
-        const unsigned char* from = bytes.data() + kHistoryHeaderSize + i * kOldHistoryRecordSize;
-        std::copy(from, from + kOldHistoryRecordSize,
-                  converted.begin() + kHistoryHeaderSize + i * kHistoryRecordSize);
-    }
+    Bytes converted = convertedImage(bytes);
     if (!writeAt(0, converted.data(), converted.size()) ||
         !historyFile.truncate(static_cast<std::int64_t>(converted.size()))) {
         // The backup holds the old bytes; the caller leaves the patient unopened.
@@ -238,6 +244,49 @@ void openPatient(const std::string& code) {
     }
     openCode = code;
     rebuildSlots();
+}
+
+HistoryLook openHistoryForLooking(const std::string& code) {
+    return openHistoryForLooking(code, codeIsValid(code) ? historyPath(code) : std::string());
+}
+
+HistoryLook openHistoryForLooking(const std::string& code, const std::string& path) {
+    HistoryLook look;
+    if (historyFile.isOpen()) closeHeld();
+    if (!codeIsValid(code)) {
+        look.status = HistoryLook::Missing;
+        return look;
+    }
+    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareNone,
+                                         SharedFile::Disposition::OpenExisting);
+    if (e) {
+        look.status = e.kind == FileErrorKind::NotFound           ? HistoryLook::Missing
+                      : e.kind == FileErrorKind::SharingViolation ? HistoryLook::Held
+                                                                  : HistoryLook::Unreadable;
+        return look;
+    }
+    if (!readHeld(image)) {
+        closeHeld();
+        return look;
+    }
+    look.fileSize = static_cast<std::int64_t>(image.size());
+    if (image.size() < kHistoryHeaderSize) {
+        image.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
+    } else {
+        look.recordSize = image[1];
+        const std::size_t size =
+            look.recordSize == kOldHistoryRecordSize ? kOldHistoryRecordSize : kHistoryRecordSize;
+        if (look.recordSize != kOldHistoryRecordSize && look.recordSize != kHistoryRecordSize) {
+            closeHeld();
+            look.status = HistoryLook::UnknownFormat;
+            return look;
+        }
+        image.resize(kHistoryHeaderSize + (image.size() - kHistoryHeaderSize) / size * size);
+        if (size == kOldHistoryRecordSize) image = convertedImage(image);
+    }
+    openCode = code;
+    look.status = HistoryLook::Opened;
+    return look;
 }
 
 void closePatientFile() {

@@ -14,6 +14,18 @@ namespace kelvora {
 // Closes the open history (running the backup check), then opens or creates the history of
 // `code` and rebuilds the three treatment slots. An empty code leaves no file open.
 void openPatient(const std::string& code);
+// Opens an existing history to look at it only, without selecting its patient (the
+// command-line tool): held exclusively like a selected patient's, read whole, never written.
+// An older history is converted in memory only; an incomplete last record is left out. No
+// slots are rebuilt and nothing is shown or logged. Close it with closePatientFile().
+struct HistoryLook {
+    enum Status { Opened, Missing, Held, Unreadable, UnknownFormat } status = Unreadable;
+    std::int64_t fileSize = -1; // as found on disk
+    int recordSize = -1;        // the header's record size; -1 when the file has no whole header
+};
+HistoryLook openHistoryForLooking(const std::string& code);
+// The same with the history's path already formed (historyPath(code)).
+HistoryLook openHistoryForLooking(const std::string& code, const std::string& path);
 // Closes the open history, running the backup check; the exit path uses it.
 void closePatientFile();
 bool patientFileOpen();

@@ -37,6 +37,8 @@ void removeHeld(SharedFile& file, const std::string& path) {
 
 } // namespace
 
+PatientFileNames::PatientFileNames() : folder_(historyFolder(kFolderRoom)) {}
+
 std::string historyPath(const std::string& code) {
     return patientFile(code, "hst");
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/shared_file.h"
 
 namespace kelvora {
@@ -10,6 +11,18 @@ namespace kelvora {
 std::string historyPath(const std::string& code);
 std::string commentPath(const std::string& code);
 std::string conversionBackupPath(const std::string& code);
+
+// The same names for many patients: the history folder is read from the settings once, where a
+// scan over a whole practice would read them again for every patient.
+class PatientFileNames {
+public:
+    PatientFileNames();
+    std::string history(const std::string& code) const { return nativePath(folder_ + code + ".hst"); }
+    std::string comment(const std::string& code) const { return nativePath(folder_ + code + ".cmt"); }
+
+private:
+    std::string folder_;
+};
 
 // A patient's history and comment files held exclusively while the patient is deleted, so that
 // no station can open them between the removal of the index entry and that of the files.

@@ -23,7 +23,7 @@ deb="$(ls "$work"/out/kelvora_*.deb)"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
-for f in usr/bin/kelvora usr/bin/kelvora-mcu-sim \
+for f in usr/bin/kelvora usr/bin/kelvora-mcu-sim usr/bin/kelvora-admin usr/share/man/man1/kelvora-admin.1 \
          usr/share/kelvora/treatmnt.kvd usr/share/kelvora/treatmntbc.kvd usr/share/kelvora/headinfo.kvd \
          usr/share/kelvora/hb.def usr/share/kelvora/headparm.def usr/share/kelvora/kelvora.LGO \
          usr/share/applications/kelvora.desktop usr/share/icons/hicolor/64x64/apps/kelvora.png \
@@ -113,6 +113,12 @@ for _ in $(seq 1200); do
 done
 grep -q 'plain file' "$own_log" 2>/dev/null || { cat "$work/bad.log"; fail "the refusal was not logged in $own_log"; }
 [ ! -e "$work/started here/KelvoraError.txt" ] || fail "the error log was written where the program was started"
+# The command-line tool beside it, on the same practice and settings.
+admin=("$root/usr/bin/kelvora-admin" --practice "$practice" --settings "$work/home/.config/kelvora/kelvora.INI")
+"${admin[@]}" --help | grep -q '^Usage: kelvora-admin' || fail "kelvora-admin --help"
+"${admin[@]}" catalogue lint >"$work/lint.log" 2>&1 || true
+grep -Eq '^(The catalogues are whole|Damages found in the catalogues)' "$work/lint.log" ||
+  { cat "$work/lint.log"; fail "kelvora-admin catalogue lint"; }
 [ ! -e "$root/usr/bin/kelvora.INI" ] || fail "settings were written beside the program"
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true

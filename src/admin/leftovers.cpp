@@ -1,0 +1,52 @@
+#include "admin/leftovers.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kelvora::admin {
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// "<code>.<ext>", spelt as the program names a patient's files.
+bool patientFile(const std::string& file, const char* ext, std::string& code) {
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || dot == 0 || file.compare(dot + 1, std::string::npos, ext) != 0)
+        return false;
+    code = file.substr(0, dot);
+    return true;
+}
+
+} // namespace
+
+bool isLeftoverTemporary(const std::string& fileName) {
+    if (fileName.rfind(".dltreat-", 0) == 0) return fileName.size() > 9;
+    if (endsWith(fileName, ".new") || endsWith(fileName, ".new.zip")) return true;
+    const std::size_t at = fileName.rfind(".new");
+    if (at == std::string::npos || at == 0 || at + 4 == fileName.size()) return false;
+    return std::all_of(fileName.begin() + static_cast<long>(at) + 4, fileName.end(),
+                       [](unsigned char c) { return std::isdigit(c); });
+}
+
+Orphans findOrphans(const std::vector<std::string>& files, const std::set<std::string>& indexCodes) {
+    Orphans found;
+    std::set<std::string> histories;
+    std::string code;
+    for (const auto& f : files) {
+        if (patientFile(f, "hst", code)) {
+            histories.insert(code);
+            if (!indexCodes.count(code)) found.histories.push_back(code);
+        }
+    }
+    for (const auto& f : files) {
+        if (patientFile(f, "cmt", code) && !histories.count(code) && !indexCodes.count(code))
+            found.comments.push_back(code);
+    }
+    std::sort(found.histories.begin(), found.histories.end());
+    std::sort(found.comments.begin(), found.comments.end());
+    return found;
+}
+
+} // namespace kelvora::admin

@@ -1,0 +1,293 @@
+#include "admin/practice_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "admin/admin_texts.h"
+#include "admin/leftovers.h"
+#include "delivery/download_file.h"
+#include "patients/history_file.h"
+#include "patients/history_list.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_files.h"
+#include "patients/patient_index.h"
+#include "platform/paths.h"
+#include "platform/shared_file.h"
+#include "shell/app_ini.h"
+
+namespace kelvora::admin {
+namespace {
+
+namespace fs = std::filesystem;
+
+void add(CheckReport& report, std::string file, std::int64_t offset, std::string what, std::string action,
+         Finding::Kind kind = Finding::Kind::Damage, std::string code = {}) {
+    report.findings.push_back(
+        {kind, std::move(file), offset, std::move(what), std::move(action), std::move(code)});
+}
+
+// Names of the regular files in `folder` ("" is the working folder).
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The index as the program's readers open it. Returns the codes of its entries.
+std::set<std::string> checkIndex(CheckReport& report) {
+    std::set<std::string> codes;
+    const std::string path = indexPath();
+    std::string bytes;
+    FileError error;
+    if (!readWholeFile(path, bytes, &error)) {
+        if (error.kind != FileErrorKind::NotFound)
+            add(report, path, -1, format(kUnreadable, path.c_str()), text(kIndexUnreadableAction));
+        return codes;
+    }
+    ++report.filesRead;
+    if (bytes.size() < kIndexHeaderSize) {
+        add(report, path, 0, format(kShortHeader, static_cast<int>(bytes.size())),
+            text(kIndexHeaderRewritten));
+        return codes;
+    }
+    if (static_cast<unsigned char>(bytes[1]) != kIndexEntrySize) {
+        add(report, path, 1, format(kIndexRecordSize, static_cast<unsigned char>(bytes[1])),
+            text(kIndexVersionError));
+    }
+    const std::size_t entries = (bytes.size() - kIndexHeaderSize) / kIndexEntrySize;
+    const std::size_t torn = (bytes.size() - kIndexHeaderSize) % kIndexEntrySize;
+    std::map<std::string, std::int64_t> names;
+    std::map<std::string, std::int64_t> seen;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto at = static_cast<std::int64_t>(kIndexHeaderSize + i * kIndexEntrySize);
+        const PatientIndexEntry e =
+            decodeIndexEntry(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+        const std::string code = e.codeText();
+        if (!codeIsValid(code)) {
+            add(report, path, at, format(kInvalidCode, code.c_str()), text(kCannotSelect));
+            continue;
+        }
+        if (auto [it, fresh] = seen.emplace(code, at); !fresh) {
+            add(report, path, at, format(kDuplicateCode, code.c_str(), static_cast<long long>(it->second)),
+                text(kFirstFound));
+        }
+        if (auto [it, fresh] = names.emplace(e.nameText(), at); !fresh) {
+            add(report, path, at, format(kDuplicateName, e.nameText().c_str()), text(kFirstFound));
+        }
+        codes.insert(code);
+    }
+    if (torn) {
+        add(report, path, static_cast<std::int64_t>(kIndexHeaderSize + entries * kIndexEntrySize),
+            format(kTornEntry, static_cast<int>(torn)), text(kTornEntryOverwritten));
+    }
+    return codes;
+}
+
+// Every comment a history record refers to must lie inside the comment file.
+void checkCommentReferences(CheckReport& report, const std::string& history, const std::string& comments,
+                            std::int64_t commentSize) {
+    const std::size_t n = historyRecordCount();
+    const unsigned char* raw = historyRecordBytes();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char* r = raw + i * kHistoryRecordSize;
+        const RecordKey key = recordKey(r);
+        const bool carries = key.recordType == NewPatientRecord || key.recordType == UnitCommentRecord ||
+                             (key.recordType == ApplicationRecord && key.section == 0);
+        if (!carries || r[10] != 1) continue;
+        const HistoryRecord record = historyRecordAt(i);
+        const CommentReference ref = commentReference(record.payload);
+        if (static_cast<std::int64_t>(ref.offset) + ref.length <= commentSize) continue;
+        add(report, history, static_cast<std::int64_t>(kHistoryHeaderSize + i * kHistoryRecordSize),
+            format(kCommentBeyondFile, comments.c_str(), ref.offset, ref.length), text(kCommentNotShown));
+    }
+}
+
+// The size of a patient's comment file (0 when there is none); -1 when a station holds it.
+std::int64_t commentFileSize(CheckReport& report, const std::string& code, const std::string& path,
+                             bool present) {
+    if (!present) return 0;
+    SharedFile file;
+    const FileError e =
+        file.open(path, SharedFile::Read, SharedFile::ShareReadWrite, SharedFile::Disposition::OpenExisting);
+    if (e) {
+        if (e.kind == FileErrorKind::NotFound) return 0;
+        if (e.kind == FileErrorKind::SharingViolation) {
+            add(report, path, -1, text(kHeldByStation), text(kCheckedWhenFree), Finding::Kind::Held, code);
+            return -1;
+        }
+        add(report, path, -1, format(kUnreadable, path.c_str()), text(kCommentNotShown));
+        return 0;
+    }
+    ++report.filesRead;
+    return file.size();
+}
+
+struct PatientCheck {
+    PatientFileNames names;
+    std::string index = indexPath();
+};
+
+void checkHistory(CheckReport& report, const PatientCheck& patients, const std::string& code,
+                  bool hasComments) {
+    const std::string path = patients.names.history(code);
+    const HistoryLook look = openHistoryForLooking(code, path);
+    switch (look.status) {
+    case HistoryLook::Missing:
+        add(report, patients.index, -1, format(kEntryWithoutHistory, code.c_str()), text(kHistoryCreated));
+        return;
+    case HistoryLook::Held:
+        add(report, path, -1, text(kHeldByStation), text(kCheckedWhenFree), Finding::Kind::Held, code);
+        return;
+    case HistoryLook::Unreadable:
+        add(report, path, -1, format(kUnreadable, path.c_str()), text(kHistoryNotSelected));
+        return;
+    case HistoryLook::UnknownFormat:
+        ++report.filesRead;
+        add(report, path, 1, format(kHistoryRecordSize, look.recordSize), text(kHistoryNotSelected));
+        return;
+    case HistoryLook::Opened:
+        break;
+    }
+    ++report.filesRead;
+    if (look.recordSize < 0) {
+        add(report, path, 0, format(kShortHeader, static_cast<int>(look.fileSize)),
+            text(kHistoryHeaderRewritten));
+    } else {
+        const std::int64_t size = look.recordSize;
+        const std::int64_t body = look.fileSize - static_cast<std::int64_t>(kHistoryHeaderSize);
+        if (body % size) {
+            add(report, path, look.fileSize - body % size,
+                format(kTornRecord, static_cast<int>(body % size), static_cast<int>(size)),
+                text(kTornRecordOverwritten));
+        }
+    }
+    // Offsets below are those of the 70-byte form; an older history is converted when selected.
+    for (const HistoryLine& line : scanHistory()) {
+        if (line.kind == HistoryLineKind::BrokenPrescription) {
+            add(report, path, lineOffset(line),
+                format(kBrokenPrescription, static_cast<unsigned>(line.records)), text(kListedCorrupted));
+        } else if (line.kind == HistoryLineKind::Unknown) {
+            add(report, path, lineOffset(line),
+                format(kUnknownRecordType, historyRecordAt(line.record).recordType), text(kListedUnknown));
+        }
+    }
+    const std::string commentFile = patients.names.comment(code);
+    const std::int64_t comments = commentFileSize(report, code, commentFile, hasComments);
+    if (comments >= 0) checkCommentReferences(report, path, commentFile, comments);
+    closePatientFile();
+}
+
+// The patient files with an index entry, then those without one.
+void checkPatients(CheckReport& report) {
+    const std::set<std::string> codes = checkIndex(report);
+    const std::string folder = nativePath(historyFolder());
+    const std::vector<std::string> names = filesIn(folder);
+    std::set<std::string> commentFiles;
+    for (const auto& n : names)
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
+            commentFiles.insert(n.substr(0, n.size() - 4));
+    const PatientCheck patients;
+    for (const auto& code : codes) checkHistory(report, patients, code, commentFiles.count(code) > 0);
+
+    const Orphans orphans = findOrphans(names, codes);
+    for (const auto& code : orphans.histories) {
+        const std::string path = historyPath(code);
+        SharedFile probe;
+        const FileError e =
+            probe.open(path, SharedFile::Read, SharedFile::ShareNone, SharedFile::Disposition::OpenExisting);
+        if (e.kind == FileErrorKind::SharingViolation) {
+            add(report, path, -1, text(kHeldByStation), text(kCheckedWhenFree), Finding::Kind::Held, code);
+            continue;
+        }
+        probe.close();
+        add(report, path, -1, text(kHistoryWithoutEntry), text(kNoPatientLeadsThere),
+            Finding::Kind::OrphanHistory, code);
+    }
+    for (const auto& code : orphans.comments) {
+        add(report, commentPath(code), -1, text(kCommentWithoutHistory), text(kNeverRead),
+            Finding::Kind::OrphanComment, code);
+    }
+}
+
+void checkLeftovers(CheckReport& report) {
+    std::set<std::string> folders = {"", nativePath(historyFolder()),
+                                     nativePath(readIni(ini::AutoBackupFolder)), folderOf(IniPath())};
+    std::set<std::string> seen;
+    for (std::string folder : folders) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        std::error_code ec;
+        const std::string key = fs::weakly_canonical(folder.empty() ? "." : folder, ec).string();
+        if (!seen.insert(key).second) continue;
+        for (const auto& name : filesIn(folder)) {
+            if (isLeftoverTemporary(name))
+                add(report, inFolder(folder, name), -1, text(kLeftoverTemporary), text(kNeverRead),
+                    Finding::Kind::Leftover);
+        }
+    }
+}
+
+void checkDownloadList(CheckReport& report) {
+    DownloadFileContent content;
+    if (!fs::exists(kDownloadFileName)) return;
+    if (!readDownloadFile(kDownloadFileName, content)) {
+        add(report, kDownloadFileName, -1, format(kUnreadable, kDownloadFileName), text(kDownloadWholeOnly));
+        return;
+    }
+    ++report.filesRead;
+    if (!content.whole) {
+        const auto end = static_cast<std::int64_t>(4 + content.entries.size() * kDownloadEntrySize);
+        add(report, kDownloadFileName, end,
+            format(kDownloadCountBeyond, static_cast<unsigned>(content.count),
+                   static_cast<unsigned>(content.entries.size())),
+            text(kDownloadWholeOnly));
+    }
+}
+
+void checkSettings(CheckReport& report) {
+    const std::string path = IniPath();
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) return; // no settings: every default holds
+    ++report.filesRead;
+    const std::string history = readIni(ini::HistoryFolder);
+    if (!history.empty() && history.back() != '\\' && history.back() != '/') {
+        add(report, path, -1, format(kHistoryFolderSeparator, history.c_str()), text(kNamesWithoutSeparator));
+    }
+    const std::string backups = readIni(ini::BackupsEnabled);
+    if (backups != "none" && backups != "prompt" && backups != "auto") {
+        add(report, path, -1, format(kBackupScheduleUnknown, backups.c_str()), text(kBehavesAsNone));
+    }
+}
+
+} // namespace
+
+CheckReport checkPractice() {
+    CheckReport report;
+    checkSettings(report);
+    checkPatients(report);
+    checkCatalogues(report);
+    checkHeadFiles(report);
+    checkDownloadList(report);
+    checkLeftovers(report);
+    return report;
+}
+
+CheckReport lintCatalogues() {
+    CheckReport report;
+    checkCatalogues(report);
+    return report;
+}
+
+} // namespace kelvora::admin

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "admin/leftovers.h"
+
+namespace kelvora::admin {
+namespace {
+
+TEST(Leftovers, TemporaryNamesOfTheProgram) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"patients.kvd.new", true},
+        {"treatmnt.aux.new4711", true},
+        {"kelvora.INI.new12", true},
+        {".dltreat-Ab12Cd", true},
+        {"patients.new.zip", true},
+        {"patients.kvd", false},
+        {"P1.hst", false},
+        {"news.new.txt", false},
+        {".new", false},
+        {"treatmnt.aux.new47x", false},
+        {".dltreat-", false},
+        {"DLTREAT.KVD", false},
+        {"patients.zip", false},
+        {"NEW.hst", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isLeftoverTemporary(c.name), c.temporary) << c.name;
+}
+
+TEST(Leftovers, OrphansAreHistoriesAndCommentsWithoutAnEntry) {
+    const Orphans o = findOrphans(
+        {"P1.hst", "P1.cmt", "Q9.hst", "Q9.cmt", "Q8.cmt", "R7.HST", "patients.kvd", "P2.cmt"}, {"P1", "P2"});
+    EXPECT_EQ(o.histories, std::vector<std::string>({"Q9"}));
+    EXPECT_EQ(o.comments, std::vector<std::string>({"Q8"}));
+}
+
+} // namespace
+} // namespace kelvora::admin
