@@ -19,8 +19,8 @@ int paperTwips(int mm) {
 } // namespace
 
 PageWriter::PageWriter(PageOutput& out, std::string face)
-    : out_(out), face_(std::move(face)), usableWidth_(out.pageWidthMm() * kTwipsPerMm - 2880),
-      usableHeight_(out.pageHeightMm() * kTwipsPerMm - 1440), centreX_(out.pageWidthMm() * kTwipsPerMm / 2) {
+    : out_(out), face_(std::move(face)), usableHeight_(out.pageHeightMm() * kTwipsPerMm - 1440),
+      centreX_(out.pageWidthMm() * kTwipsPerMm / 2) {
     const PageArea printable = out.printableArea();
     left_ = std::max(printable.left, kMargin);
     right_ = std::min(printable.right, paperTwips(out.pageWidthMm()) - kMargin);

@@ -17,7 +17,6 @@ class PageWriter {
 public:
     PageWriter(PageOutput& out, std::string face);
 
-    int usableWidth() const { return usableWidth_; }
     int usableHeight() const { return usableHeight_; }
     int centreX() const { return centreX_; }
     // Room left on the page below the current position.
@@ -59,7 +58,6 @@ private:
     PageOutput& out_;
     std::string face_;
     int points_ = 12;
-    int usableWidth_;
     int usableHeight_;
     int centreX_;
     int left_;

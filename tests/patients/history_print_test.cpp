@@ -103,6 +103,28 @@ TEST(HistoryPrint, FirstPageHeaderThenRecordsAtTheirPlaces) {
     }
 }
 
+TEST(HistoryPrint, ColumnsMoveRightOfTheirWidestLabelWhereTheFixedOnesWouldOverlap) {
+    PatientFixture fx;
+    Heads heads;
+    openHistory(fx, Records{newPatientRecord()} + loggedApplication(0, 1, 6, 150, 12345));
+    RecordingPage page; // half an em per character: "Jan  5, 2014" is 1440 twips wide in 12 pt
+    printHistory(page, false, false);
+
+    const auto at = [&page](const std::string& text) {
+        const auto* t = page.find(text);
+        return t ? t->x : -1;
+    };
+    // Dates at 1440, texts two blanks (240 twips) after the widest date instead of at 2880.
+    EXPECT_EQ(at("Jan  5, 2014"), 1440);
+    EXPECT_EQ(at("New patient record entered"), 1440 + 1440 + 240);
+    // "Birthdate:" in 14 pt reaches 3560: the values go to 3560 + 280 instead of 3600.
+    EXPECT_EQ(at("Birthdate:"), 2160);
+    EXPECT_EQ(at("Margaret Holloway"), 2160 + 1400 + 280);
+    EXPECT_EQ(at("Mar 14, 1960"), 2160 + 1400 + 280);
+    // "Complexion category:" ends at 4560 in 12 pt, before 5040: that column stays.
+    EXPECT_EQ(at("Caucasian"), 5040);
+}
+
 TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
     PatientFixture fx;
     Heads heads;
