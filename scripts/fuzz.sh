@@ -27,7 +27,7 @@ for t in "${targets[@]}"; do
   echo "== $t: $minutes min"
   status=0
   (cd build-fuzz && "./tests/fuzz/${t}_fuzz" -max_total_time=$((minutes * 60)) -print_final_stats=1 \
-    -artifact_prefix="crash-$t-" "corpus/$t" "../tests/fuzz/corpus/$t") >"$log" 2>&1 || status=$?
+    -artifact_prefix="$PWD/crash-$t-" "corpus/$t" "../tests/fuzz/corpus/$t") >"$log" 2>&1 || status=$?
   execs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
   line="$t: ${minutes} min, ${execs} executions, $( [ "$status" -eq 0 ] && echo ok || echo "FAILED (see $log)")"
   echo "$line"

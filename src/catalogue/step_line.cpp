@@ -1,5 +1,6 @@
 #include "catalogue/step_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "prescription/field_scan.h"
@@ -136,6 +137,10 @@ void parseStepLine(Prescription& prescription, const std::string& line) {
 std::string formatStepLine(const TreatmentStep& step) {
     std::string name = storedHeadName(step.headName);
     if (historyMode) name = headToHistoryForm(name);
+    // An empty word (an odd name has no model code for the history form) or a NUL, which would end
+    // the word early, would shift every figure after it by one field.
+    name.resize(std::min(name.find('\0'), name.size()));
+    if (name.empty()) name = kPlaceholderHeadName;
     char buf[160];
     std::snprintf(buf, sizeof buf, "\t\t\t%s %d %d %d %d %d %d %ld %ld %d %d", name.c_str(),
                   step.durationSeconds, static_cast<int>(step.mode), static_cast<int>(step.autoPause),

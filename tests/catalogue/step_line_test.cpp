@@ -60,6 +60,21 @@ TEST(StepLine, WrittenLineReadsBackToTheSameFields) {
     EXPECT_EQ(q.steps[0], p.steps[0]);
 }
 
+// Found by fuzzing: a head name without a model code was written in the history form as an
+// empty word, and every figure read back one field early.
+TEST(StepLine, OddHeadNameNeverShiftsTheFigures) {
+    const std::string line = "\t\t\t\xa7X" + std::string(22, '\xf8') + "-I200 60 0 1 100 2000 2000 0 0 0 0";
+    for (const bool history : {false, true}) {
+        HistoryStepModeScope mode(history);
+        const TreatmentStep first = readStepLine(line);
+        TreatmentStep again = readStepLine(formatStepLine(first));
+        again.headName = first.headName;
+        EXPECT_EQ(again, first) << formatStepLine(first);
+        EXPECT_EQ(again.durationSeconds, 60);
+        EXPECT_EQ(again.percentPower, 100);
+    }
+}
+
 TEST(StepLine, DisplayNamesAreWrittenAsOneWord) {
     test::SampleHeads heads;
     TreatmentStep s;

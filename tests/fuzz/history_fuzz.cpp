@@ -2,6 +2,7 @@
 // reads, and the printout keeps every text on its page.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "fuzz_check.h"
@@ -19,12 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::PatientFixture fx;
     test::writeFile(fx.file("F1.hst"), std::string(reinterpret_cast<const char*>(data), size));
     openPatient("F1");
+    // An older file is brought up to the current form as it is opened: offsets are the new file's.
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(fx.file("F1.hst"), ec);
     const std::size_t records = historyRecordCount();
     for (const bool allSlots : {true, false}) {
         for (const HistoryLine& line : fillHistoryList(allSlots)) {
             if (line.kind == HistoryLineKind::NoData) continue;
             FUZZ_CHECK(line.records >= 1 && line.record + line.records <= records);
-            FUZZ_CHECK(lineOffset(line) >= 0 && static_cast<std::size_t>(lineOffset(line)) < size);
+            FUZZ_CHECK(lineOffset(line) >= 0 && static_cast<std::uintmax_t>(lineOffset(line)) < fileSize);
             lineDisplayText(line);
             lineKeyedText(line);
         }
