@@ -88,6 +88,7 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
     if (!replaceFileWhole(target.file,
                           encodeDownloadFile(static_cast<std::uint16_t>(list.steps()), list.entries())))
         ErrorLog(0, "Download", "Unable to open file.");
+    repaint();
 
     const unsigned total = list.steps();
     unsigned k = 0;

@@ -274,6 +274,7 @@ public:
         cutShort_ = L.mcuTimeLeft < own; // a handler's command, within what its call has left
         budgetEnd_ = Clock::now() + std::min(own, std::max(L.mcuTimeLeft, std::chrono::milliseconds(0)));
         waitEnd_ = waitFromNow();
+        notice_.stillWaiting(); // the window's turn comes before the wait, not only a slice into it
         for (;;) {
             if (!L.port.isOpen()) return false;
             if (L.port.hungUp()) { // the device is gone: nothing will ever answer

@@ -151,21 +151,23 @@ using WaitListener = LinkTest;
 // and once more when the reply is there; a command it tries to send is refused, not interleaved.
 TEST_F(WaitListener, IsToldWhileTheReplyIsAwaitedAndCannotSendMeanwhile) {
     openLink();
-    record("RM");
+    record("QS");
+    record("VE");
     std::vector<std::pair<std::string, bool>> calls;
     std::string sentMeanwhile = "(none)";
     link->setWaitListener([&](const std::string& command, bool waiting) {
         calls.emplace_back(command, waiting);
-        if (waiting && sentMeanwhile == "(none)") sentMeanwhile = link->writeRead("QS");
+        if (waiting && sentMeanwhile == "(none)") sentMeanwhile = link->writeRead("VE");
     });
-    sim.update(late(400, "RM"));
-    EXPECT_EQ(link->writeRead("RM"), "RM>");
-    EXPECT_EQ(sim.frames(), Texts{"RM"});
+    sim.update(late(400, "QS"));
+    EXPECT_EQ(link->writeRead("QS"), "QS20 200>");
+    EXPECT_EQ(sim.frames(), Texts{"QS"});
     EXPECT_EQ(sentMeanwhile, "");
     ASSERT_GE(calls.size(), 3u); // 400 ms late: several turns of at most 40 ms each
-    EXPECT_EQ(calls.front(), std::make_pair(std::string("RM"), true));
-    EXPECT_EQ(calls.back(), std::make_pair(std::string("RM"), false));
-    EXPECT_EQ(dispatched, Texts{"RM|"});
+    EXPECT_EQ(calls.front(), std::make_pair(std::string("QS"), true));
+    EXPECT_EQ(calls.back(), std::make_pair(std::string("QS"), false));
+    ui.runPending();
+    EXPECT_EQ(dispatched, Texts{"QS|20 200"});
 }
 
 } // namespace
