@@ -9,8 +9,8 @@
 #include "delivery/delivery_hooks.h"
 #include "delivery/download_file.h"
 #include "download_fixture.h"
-#include "prescription/head_parameters.h"
 #include "platform/temporary_files.h"
+#include "prescription/head_parameters.h"
 
 #include <filesystem>
 
