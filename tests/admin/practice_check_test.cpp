@@ -27,12 +27,12 @@ TEST(PracticeCheck, RepeatedPassesAgree) {
     EXPECT_EQ(second.filesRead, first.filesRead);
 }
 
-TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
-    test::PatientFixture fx;
+// `patients` patients, one in ten with a comment in a comment file; no damage.
+void writePatients(test::PatientFixture& fx, int patients) {
     HistoryRecord first = test::newPatientRecord();
     setCommentReference(first.payload, {0, 80});
     std::vector<PatientIndexEntry> entries;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < patients; ++i) {
         const std::string code = "P" + std::to_string(i);
         entries.push_back(test::makeEntry("Patient " + std::to_string(i), code));
         const bool comments = i % 10 == 0;
@@ -43,9 +43,19 @@ TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
         if (comments) test::writeFile(fx.file(code + ".cmt"), std::string(80, 'c'));
     }
     test::writeFile(fx.file("patients.kvd"), test::indexBytes(entries));
-    const std::string once = findingsText(checkPractice());
-    EXPECT_EQ(findingsText(checkPractice()), once);
-    EXPECT_EQ(once, "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n");
+}
+
+// Forty patients: more histories than a pass held at once before, so a second pass reads over
+// the memory the first one left behind.
+TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
+    for (int patients : {12, 40}) {
+        test::PatientFixture fx;
+        writePatients(fx, patients);
+        const std::string once = findingsText(checkPractice());
+        EXPECT_EQ(findingsText(checkPractice()), once) << patients << " patients";
+        EXPECT_EQ(findingsText(checkPractice()), once) << patients << " patients";
+        EXPECT_EQ(once, "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n") << patients << " patients";
+    }
 }
 
 } // namespace
