@@ -51,7 +51,7 @@ enum TextId : int {
     kHistoryCreated = 3112,
     kIndexUnreadableAction = 3113,
     kHistoryHeaderRewritten = 3121,
-    kHistoryRecordSize = 3122,
+    kHistoryRecordSizeUnknown = 3122,
     kHistoryNotSelected = 3123,
     kTornRecord = 3125,
     kTornRecordOverwritten = 3126,

@@ -156,7 +156,7 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
         return;
     case HistoryLook::UnknownFormat:
         ++report.filesRead;
-        add(report, path, 1, format(kHistoryRecordSize, look.recordSize), text(kHistoryNotSelected));
+        add(report, path, 1, format(kHistoryRecordSizeUnknown, look.recordSize), text(kHistoryNotSelected));
         return;
     case HistoryLook::Opened:
         break;

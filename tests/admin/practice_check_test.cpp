@@ -45,8 +45,6 @@ void writePatients(test::PatientFixture& fx, int patients) {
     test::writeFile(fx.file("patients.kvd"), test::indexBytes(entries));
 }
 
-// Forty patients: more histories than a pass held at once before, so a second pass reads over
-// the memory the first one left behind.
 TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
     for (int patients : {12, 40}) {
         test::PatientFixture fx;
@@ -56,6 +54,28 @@ TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
         EXPECT_EQ(findingsText(checkPractice()), once) << patients << " patients";
         EXPECT_EQ(once, "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n") << patients << " patients";
     }
+}
+
+// Record n of a history lies 70 x n bytes after the first. Record 44 carries bytes that would
+// read as a comment reference at 3122 bytes (a stride taken from a text number, not the record
+// size); record 1 holds numbers that, read as a reference, lie beyond the comment file. Neither
+// record carries a comment, so the history is whole.
+TEST(PracticeCheck, CommentReferencesAreReadRecordByRecord) {
+    test::PatientFixture fx;
+    test::writeWholePractice(fx);
+    test::Records records{test::newPatientRecord()};
+    for (int i = 1; i < 50; ++i) {
+        HistoryRecord done;
+        done.recordType = CompletedRecord;
+        records.push_back(done);
+    }
+    records[1].payload[5] = 0xE8; // "length" 1000
+    records[1].payload[6] = 0x03;
+    records[44].payload[42] = 1;
+    test::writeFile(fx.file("Q1.hst"), test::historyBytes(records));
+    test::writeFile(fx.file("patients.kvd"),
+                    test::indexBytes({test::makeEntry("Ann Example", "P1"), test::makeEntry("Quinn", "Q1")}));
+    EXPECT_EQ(findingsText(checkPractice()), "");
 }
 
 } // namespace
