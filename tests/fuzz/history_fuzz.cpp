@@ -10,7 +10,7 @@
 #include "patients/history_list.h"
 #include "patients/history_print.h"
 #include "patients/history_record.h"
-#include "recording_page.h"
+#include "support/recording_page.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
