@@ -2,6 +2,8 @@
 
 #include "admin/practice_check.h"
 #include "admin_practice.h"
+#include "patients/history_file.h"
+#include "platform/shared_file.h"
 
 namespace kelvora::admin {
 namespace {
@@ -76,6 +78,25 @@ TEST(PracticeCheck, CommentReferencesAreReadRecordByRecord) {
     test::writeFile(fx.file("patients.kvd"),
                     test::indexBytes({test::makeEntry("Ann Example", "P1"), test::makeEntry("Quinn", "Q1")}));
     EXPECT_EQ(findingsText(checkPractice()), "");
+}
+
+// A history being looked at may be read by another station, but neither written nor selected.
+TEST(PracticeCheck, LookingAtAHistoryKeepsWritersOut) {
+    test::PatientFixture fx;
+    test::writeWholePractice(fx);
+    ASSERT_EQ(openHistoryForLooking("P1").status, HistoryLook::Opened);
+    SharedFile reader, writer;
+    EXPECT_FALSE(reader.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareReadWrite,
+                             SharedFile::Disposition::OpenExisting));
+    EXPECT_EQ(writer
+                  .open(fx.file("P1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                        SharedFile::Disposition::OpenExisting)
+                  .kind,
+              FileErrorKind::SharingViolation);
+    SharedFile anotherLook;
+    EXPECT_FALSE(anotherLook.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareRead,
+                                  SharedFile::Disposition::OpenExisting));
+    closePatientFile();
 }
 
 } // namespace
