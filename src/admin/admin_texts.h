@@ -51,7 +51,7 @@ enum TextId : int {
     kHistoryCreated = 3112,
     kIndexUnreadableAction = 3113,
     kHistoryHeaderRewritten = 3121,
-    kHistoryRecordSize = 3122,
+    kHistoryRecordSizeUnknown = 3122,
     kHistoryNotSelected = 3123,
     kTornRecord = 3125,
     kTornRecordOverwritten = 3126,
@@ -71,6 +71,8 @@ enum TextId : int {
     kNeverRead = 3141,
     kFileMissing = 3142,
     kNoTreatments = 3143,
+    kInterruptedDeletion = 3144,
+    kFinishedAtStart = 3145,
     kBadTreatmentHeader = 3150,
     kParametersNotDefined = 3151,
     kStepsMissing = 3152,
@@ -120,6 +122,7 @@ enum TextId : int {
     kRepairOthersLeft = 3215,
     kRepairNotAsked = 3216,
     kRepairHeldFile = 3217,
+    kRepairDeletionLeft = 3218,
 };
 
 std::string text(int id);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/temporary_files.h"
+
 namespace kelvora::admin {
 namespace {
 
@@ -21,7 +23,7 @@ bool patientFile(const std::string& file, const char* ext, std::string& code) {
 
 } // namespace
 
-bool isLeftoverTemporary(const std::string& fileName) {
+bool isOlderTemporaryName(const std::string& fileName) {
     if (fileName.rfind(".dltreat-", 0) == 0) return fileName.size() > 9;
     if (endsWith(fileName, ".new") || endsWith(fileName, ".new.zip")) return true;
     const std::size_t at = fileName.rfind(".new");
@@ -30,22 +32,35 @@ bool isLeftoverTemporary(const std::string& fileName) {
                        [](unsigned char c) { return std::isdigit(c); });
 }
 
+bool isLeftoverTemporaryIn(const std::string& folder, const std::string& fileName) {
+    const std::string path = folder.empty()         ? fileName
+                             : folder.back() == '/' ? folder + fileName
+                                                    : folder + "/" + fileName;
+    if (isTemporaryName(fileName)) return isLeftoverTemporary(path);
+    return isOlderTemporaryName(fileName);
+}
+
 Orphans findOrphans(const std::vector<std::string>& files, const std::set<std::string>& indexCodes) {
     Orphans found;
     std::set<std::string> histories;
+    std::set<std::string> marked;
     std::string code;
+    for (const auto& f : files)
+        if (patientFile(f, "del", code)) marked.insert(code);
     for (const auto& f : files) {
         if (patientFile(f, "hst", code)) {
             histories.insert(code);
-            if (!indexCodes.count(code)) found.histories.push_back(code);
+            if (indexCodes.count(code)) continue;
+            (marked.count(code) ? found.interrupted : found.histories).push_back(code);
         }
     }
     for (const auto& f : files) {
         if (patientFile(f, "cmt", code) && !histories.count(code) && !indexCodes.count(code))
-            found.comments.push_back(code);
+            (marked.count(code) ? found.interrupted : found.comments).push_back(code);
     }
     std::sort(found.histories.begin(), found.histories.end());
     std::sort(found.comments.begin(), found.comments.end());
+    std::sort(found.interrupted.begin(), found.interrupted.end());
     return found;
 }
 

@@ -156,7 +156,7 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
         return;
     case HistoryLook::UnknownFormat:
         ++report.filesRead;
-        add(report, path, 1, format(kHistoryRecordSize, look.recordSize), text(kHistoryNotSelected));
+        add(report, path, 1, format(kHistoryRecordSizeUnknown, look.recordSize), text(kHistoryNotSelected));
         return;
     case HistoryLook::Opened:
         break;
@@ -220,6 +220,13 @@ void checkPatients(CheckReport& report) {
         add(report, commentPath(code), -1, text(kCommentWithoutHistory), text(kNeverRead),
             Finding::Kind::OrphanComment, code);
     }
+    for (const auto& code : orphans.interrupted) {
+        const std::string path = names.end() != std::find(names.begin(), names.end(), code + ".hst")
+                                     ? historyPath(code)
+                                     : commentPath(code);
+        add(report, path, -1, text(kInterruptedDeletion), text(kFinishedAtStart),
+            Finding::Kind::InterruptedDeletion, code);
+    }
 }
 
 void checkLeftovers(CheckReport& report) {
@@ -232,7 +239,7 @@ void checkLeftovers(CheckReport& report) {
         const std::string key = fs::weakly_canonical(folder.empty() ? "." : folder, ec).string();
         if (!seen.insert(key).second) continue;
         for (const auto& name : filesIn(folder)) {
-            if (isLeftoverTemporary(name))
+            if (isLeftoverTemporaryIn(folder, name))
                 add(report, inFolder(folder, name), -1, text(kLeftoverTemporary), text(kNeverRead),
                     Finding::Kind::Leftover);
         }

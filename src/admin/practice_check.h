@@ -9,7 +9,7 @@
 namespace kelvora::admin {
 
 struct Finding {
-    enum class Kind { Damage, Held, Leftover, OrphanHistory, OrphanComment };
+    enum class Kind { Damage, Held, Leftover, OrphanHistory, OrphanComment, InterruptedDeletion };
     Kind kind = Kind::Damage;
     std::string file;         // native path, relative to the practice folder
     std::int64_t offset = -1; // byte offset in the file; -1 for the file as a whole

@@ -142,6 +142,11 @@ bool repairPractice(const CheckReport& report, const RepairOptions& options, std
         case Finding::Kind::OrphanComment:
             say(out, format(kRepairCommentLeft, f.file.c_str()));
             break;
+        case Finding::Kind::InterruptedDeletion:
+            // The program's recovery finishes it under the index lock; re-attaching here would
+            // bring back a patient the practitioner deleted.
+            say(out, format(kRepairDeletionLeft, f.file.c_str()));
+            break;
         case Finding::Kind::Held:
             say(out, format(kRepairHeldFile, f.file.c_str()));
             break;

@@ -257,7 +257,9 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
         look.status = HistoryLook::Missing;
         return look;
     }
-    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareNone,
+    // Other stations may read it meanwhile, none may write it or hold it selected: a look never
+    // writes, and sharing reads spares two of the share-mode locks.
+    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareRead,
                                          SharedFile::Disposition::OpenExisting);
     if (e) {
         look.status = e.kind == FileErrorKind::NotFound           ? HistoryLook::Missing

@@ -15,7 +15,8 @@ namespace kelvora {
 // `code` and rebuilds the three treatment slots. An empty code leaves no file open.
 void openPatient(const std::string& code);
 // Opens an existing history to look at it only, without selecting its patient (the
-// command-line tool): held exclusively like a selected patient's, read whole, never written.
+// command-line tool): held against writers and selection (other looks may share it), read whole,
+// never written.
 // An older history is converted in memory only; an incomplete last record is left out. No
 // slots are rebuilt and nothing is shown or logged. Close it with closePatientFile().
 struct HistoryLook {

@@ -5,7 +5,7 @@
 namespace kelvora::admin {
 namespace {
 
-TEST(Leftovers, TemporaryNamesOfTheProgram) {
+TEST(Leftovers, TemporaryNamesOfAnOlderVersion) {
     const struct {
         const char* name;
         bool temporary;
@@ -25,7 +25,7 @@ TEST(Leftovers, TemporaryNamesOfTheProgram) {
         {"patients.zip", false},
         {"NEW.hst", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isLeftoverTemporary(c.name), c.temporary) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(isOlderTemporaryName(c.name), c.temporary) << c.name;
 }
 
 TEST(Leftovers, OrphansAreHistoriesAndCommentsWithoutAnEntry) {
@@ -33,6 +33,16 @@ TEST(Leftovers, OrphansAreHistoriesAndCommentsWithoutAnEntry) {
         {"P1.hst", "P1.cmt", "Q9.hst", "Q9.cmt", "Q8.cmt", "R7.HST", "patients.kvd", "P2.cmt"}, {"P1", "P2"});
     EXPECT_EQ(o.histories, std::vector<std::string>({"Q9"}));
     EXPECT_EQ(o.comments, std::vector<std::string>({"Q8"}));
+    EXPECT_TRUE(o.interrupted.empty());
+}
+
+// A deletion's mark makes the files the program's own unfinished business, not orphans.
+TEST(Leftovers, MarkedDeletionsAreNotOrphans) {
+    const Orphans o =
+        findOrphans({"Q9.hst", "Q9.cmt", "Q9.del", "Q8.cmt", "Q8.del", "Q7.hst", "P1.hst", "P1.del"}, {"P1"});
+    EXPECT_EQ(o.histories, std::vector<std::string>({"Q7"}));
+    EXPECT_TRUE(o.comments.empty());
+    EXPECT_EQ(o.interrupted, std::vector<std::string>({"Q8", "Q9"}));
 }
 
 } // namespace

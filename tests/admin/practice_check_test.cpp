@@ -2,6 +2,8 @@
 
 #include "admin/practice_check.h"
 #include "admin_practice.h"
+#include "patients/history_file.h"
+#include "platform/shared_file.h"
 
 namespace kelvora::admin {
 namespace {
@@ -27,12 +29,12 @@ TEST(PracticeCheck, RepeatedPassesAgree) {
     EXPECT_EQ(second.filesRead, first.filesRead);
 }
 
-TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
-    test::PatientFixture fx;
+// `patients` patients, one in ten with a comment in a comment file; no damage.
+void writePatients(test::PatientFixture& fx, int patients) {
     HistoryRecord first = test::newPatientRecord();
     setCommentReference(first.payload, {0, 80});
     std::vector<PatientIndexEntry> entries;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < patients; ++i) {
         const std::string code = "P" + std::to_string(i);
         entries.push_back(test::makeEntry("Patient " + std::to_string(i), code));
         const bool comments = i % 10 == 0;
@@ -43,9 +45,58 @@ TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
         if (comments) test::writeFile(fx.file(code + ".cmt"), std::string(80, 'c'));
     }
     test::writeFile(fx.file("patients.kvd"), test::indexBytes(entries));
-    const std::string once = findingsText(checkPractice());
-    EXPECT_EQ(findingsText(checkPractice()), once);
-    EXPECT_EQ(once, "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n");
+}
+
+TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
+    for (int patients : {12, 40}) {
+        test::PatientFixture fx;
+        writePatients(fx, patients);
+        const std::string once = findingsText(checkPractice());
+        EXPECT_EQ(findingsText(checkPractice()), once) << patients << " patients";
+        EXPECT_EQ(findingsText(checkPractice()), once) << patients << " patients";
+        EXPECT_EQ(once, "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n") << patients << " patients";
+    }
+}
+
+// Record n of a history lies 70 x n bytes after the first. Record 44 carries bytes that would
+// read as a comment reference at 3122 bytes (a stride taken from a text number, not the record
+// size); record 1 holds numbers that, read as a reference, lie beyond the comment file. Neither
+// record carries a comment, so the history is whole.
+TEST(PracticeCheck, CommentReferencesAreReadRecordByRecord) {
+    test::PatientFixture fx;
+    test::writeWholePractice(fx);
+    test::Records records{test::newPatientRecord()};
+    for (int i = 1; i < 50; ++i) {
+        HistoryRecord done;
+        done.recordType = CompletedRecord;
+        records.push_back(done);
+    }
+    records[1].payload[5] = 0xE8; // "length" 1000
+    records[1].payload[6] = 0x03;
+    records[44].payload[42] = 1;
+    test::writeFile(fx.file("Q1.hst"), test::historyBytes(records));
+    test::writeFile(fx.file("patients.kvd"),
+                    test::indexBytes({test::makeEntry("Ann Example", "P1"), test::makeEntry("Quinn", "Q1")}));
+    EXPECT_EQ(findingsText(checkPractice()), "");
+}
+
+// A history being looked at may be read by another station, but neither written nor selected.
+TEST(PracticeCheck, LookingAtAHistoryKeepsWritersOut) {
+    test::PatientFixture fx;
+    test::writeWholePractice(fx);
+    ASSERT_EQ(openHistoryForLooking("P1").status, HistoryLook::Opened);
+    SharedFile reader, writer;
+    EXPECT_FALSE(reader.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareReadWrite,
+                             SharedFile::Disposition::OpenExisting));
+    EXPECT_EQ(writer
+                  .open(fx.file("P1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                        SharedFile::Disposition::OpenExisting)
+                  .kind,
+              FileErrorKind::SharingViolation);
+    SharedFile anotherLook;
+    EXPECT_FALSE(anotherLook.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareRead,
+                                  SharedFile::Disposition::OpenExisting));
+    closePatientFile();
 }
 
 } // namespace

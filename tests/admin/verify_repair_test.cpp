@@ -5,6 +5,7 @@
 #include "admin_practice.h"
 #include "delivery/download_file.h"
 #include "platform/shared_file.h"
+#include "platform/temporary_files.h"
 
 namespace kelvora::test {
 namespace {
@@ -124,6 +125,17 @@ const DamageCase kDamages[] = {
      "--yes "
      "--remove-orphans removes)\n",
      nullptr},
+    {"interrupted deletion",
+     [](PatientFixture& fx) {
+         writeFile(fx.file("Q9.hst"), historyBytes({newPatientRecord()}));
+         writeFile(fx.file("Q9.del"), "");
+     },
+     "patients/Q9.hst: patient files of an interrupted deletion; the program finishes the deletion at its "
+     "next start\nDamages found: 1 (5 files read).\n",
+     "--yes",
+     "Left to the program: patients/Q9.hst (an interrupted deletion; its next start finishes it)\nNothing to "
+     "repair.\n",
+     nullptr},
     {"comment file without its history",
      [](PatientFixture& fx) { writeFile(fx.file("Q8.cmt"), "left by a deletion"); },
      "patients/Q8.cmt: comment file without a history; never read by the program\nDamages found: 1 (5 files "
@@ -171,6 +183,30 @@ TEST(AdminRepair, ReattachedOrphanIsAPatientAgain) {
     EXPECT_EQ(list.out, "code,name,birth date,age,complexion,build\r\n"
                         "P1,Ann Example,1960-01-01,Adult,Caucasian,Mesomorph\r\n"
                         "Q9,Recovered Q9,1960-01-01,Adult,Caucasian,Mesomorph\r\n");
+}
+
+// Temporaries of the current naming: one whose writer is gone (a previous boot) is a leftover;
+// another station's is not judged here.
+TEST(AdminRepair, TemporariesOfTheProgramAreJudgedByTheirWriter) {
+    PatientFixture fx;
+    writeWholePractice(fx);
+    TemporaryOwner previousBoot = currentTemporaryOwner();
+    previousBoot.boot = previousBoot.boot == "00000000" ? "00000001" : "00000000";
+    TemporaryOwner otherMachine = currentTemporaryOwner();
+    otherMachine.machine = otherMachine.machine == "00000000" ? "00000001" : "00000000";
+    const std::string left = temporaryNameFor(fx.file("patients.kvd"), previousBoot);
+    const std::string foreign = temporaryNameFor(fx.file("patients.kvd"), otherMachine);
+    writeFile(left, "partial");
+    writeFile(foreign, "partial");
+    ageFile(left, 3600);
+    ageFile(foreign, 3600);
+    const std::string leftName = "patients/" + fs::path(left).filename().string();
+    EXPECT_EQ(runTool(fx, "verify").out,
+              leftName +
+                  ": leftover temporary file; never read by the program\nDamages found: 1 (5 files read).\n");
+    EXPECT_EQ(runTool(fx, "repair").out, "Remove the leftover temporary file " + leftName + "\n  done\n");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(foreign));
 }
 
 TEST(AdminRepair, TemporaryJustWrittenIsLeft) {
