@@ -46,6 +46,9 @@ struct ProfileState {
     std::vector<std::string> lines;
 };
 
+// Process-wide for now: the settings are read through free functions from every layer, and the
+// lock that serialises writers was already one per process. It moves into an object passed from
+// the start-up wiring together with the rest of the program's state.
 ProfileState& state() {
     static ProfileState s;
     return s;
