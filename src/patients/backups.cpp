@@ -3,8 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 #include "patients/history_file.h"
@@ -115,7 +116,8 @@ bool archiveWritable(const std::string& archive, bool truncate) {
 void makeAutoBackupFolder() {
     std::string folder = nativePath(readIni(ini::AutoBackupFolder));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (!folder.empty()) ::mkdir(folder.c_str(), 0777);
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directory(folder, ignored);
 }
 
 // Starts the zip into `archive`; the last-backup date is set only once it has ended well. With a

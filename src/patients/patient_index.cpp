@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+#include <system_error>
 
 #include "patients/history_file.h"
 #include "patients/patient_deletion.h"
@@ -229,8 +230,10 @@ bool indexIsOpen() {
 bool indexAvailable() {
     // No index yet is the normal state of a new installation, asked about at start-up and after
     // every treatment: no message for it.
-    struct stat st {};
-    if (::stat(indexPath().c_str(), &st) != 0 && errno == ENOENT) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(indexPath(), error)) &&
+        error == std::errc::no_such_file_or_directory)
+        return false;
     openIndexForReading();
     if (!indexFile.isOpen()) return false;
     unsigned char header[kIndexHeaderSize] = {};
