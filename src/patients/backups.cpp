@@ -13,6 +13,7 @@
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
+#include "platform/file_rename.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -138,8 +139,8 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
     if (clearsModifiedFlag) setHistoryModified(false);
     const ZipStart result =
         startZip(archive, files, [started, clearsModifiedFlag, archive, replaces, ended](int exitCode) {
-            if (exitCode == 0 && (replaces.empty() || (std::rename(archive.c_str(), replaces.c_str()) == 0 &&
-                                                       syncFolderOf(replaces)))) {
+            if (exitCode == 0 &&
+                (replaces.empty() || (renameOver(archive, replaces) == 0 && syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
                 if (ended) ended(true);
                 return;

@@ -13,6 +13,7 @@
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
+#include "platform/file_rename.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -145,8 +146,8 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
         std::remove(next.c_str());
         return false;
     }
-    if (std::rename(next.c_str(), path.c_str()) != 0) {
-        ErrorLog(errno, "Write patient.kvd", path);
+    if (const int error = renameOver(next, path)) {
+        ErrorLog(error, "Write patient.kvd", path);
         file.close();
         std::remove(next.c_str());
         return false;
