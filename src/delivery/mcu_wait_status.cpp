@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "delivery/treatment_status.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
@@ -11,7 +10,7 @@ constexpr int kWaitingText = 284;
 }
 
 void McuWaitStatus::onWait(const std::string& command, bool waiting) {
-    auto& status = treatmentStatus();
+    auto& status = status_;
     if (!waiting) {
         // Put back what the line said, unless something else has been shown since.
         if (shown_ && status.statusText() == shownText_) status.setStatusText(before_);
