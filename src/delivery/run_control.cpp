@@ -74,24 +74,22 @@ void TreatmentRun::setStep(int step) {
 }
 
 void TreatmentRun::onRunning(const std::string& argument) {
-    auto& status = status_;
     view().hideHeadStatus();
     view().hideHardwareError();
-    status.setState(McuState::Enabled);
+    status_.setState(McuState::Enabled);
     lockForRun();
     const StepReport report = parseStepReport(argument, false);
     if (report.step != 0) setStep(report.step);
-    if (status.pendingAcks() == 0) status.setStatus(LoadString(257), StatusColour::Running);
+    if (status_.pendingAcks() == 0) status_.setStatus(LoadString(257), StatusColour::Running);
 }
 
 void TreatmentRun::onPaused(const std::string& argument) {
-    auto& status = status_;
     const StepReport report = parseStepReport(argument, argument.size() > 2);
     if (report.step != 0) setStep(report.step);
     lockForRun();
-    if (status.pendingAcks() == 0)
-        status.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
-    status.setState(McuState::Paused);
+    if (status_.pendingAcks() == 0)
+        status_.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
+    status_.setState(McuState::Paused);
 
     std::string message;
     if (report.step != 0) {
@@ -107,30 +105,28 @@ void TreatmentRun::onPaused(const std::string& argument) {
 }
 
 void TreatmentRun::onStopped() {
-    auto& status = status_;
-    auto& channel = link_;
     // Only the end of a run that Enable started is an application, and only its first stop: a
     // second one (the MCU's own report met by End Treatment's probe, then the reply to its "SP";
     // a stale report that put the panel back to paused, then the next stop) logs nothing more.
-    const bool wasRunning = status.state() == McuState::Enabled || status.state() == McuState::Paused;
-    const bool application = wasRunning && status.takeApplication();
-    status.setState(McuState::Stopped);
-    channel.writeRead("LO");
-    channel.writeRead("ET");
-    const bool ours = status.pendingAcks() == 0 || channel.readerRunning();
+    const bool wasRunning = status_.state() == McuState::Enabled || status_.state() == McuState::Paused;
+    const bool application = wasRunning && status_.takeApplication();
+    status_.setState(McuState::Stopped);
+    link_.writeRead("LO");
+    link_.writeRead("ET");
+    const bool ours = status_.pendingAcks() == 0 || link_.readerRunning();
     // No further report belongs to this run; stopping first also keeps reports from arriving
     // while the comment prompt of the logging is open.
-    if (channel.readerRunning()) channel.stopReader();
+    if (link_.readerRunning()) link_.stopReader();
     if (ours) {
-        status.setStatus(LoadString(256), StatusColour::Window);
+        status_.setStatus(LoadString(256), StatusColour::Window);
         mainControls().setEnabled(kEnableButton, true);
         mainControls().setEnabled(kEndTreatmentButton, false);
         mainControls().setEnabled(kPauseButton, false);
         if (application) host_.logApplication();
-        status.setCurrentStep(1);
+        status_.setCurrentStep(1);
         host_.prescriptionDisplayChanged();
     }
-    unlockAfterRun(channel.portOpen());
+    unlockAfterRun(link_.portOpen());
     view().closeHeadStatus();
     view().closeHardwareError();
 }
@@ -177,9 +173,8 @@ void TreatmentRun::OnMcuStatus(int id, const std::string& argument) {
 }
 
 void TreatmentRun::refreshTreatmentButtons() {
-    const auto& status = status_;
-    const McuState state = status.state();
-    const bool usable = status.pendingAcks() == 0 && state != McuState::Invalid &&
+    const McuState state = status_.state();
+    const bool usable = status_.pendingAcks() == 0 && state != McuState::Invalid &&
                         currentPrescription().defined != 0 && link_.portOpen();
     auto& c = mainControls();
     c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
@@ -188,7 +183,6 @@ void TreatmentRun::refreshTreatmentButtons() {
 }
 
 void TreatmentRun::onEnablePressed() {
-    auto& channel = link_;
     // Only a usable prescription may run, whatever state the button was left in.
     if (!currentPrescription().defined) {
         refreshTreatmentButtons();
@@ -197,10 +191,10 @@ void TreatmentRun::onEnablePressed() {
     if (!treatmentSent()) SendTreatment();
     mainControls().setEnabled(kEnableButton, false);
     status_.openApplication();
-    channel.writeRts();
-    channel.writeRead("EN");
-    channel.writeRead("ET");
-    channel.startReader();
+    link_.writeRts();
+    link_.writeRead("EN");
+    link_.writeRead("ET");
+    link_.startReader();
     status_.resetClock();
 }
 
@@ -235,8 +229,7 @@ void TreatmentRun::selectPrescription() {
 }
 
 void TreatmentRun::onMcuLinkLost() {
-    auto& channel = link_;
-    if (channel.readerRunning()) channel.stopReader();
+    if (link_.readerRunning()) link_.stopReader();
     const McuState state = status_.state();
     if (state == McuState::Enabled || state == McuState::Paused) {
         view().closeHeadStatus();

@@ -85,27 +85,25 @@ void TreatmentRun::SendStepParameters(Prescription& prescription, std::size_t in
 
 void TreatmentRun::SendTreatment() {
     Prescription& prescription = currentPrescription();
-    auto& upload = upload_;
-    auto& status = status_;
-    upload.stepNumber = 0;
-    upload.storeToRam = true;
-    status.setPendingAcks(1);
+    upload_.stepNumber = 0;
+    upload_.storeToRam = true;
+    status_.setPendingAcks(1);
     refreshTreatmentButtons();
     if (link_.portOpen()) {
-        status.setStatusText("Sending treatment parameters...");
+        status_.setStatusText("Sending treatment parameters...");
         view().repaintNow();
     }
     SendTreatmentName(0, 0, prescription.treatmentName);
     setSlotButtons(false);
     for (std::size_t i = 0; i < prescription.steps.size(); ++i) SendStepParameters(prescription, i);
-    upload.stepNumber = 0;
-    status.setPendingAcks(0);
+    upload_.stepNumber = 0;
+    status_.setPendingAcks(0);
     if (link_.portOpen()) {
-        status.setStatusText(LoadString(239));
+        status_.setStatusText(LoadString(239));
         link_.writeRead("ET");
     }
     setSlotButtons(true);
-    status.resetClock();
+    status_.resetClock();
     sent_ = true;
     refreshTreatmentButtons();
 }
