@@ -11,13 +11,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/treatment_records.h"
+#include "quiet_run_host.h"
 #include "shell/app_ini.h"
 
 namespace {
@@ -71,7 +71,8 @@ void BM_ModulatedUpload(benchmark::State& state) {
     kelvora::writeIni(kelvora::ini::Port, "COM1");
     kelvora::SerialMcuLink link;
     link.selectPort();
-    kelvora::deliveryHooks().link = &link;
+    QuietRunHost host;
+    kelvora::TreatmentRun run(link, host);
     if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;
@@ -84,7 +85,7 @@ void BM_ModulatedUpload(benchmark::State& state) {
         useModulatedPrescription();
         const std::size_t in0 = sim.received().size(), out0 = sim.bytesSent();
         const auto start = Clock::now();
-        kelvora::SendTreatment();
+        run.SendTreatment();
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = sim.received().size() - in0 + sim.bytesSent() - out0;
         wire += bytes * kSecondsPerByte + kMandatedDelays;
@@ -93,7 +94,6 @@ void BM_ModulatedUpload(benchmark::State& state) {
     state.counters["wire_s"] = wire / runs;
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
-    kelvora::deliveryHooks().link = nullptr;
     link.closePort();
     sim.stop();
     ::unlink((folder + "/kelvora.INI").c_str());

@@ -15,15 +15,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "delivery/delivery_hooks.h"
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/treatment_records.h"
+#include "quiet_run_host.h"
 #include "shell/app_ini.h"
 
 namespace {
@@ -66,6 +66,8 @@ struct Bench {
     char dir[40] = "/tmp/kelvora-download-bench-XXXXXX";
     std::unique_ptr<kelvora::sim::McuSimulator> sim;
     kelvora::SerialMcuLink link;
+    QuietRunHost host;
+    kelvora::TreatmentRun run{link, host};
 
     bool start(benchmark::State& state) {
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
@@ -82,7 +84,6 @@ struct Bench {
         kelvora::writeIniString("serial devices", "COM1", sim->devicePath());
         kelvora::writeIni(kelvora::ini::Port, "COM1");
         link.selectPort();
-        kelvora::deliveryHooks().link = &link;
         if (!link.portOpen()) {
             state.SkipWithError("the simulator did not answer the greeting");
             return false;
@@ -91,7 +92,6 @@ struct Bench {
         return true;
     }
     ~Bench() {
-        kelvora::deliveryHooks().link = nullptr;
         link.closePort();
         if (sim) sim->stop();
         if (std::getenv("KELVORA_BENCH_KEEP")) return;
@@ -126,7 +126,7 @@ void BM_PlainUpload77(benchmark::State& state) {
         sim.clearLog();
         const std::size_t in0 = sim.received().size(), out0 = sim.bytesSent();
         const auto start = Clock::now();
-        kelvora::SendTreatment();
+        b.run.SendTreatment();
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = sim.received().size() - in0 + sim.bytesSent() - out0;
         wire += static_cast<double>(bytes) * kSecondsPerByte + 0.020 + 0.020; // the probe, "ET"

@@ -16,17 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "delivery/delivery_hooks.h"
 #include "delivery/delivery_view.h"
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
 #include "delivery/mcu_wait_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/treatment_records.h"
+#include "quiet_run_host.h"
 #include "shell/app_ini.h"
 
 namespace {
@@ -49,8 +49,7 @@ struct Turns {
 
 class TurnView : public kelvora::DeliveryView {
 public:
-    explicit TurnView(Turns& turns) : turns_(turns) { kelvora::setDeliveryView(this); }
-    ~TurnView() override { kelvora::setDeliveryView(nullptr); }
+    explicit TurnView(Turns& turns) : turns_(turns) {}
     void showHeadStatus(const std::string&, bool) override {}
     void hideHeadStatus() override {}
     void closeHeadStatus() override {}
@@ -73,7 +72,9 @@ struct Bench {
     char dir[40] = "/tmp/kelvora-paint-gap-bench-XXXXXX";
     std::unique_ptr<kelvora::sim::McuSimulator> sim;
     kelvora::SerialMcuLink link;
-    kelvora::McuWaitStatus wait;
+    QuietRunHost host;
+    kelvora::TreatmentRun run{link, host};
+    kelvora::McuWaitStatus wait{run.status()};
     Turns turns;
     TurnView view{turns};
 
@@ -91,12 +92,12 @@ struct Bench {
         }
         kelvora::writeIniString("serial devices", "COM1", sim->devicePath());
         kelvora::writeIni(kelvora::ini::Port, "COM1");
+        run.setView(&view);
         link.selectPort();
         if (!link.portOpen()) {
             state.SkipWithError("the simulator did not answer the greeting");
             return false;
         }
-        kelvora::deliveryHooks().link = &link;
         std::ifstream in(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd", std::ios::binary);
         std::stringstream heads;
         heads << in.rdbuf();
@@ -110,7 +111,7 @@ struct Bench {
         return true;
     }
     ~Bench() {
-        kelvora::deliveryHooks().link = nullptr;
+        run.setView(nullptr);
         if (sim) sim->update([](kelvora::sim::SimSettings& s) { s.faults = {}; });
         link.closePort();
         if (sim) sim->stop();
@@ -135,7 +136,7 @@ void BM_UploadAgainstALateUnit(benchmark::State& state) {
         p.defined = 1;
         const auto start = Clock::now();
         b.turns = {};
-        kelvora::SendTreatment();
+        b.run.SendTreatment();
         b.turns.turn();
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     }

@@ -25,15 +25,15 @@ std::string firstBiColourHead() {
     return {};
 }
 
-bool treatmentRunning() {
-    const McuState s = treatmentStatus().state();
+bool treatmentRunning(const TreatmentStatus& treatment) {
+    const McuState s = treatment.state();
     return s == McuState::Enabled || s == McuState::Paused;
 }
 
 } // namespace
 
-ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSelection& printers,
-                                            std::function<void()> requestExit) {
+ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
+                                            PrinterSelection& printers, std::function<void()> requestExit) {
     ConfigurationServices s;
     s.portNames.assign(std::begin(McuPortNames), std::end(McuPortNames));
     s.currentPort = 0;
@@ -54,8 +54,8 @@ ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSel
     s.biColourHeadName = firstBiColourHead();
     s.printerDescription = [&printers] { return printers.printerDescription(); };
     // A running treatment keeps the patient buttons; the run's end gives them back.
-    s.refreshExisting = [] {
-        if (!treatmentRunning()) mainControls().setEnabled(kPatientExisting, indexAvailable());
+    s.refreshExisting = [&treatment] {
+        if (!treatmentRunning(treatment)) mainControls().setEnabled(kPatientExisting, indexAvailable());
     };
     s.requestExit = std::move(requestExit);
     return s;

@@ -6,10 +6,12 @@
 namespace kelvora {
 class PrinterSelection;
 class SerialMcuLink;
+class TreatmentStatus;
 
-// The Configuration dialog's view of the running program: the MCU link, the head catalogue, the
-// printer selection and the patient index. `requestExit` asks the main window to close.
-ConfigurationServices configurationServices(const SerialMcuLink& mcu, PrinterSelection& printers,
-                                            std::function<void()> requestExit);
+// The Configuration dialog's view of the running program: the MCU link, the treatment's run
+// state, the head catalogue, the printer selection and the patient index. `requestExit` asks the
+// main window to close.
+ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
+                                            PrinterSelection& printers, std::function<void()> requestExit);
 
 } // namespace kelvora

@@ -34,7 +34,8 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
                         Qt::QueuedConnection);
             };
             *open = new gui::ConfigurationDialog(
-                configurationServices(wiring.mcu, wiring.printers, requestExit), hooks, &window);
+                configurationServices(wiring.mcu, wiring.treatment, wiring.printers, requestExit), hooks,
+                &window);
         }
         (*open)->show();
         (*open)->raise();

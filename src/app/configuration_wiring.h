@@ -6,6 +6,7 @@ class QWidget;
 namespace kelvora {
 class PrinterSelection;
 class SerialMcuLink;
+class TreatmentStatus;
 namespace gui {
 class MainWindow;
 }
@@ -13,6 +14,7 @@ class MainWindow;
 // What the CONFIG command reaches in the rest of the program.
 struct ConfigurationWiring {
     const SerialMcuLink& mcu;
+    const TreatmentStatus& treatment;
     PrinterSelection& printers;
     std::function<void(QWidget* owner)> professionalUnit; // dialog 126; empty until it exists
     std::function<void(QWidget* owner)> help;             // the tutor page; empty until it exists

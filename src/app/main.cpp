@@ -11,15 +11,14 @@
 #include "app/configuration_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
+#include "app/treatment_run_wiring.h"
 #include "catalogue/default_steps.h"
 #include "catalogue/gui/new_treatment_dialog.h"
-#include "delivery/delivery_setup.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/mcu_wait_status.h"
-#include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "patients/backups.h"
 #include "patients/gui/comment_dialog.h"
@@ -64,8 +63,12 @@ namespace {
 struct Program {
     gui::QtPrompter prompter;
     gui::QtUiThread uiThread;
-    McuWaitStatus mcuWait;
     SerialMcuLink mcu;
+    PatientRunHost runHost;
+    // Its report handlers are on the link before the port opens: reports met while it opens are
+    // posted to the UI thread and handled after start-up's wiring.
+    TreatmentRun treatment{mcu, runHost};
+    McuWaitStatus mcuWait{treatment.status()};
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
     HeadParameterReplies headParameterReplies;
@@ -90,6 +93,7 @@ void removeLeftovers() {
 // Everything start-up wires together, in the order it happens.
 int run(Program& program) {
     SerialMcuLink& mcu = program.mcu;
+    TreatmentRun& treatment = program.treatment;
     setUiThread(&program.uiThread);
     setStartupInProgress(true);
     IniPath();
@@ -113,8 +117,8 @@ int run(Program& program) {
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
     program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
-    installDelivery(mcu);
-    mcu.setLinkLostListener([] { onMcuLinkLost(); });
+    connectTreatmentRun(treatment);
+    mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     // The editor's Help names its dialog's resource id; the viewer takes that dialog's page.
     program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
@@ -123,7 +127,7 @@ int run(Program& program) {
     program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
         gui::runCreateNewTreatment(parent, true);
     };
-    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, tutor);
+    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, treatment, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
     };
@@ -132,9 +136,9 @@ int run(Program& program) {
 
     gui::MainWindow::Creation creation;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
-    creation.treatmentPanel = [](gui::MainWindow& w) {
-        gui::buildTreatmentPanel(w);
-        greetMcu();
+    creation.treatmentPanel = [&treatment](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w, treatment);
+        treatment.greetMcu();
     };
     creation.loadPrinter = [&printers](gui::MainWindow&) {
         printers.loadPrinterSelection();
@@ -146,13 +150,13 @@ int run(Program& program) {
         gui::runViewPrescription(parent, prescription, program.prescriptionDialogs);
     };
     gui::connectHistoryPrinting(historyHooks, printers);
-    creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks](gui::MainWindow& w) {
+    creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment](gui::MainWindow& w) {
         gui::installPatientCommands(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
-        mainView().command = [command, &historyHooks, &prescribeHooks, &w](int id) {
+        mainView().command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
             if (id == kPrescribe) {
-                prescribeTreatment(w, prescribeHooks);
+                prescribeTreatment(w, prescribeHooks, treatment);
                 return;
             }
             if (id == kPatientHistory) {
@@ -161,12 +165,12 @@ int run(Program& program) {
                 return;
             }
             command(id);
-            refreshTreatmentButtons();
+            treatment.refreshTreatmentButtons();
         };
         auto selectSlot = mainView().selectSlot;
-        mainView().selectSlot = [selectSlot](int slot) {
+        mainView().selectSlot = [selectSlot, &treatment](int slot) {
             selectSlot(slot);
-            refreshTreatmentButtons();
+            treatment.refreshTreatmentButtons();
         };
     };
     gui::MainWindow window(creation);
@@ -183,9 +187,9 @@ int run(Program& program) {
     const auto professionalUnit = [&program](QWidget* owner) {
         gui::runProfessionalUnitConfiguration(owner, program.prescriptionDialogs);
     };
-    installConfigurationCommand(window, {mcu, printers, professionalUnit, [tutor](QWidget* owner) {
-                                             gui::showTutorPage(tutor, owner, dialogHelpPage(116));
-                                         }});
+    installConfigurationCommand(
+        window, {mcu, treatment.status(), printers, professionalUnit,
+                 [tutor](QWidget* owner) { gui::showTutorPage(tutor, owner, dialogHelpPage(116)); }});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
@@ -196,8 +200,8 @@ int run(Program& program) {
         return file.toStdString();
     });
     installPatientRecords();
-    startupQueries().mcuLinkUsable = [&mcu] {
-        return mcu.portOpen() && treatmentStatus().state() != McuState::Invalid;
+    startupQueries().mcuLinkUsable = [&mcu, &treatment] {
+        return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };
     mcu.setFatalExitRequest([&window] { window.exitProgram(); });
 

@@ -1,6 +1,6 @@
 #include "app/prescribe_command.h"
 
-#include "delivery/run_control.h"
+#include "delivery/treatment_run.h"
 #include "mcu/mcu_link.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/history_logging.h"
@@ -10,19 +10,19 @@
 
 namespace kelvora {
 
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, gui::TutorHook tutor) {
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::TutorHook tutor) {
     gui::PrescribeHooks hooks;
     hooks.tutor = std::move(tutor);
     hooks.setup.mcu = &mcu;
     hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
     // The new prescription is sent as a prescription chosen from the history is.
-    hooks.setup.accepted = [] { selectPrescription(); };
+    hooks.setup.accepted = [&run] { run.selectPrescription(); };
     return hooks;
 }
 
-void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks) {
+void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks, TreatmentRun& run) {
     if (gui::runPrescribeTreatment(&window, hooks) == 1) logPrescription(true);
-    refreshTreatmentButtons();
+    run.refreshTreatmentButtons();
     gui::refreshPatientControls();
     refreshMainView();
 }

@@ -25,8 +25,18 @@ public:
     virtual void repaintNow() = 0;
 };
 
-// The view in use; until one is installed, requests go nowhere.
-DeliveryView& deliveryView();
-void setDeliveryView(DeliveryView* view);
+// No windows: every request goes nowhere.
+class NoDeliveryView final : public DeliveryView {
+public:
+    void showHeadStatus(const std::string&, bool) override {}
+    void hideHeadStatus() override {}
+    void closeHeadStatus() override {}
+    void prepareHardwareError() override {}
+    void showHardwareError(const std::string&) override {}
+    void hideHardwareError() override {}
+    void closeHardwareError() override {}
+    void showLockMessage() override {}
+    void repaintNow() override {}
+};
 
 } // namespace kelvora

@@ -2,10 +2,8 @@
 
 #include <cctype>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_view.h"
-#include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
+#include "delivery/treatment_run.h"
+#include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "shell/error_log.h"
 
@@ -88,21 +86,19 @@ ClockReport parseClockReport(const std::string& argument) {
     return r;
 }
 
-void onClockReport(const std::string& argument) {
+void TreatmentRun::onClockReport(const std::string& argument) {
     const ClockReport r = parseClockReport(argument);
-    treatmentStatus().setClock(r.minutes, r.seconds);
+    status_.setClock(r.minutes, r.seconds);
 }
 
-void onHardwareErrorReport(const std::string& argument) {
+void TreatmentRun::onHardwareErrorReport(const std::string& argument) {
     ErrorLog(0, "Hardware", argument);
     std::string text = argument.size() > 2 ? argument.substr(2) : std::string();
     text = text.substr(0, text.find('#'));
-    auto& channel = deliveryLink();
-
     if (isHeadWarning(text)) {
-        channel.writeRts();
-        channel.writeRead("EF0");
-        deliveryView().showHardwareError(text);
+        link_.writeRts();
+        link_.writeRead("EF0");
+        view().showHardwareError(text);
         return;
     }
     Message m;
@@ -112,13 +108,13 @@ void onHardwareErrorReport(const std::string& argument) {
     m.buttons = buttonsFor(argument.empty() ? '0' : argument[0]);
     m.ownedByMainWindow = true;
     const MessageAnswer answer = prompter().show(m);
-    channel.writeRts();
-    channel.writeRead(std::string("EF") + answerDigit(answer));
+    link_.writeRts();
+    link_.writeRead(std::string("EF") + answerDigit(answer));
 }
 
-void onLockReport() {
+void TreatmentRun::onLockReport() {
     refreshTreatmentButtons();
-    deliveryView().showLockMessage();
+    view().showLockMessage();
 }
 
 } // namespace kelvora

@@ -1,15 +1,10 @@
 #pragma once
 #include <string>
 
-// The MCU's reports other than the run state: the elapsed time ("TM"), hardware errors ("ER")
-// and the lock report ("SL"). Arguments are the text after the two-letter code.
+// Reading the MCU's elapsed-time report ("TM"); TreatmentRun handles it.
 namespace kelvora {
 
-void onClockReport(const std::string& argument);
-void onHardwareErrorReport(const std::string& argument);
-void onLockReport();
-
-// Minutes and seconds of a "TM" report.
+// Minutes and seconds of a "TM" report (the text after its code).
 struct ClockReport {
     int minutes = 0;
     int seconds = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "delivery/treatment_status.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
@@ -11,10 +10,9 @@ constexpr int kWaitingText = 284;
 }
 
 void McuWaitStatus::onWait(const std::string& command, bool waiting) {
-    auto& status = treatmentStatus();
     if (!waiting) {
         // Put back what the line said, unless something else has been shown since.
-        if (shown_ && status.statusText() == shownText_) status.setStatusText(before_);
+        if (shown_ && status_.statusText() == shownText_) status_.setStatusText(before_);
         waiting_ = shown_ = false;
         return;
     }
@@ -27,9 +25,9 @@ void McuWaitStatus::onWait(const std::string& command, bool waiting) {
     if (!shown_ && !command.empty() && now - since_ >= kShowAfter) {
         char text[160];
         std::snprintf(text, sizeof text, LoadString(kWaitingText).c_str(), command.substr(0, 2).c_str());
-        before_ = status.statusText();
+        before_ = status_.statusText();
         shownText_ = text;
-        status.setStatusText(shownText_);
+        status_.setStatusText(shownText_);
         shown_ = true;
     }
     if (paint_) paint_();

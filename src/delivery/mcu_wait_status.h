@@ -3,12 +3,17 @@
 #include <functional>
 #include <string>
 
+#include "delivery/treatment_status.h"
+
 // While a command waits for a slow unit the window keeps painting and the status line says what
 // is awaited; afterwards it shows what it showed before. Installed as the link's wait listener.
 namespace kelvora {
 
 class McuWaitStatus {
 public:
+    // Shows the wait in `status`'s line.
+    explicit McuWaitStatus(TreatmentStatus& status) : status_(status) {}
+
     // A wait this long is shown in the status line; shorter ones only paint.
     static constexpr std::chrono::milliseconds kShowAfter{250};
 
@@ -17,6 +22,7 @@ public:
     void onWait(const std::string& command, bool waiting);
 
 private:
+    TreatmentStatus& status_;
     std::function<void()> paint_;
     bool waiting_ = false;
     std::chrono::steady_clock::time_point since_{};

@@ -3,10 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_view.h"
-#include "delivery/treatment_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
+#include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "prescription/head_names.h"
 #include "prescription/treatment_records.h"
@@ -42,10 +40,6 @@ void unlockAfterRun(bool downloadUsable) {
     for (int id = 198; id <= 200; ++id) c.setEnabled(id, true);
 }
 
-void notifyPrescriptionDisplay() {
-    if (const auto& f = deliveryHooks().prescriptionDisplayChanged) f();
-}
-
 std::size_t skipSeparators(const std::string& text, std::size_t pos) {
     while (pos < text.size() && !std::isdigit(static_cast<unsigned char>(text[pos]))) {
         if (text[pos] != ' ' && text[pos] != ',' && text[pos] != ':') break;
@@ -64,38 +58,38 @@ int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits)
     return value;
 }
 
-// The prescription display names the step the treatment is at.
-void setStep(int step) {
-    if (treatmentStatus().currentStep() == step) return;
-    treatmentStatus().setCurrentStep(step);
-    notifyPrescriptionDisplay();
-}
-
 std::string headOfStep(int step) {
     const Prescription& p = currentPrescription();
     if (step < 1 || static_cast<std::size_t>(step) > p.steps.size()) return {};
     return displayFormOf(p.steps[static_cast<std::size_t>(step) - 1].headName);
 }
 
-void onRunning(const std::string& argument) {
-    auto& status = treatmentStatus();
-    deliveryView().hideHeadStatus();
-    deliveryView().hideHardwareError();
-    status.setState(McuState::Enabled);
+} // namespace
+
+// The prescription display names the step the treatment is at.
+void TreatmentRun::setStep(int step) {
+    if (status_.currentStep() == step) return;
+    status_.setCurrentStep(step);
+    host_.prescriptionDisplayChanged();
+}
+
+void TreatmentRun::onRunning(const std::string& argument) {
+    view().hideHeadStatus();
+    view().hideHardwareError();
+    status_.setState(McuState::Enabled);
     lockForRun();
     const StepReport report = parseStepReport(argument, false);
     if (report.step != 0) setStep(report.step);
-    if (status.pendingAcks() == 0) status.setStatus(LoadString(257), StatusColour::Running);
+    if (status_.pendingAcks() == 0) status_.setStatus(LoadString(257), StatusColour::Running);
 }
 
-void onPaused(const std::string& argument) {
-    auto& status = treatmentStatus();
+void TreatmentRun::onPaused(const std::string& argument) {
     const StepReport report = parseStepReport(argument, argument.size() > 2);
     if (report.step != 0) setStep(report.step);
     lockForRun();
-    if (status.pendingAcks() == 0)
-        status.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
-    status.setState(McuState::Paused);
+    if (status_.pendingAcks() == 0)
+        status_.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
+    status_.setState(McuState::Paused);
 
     std::string message;
     if (report.step != 0) {
@@ -106,49 +100,45 @@ void onPaused(const std::string& argument) {
     } else {
         message = LoadString(20);
     }
-    deliveryView().showHeadStatus(message, report.headFlag == 1);
-    deliveryView().prepareHardwareError();
+    view().showHeadStatus(message, report.headFlag == 1);
+    view().prepareHardwareError();
 }
 
-void onStopped() {
-    auto& status = treatmentStatus();
-    auto& channel = deliveryLink();
+void TreatmentRun::onStopped() {
     // Only the end of a run that Enable started is an application, and only its first stop: a
     // second one (the MCU's own report met by End Treatment's probe, then the reply to its "SP";
     // a stale report that put the panel back to paused, then the next stop) logs nothing more.
-    const bool wasRunning = status.state() == McuState::Enabled || status.state() == McuState::Paused;
-    const bool application = wasRunning && status.takeApplication();
-    status.setState(McuState::Stopped);
-    channel.writeRead("LO");
-    channel.writeRead("ET");
-    const bool ours = status.pendingAcks() == 0 || channel.readerRunning();
+    const bool wasRunning = status_.state() == McuState::Enabled || status_.state() == McuState::Paused;
+    const bool application = wasRunning && status_.takeApplication();
+    status_.setState(McuState::Stopped);
+    link_.writeRead("LO");
+    link_.writeRead("ET");
+    const bool ours = status_.pendingAcks() == 0 || link_.readerRunning();
     // No further report belongs to this run; stopping first also keeps reports from arriving
     // while the comment prompt of the logging is open.
-    if (channel.readerRunning()) channel.stopReader();
+    if (link_.readerRunning()) link_.stopReader();
     if (ours) {
-        status.setStatus(LoadString(256), StatusColour::Window);
+        status_.setStatus(LoadString(256), StatusColour::Window);
         mainControls().setEnabled(kEnableButton, true);
         mainControls().setEnabled(kEndTreatmentButton, false);
         mainControls().setEnabled(kPauseButton, false);
-        if (const auto& log = deliveryHooks().logApplication; log && application) log();
-        status.setCurrentStep(1);
-        notifyPrescriptionDisplay();
+        if (application) host_.logApplication();
+        status_.setCurrentStep(1);
+        host_.prescriptionDisplayChanged();
     }
-    unlockAfterRun(channel.portOpen());
-    deliveryView().closeHeadStatus();
-    deliveryView().closeHardwareError();
+    unlockAfterRun(link_.portOpen());
+    view().closeHeadStatus();
+    view().closeHardwareError();
 }
 
-void onLocalEnd() {
-    deliveryView().closeHeadStatus();
-    const McuState state = treatmentStatus().state();
+void TreatmentRun::onLocalEnd() {
+    view().closeHeadStatus();
+    const McuState state = status_.state();
     if (state == McuState::Enabled || state == McuState::Paused) {
-        deliveryLink().writeRts();
-        deliveryLink().writeRead("SP");
+        link_.writeRts();
+        link_.writeRead("SP");
     }
 }
-
-} // namespace
 
 StepReport parseStepReport(const std::string& argument, bool withHeadFlag) {
     StepReport report;
@@ -162,7 +152,7 @@ StepReport parseStepReport(const std::string& argument, bool withHeadFlag) {
     return report;
 }
 
-void OnMcuStatus(int id, const std::string& argument) {
+void TreatmentRun::OnMcuStatus(int id, const std::string& argument) {
     switch (id) {
     case kReportRunning:
         onRunning(argument);
@@ -182,19 +172,17 @@ void OnMcuStatus(int id, const std::string& argument) {
     refreshTreatmentButtons();
 }
 
-void refreshTreatmentButtons() {
-    const auto& status = treatmentStatus();
-    const McuState state = status.state();
-    const bool usable = status.pendingAcks() == 0 && state != McuState::Invalid &&
-                        currentPrescription().defined != 0 && deliveryLink().portOpen();
+void TreatmentRun::refreshTreatmentButtons() {
+    const McuState state = status_.state();
+    const bool usable = status_.pendingAcks() == 0 && state != McuState::Invalid &&
+                        currentPrescription().defined != 0 && link_.portOpen();
     auto& c = mainControls();
     c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
     c.setEnabled(kEndTreatmentButton, usable && state != McuState::Stopped);
     c.setEnabled(kPauseButton, usable && state == McuState::Enabled);
 }
 
-void onEnablePressed() {
-    auto& channel = deliveryLink();
+void TreatmentRun::onEnablePressed() {
     // Only a usable prescription may run, whatever state the button was left in.
     if (!currentPrescription().defined) {
         refreshTreatmentButtons();
@@ -202,26 +190,26 @@ void onEnablePressed() {
     }
     if (!treatmentSent()) SendTreatment();
     mainControls().setEnabled(kEnableButton, false);
-    treatmentStatus().openApplication();
-    channel.writeRts();
-    channel.writeRead("EN");
-    channel.writeRead("ET");
-    channel.startReader();
-    treatmentStatus().resetClock();
+    status_.openApplication();
+    link_.writeRts();
+    link_.writeRead("EN");
+    link_.writeRead("ET");
+    link_.startReader();
+    status_.resetClock();
 }
 
-void onPausePressed() {
-    deliveryLink().writeRead("PA");
+void TreatmentRun::onPausePressed() {
+    link_.writeRead("PA");
 }
 
-void onEndTreatmentPressed() {
-    deliveryLink().stopReader();
+void TreatmentRun::onEndTreatmentPressed() {
+    link_.stopReader();
     OnMcuStatus(kLocalEndRequest, {});
 }
 
-void selectPrescription() {
+void TreatmentRun::selectPrescription() {
     Prescription& p = currentPrescription();
-    if (p.defined && !deliveryLink().biColourAllowed()) {
+    if (p.defined && !link_.biColourAllowed()) {
         for (const TreatmentStep& step : p.steps) {
             if (!isBiColourName(step.headName)) continue;
             p.defined = 0;
@@ -237,23 +225,22 @@ void selectPrescription() {
     }
     if (p.defined) SendTreatment();
     refreshTreatmentButtons();
-    notifyPrescriptionDisplay();
+    host_.prescriptionDisplayChanged();
 }
 
-void onMcuLinkLost() {
-    auto& channel = deliveryLink();
-    if (channel.readerRunning()) channel.stopReader();
-    const McuState state = treatmentStatus().state();
+void TreatmentRun::onMcuLinkLost() {
+    if (link_.readerRunning()) link_.stopReader();
+    const McuState state = status_.state();
     if (state == McuState::Enabled || state == McuState::Paused) {
-        deliveryView().closeHeadStatus();
-        deliveryView().hideHardwareError();
+        view().closeHeadStatus();
+        view().hideHardwareError();
         unlockAfterRun(false);
     }
     refreshTreatmentButtons();
 }
 
-void stopTreatmentForExit() {
-    if (deliveryLink().readerRunning()) deliveryLink().stopReader();
+void TreatmentRun::stopTreatmentForExit() {
+    if (link_.readerRunning()) link_.stopReader();
     OnMcuStatus(kLocalEndRequest, {});
 }
 

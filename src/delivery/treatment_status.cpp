@@ -59,25 +59,10 @@ void TreatmentStatus::unsubscribe(int token) {
     listeners_.erase(token);
 }
 
-void TreatmentStatus::reset() {
-    state_ = McuState::Invalid;
-    pendingAcks_ = 0;
-    text_.clear();
-    colour_ = StatusColour::Window;
-    step_ = 1;
-    minutes_ = seconds_ = 0;
-    applicationOpen_ = false;
-}
-
 void TreatmentStatus::notify(Change change) {
     const auto copy = listeners_;
     for (auto& [token, listener] : copy)
         if (listener) listener(change);
-}
-
-TreatmentStatus& treatmentStatus() {
-    static TreatmentStatus status;
-    return status;
 }
 
 } // namespace kelvora

@@ -54,9 +54,6 @@ public:
     int subscribe(Listener listener);
     void unsubscribe(int token);
 
-    // Back to the start-up values (tests).
-    void reset();
-
 private:
     void notify(Change change);
     McuState state_ = McuState::Invalid;
@@ -70,7 +67,5 @@ private:
     std::map<int, Listener> listeners_;
     int nextToken_ = 1;
 };
-
-TreatmentStatus& treatmentStatus();
 
 } // namespace kelvora

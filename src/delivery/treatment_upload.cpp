@@ -1,10 +1,8 @@
 #include "delivery/treatment_upload.h"
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_view.h"
-#include "delivery/run_control.h"
 #include "delivery/step_commands.h"
-#include "delivery/treatment_status.h"
+#include "delivery/treatment_run.h"
+#include "mcu/mcu_link.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
 #include "prescription/patient_factor.h"
@@ -15,37 +13,11 @@
 namespace kelvora {
 namespace {
 
-bool gSent = false;
-
-// The window repaints between commands so that a long upload never looks frozen.
-void send(const std::string& command) {
-    deliveryLink().writeRead(command);
-    deliveryView().repaintNow();
-}
-
 void setSlotButtons(bool on) {
     for (int id = 198; id <= 200; ++id) mainControls().setEnabled(id, on);
 }
 
-int factorPercent() {
-    const auto& f = deliveryHooks().factorPercent;
-    return f ? f() : 100;
-}
-
 } // namespace
-
-UploadState& uploadState() {
-    static UploadState state;
-    return state;
-}
-
-bool treatmentSent() {
-    return gSent;
-}
-
-void forgetTreatmentSent() {
-    gSent = false;
-}
 
 bool keepsPrescribedPause(const std::string& head, const std::string* nextHead) {
     if (!nextHead || head.empty() || !isBiColourName(head) || !isBiColourName(*nextHead)) return false;
@@ -53,8 +25,14 @@ bool keepsPrescribedPause(const std::string& head, const std::string* nextHead) 
     return nextHead->size() >= n && nextHead->compare(0, n, head, 0, n) == 0;
 }
 
-void SendTreatmentName(int first, int second, const std::string& treatmentName) {
-    if (first == 0) deliveryLink().writeRts();
+// The window repaints between commands so that a long upload never looks frozen.
+void TreatmentRun::send(const std::string& command) {
+    link_.writeRead(command);
+    view().repaintNow();
+}
+
+void TreatmentRun::SendTreatmentName(int first, int second, const std::string& treatmentName) {
+    if (first == 0) link_.writeRts();
     send(naCommand(first, second, treatmentName));
 }
 
@@ -100,35 +78,33 @@ void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescrip
     put(storeStepCommand(upload.storeToRam, upload.stepNumber));
 }
 
-void SendStepParameters(Prescription& prescription, std::size_t index) {
-    sendStepCommands(deliveryLink(), uploadState(), prescription, index, factorPercent(),
-                     [] { deliveryView().repaintNow(); });
+void TreatmentRun::SendStepParameters(Prescription& prescription, std::size_t index) {
+    sendStepCommands(link_, upload_, prescription, index, host_.factorPercent(),
+                     [this] { view().repaintNow(); });
 }
 
-void SendTreatment() {
+void TreatmentRun::SendTreatment() {
     Prescription& prescription = currentPrescription();
-    auto& upload = uploadState();
-    auto& status = treatmentStatus();
-    upload.stepNumber = 0;
-    upload.storeToRam = true;
-    status.setPendingAcks(1);
+    upload_.stepNumber = 0;
+    upload_.storeToRam = true;
+    status_.setPendingAcks(1);
     refreshTreatmentButtons();
-    if (deliveryLink().portOpen()) {
-        status.setStatusText("Sending treatment parameters...");
-        deliveryView().repaintNow();
+    if (link_.portOpen()) {
+        status_.setStatusText("Sending treatment parameters...");
+        view().repaintNow();
     }
     SendTreatmentName(0, 0, prescription.treatmentName);
     setSlotButtons(false);
     for (std::size_t i = 0; i < prescription.steps.size(); ++i) SendStepParameters(prescription, i);
-    upload.stepNumber = 0;
-    status.setPendingAcks(0);
-    if (deliveryLink().portOpen()) {
-        status.setStatusText(LoadString(239));
-        deliveryLink().writeRead("ET");
+    upload_.stepNumber = 0;
+    status_.setPendingAcks(0);
+    if (link_.portOpen()) {
+        status_.setStatusText(LoadString(239));
+        link_.writeRead("ET");
     }
     setSlotButtons(true);
-    status.resetClock();
-    gSent = true;
+    status_.resetClock();
+    sent_ = true;
     refreshTreatmentButtons();
 }
 

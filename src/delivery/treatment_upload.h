@@ -14,23 +14,12 @@ struct UploadState {
     std::uint16_t stepNumber = 0;
     bool storeToRam = true;
 };
-UploadState& uploadState();
 
-// "NA" with the treatment's names; a first number of 0 probes the MCU first.
-void SendTreatmentName(int first, int second, const std::string& treatmentName);
-// One step's commands, in the MCU's order, ending with "SR"/"SE" and the new step number. May
-// set the step's pause flag and replace the 160 red laser probe by the 40 one.
-void SendStepParameters(Prescription& prescription, std::size_t index);
-// SendStepParameters on a given link and upload state, with the duration scaled by
-// `factorPercent`; `afterCommand` runs after every command (the window repaints there).
+// One step's commands, in the MCU's order, ending with "SR"/"SE" and the new step number, with
+// the duration scaled by `factorPercent`. May set the step's pause flag and replace the 160 red
+// laser probe by the 40 one. `afterCommand` runs after every command (the window repaints there).
 void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescription, std::size_t index,
                       int factorPercent, const std::function<void()>& afterCommand);
-// Sends the current prescription to run now, with the status line and the buttons kept up to date.
-void SendTreatment();
-// Whether the current prescription has been sent since it was chosen.
-bool treatmentSent();
-// The next Enable sends the prescription first (a new prescription, tests).
-void forgetTreatmentSent();
 
 // Whether a step's prescribed pause flag is kept: the next step uses the other colour of the
 // same bi-colour head. Otherwise the step pauses at its end.

@@ -1,8 +1,5 @@
 #include "delivery_fixture.h"
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
-#include "delivery/treatment_upload.h"
 #include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
@@ -13,22 +10,17 @@
 namespace kelvora::test {
 
 void DeliveryFixture::SetUp() {
-    treatmentStatus().reset();
-    uploadState() = {};
-    forgetTreatmentSent();
     mainControls().reset();
     setStartupInProgress(false);
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
-    installDelivery(link);
+    run.setView(&view);
     currentPatient() = {};
-    deliveryHooks().logApplication = [this] { ++logged; };
     for (auto& p : prescriptionSlots()) p = {};
     setCurrentSlotIndex(0);
 }
 
 void DeliveryFixture::TearDown() {
-    deliveryHooks() = {};
     currentPatient() = {};
     for (auto& p : prescriptionSlots()) p = {};
 }

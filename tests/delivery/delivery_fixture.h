@@ -1,7 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "delivery/treatment_status.h"
+#include "counting_run_host.h"
+#include "delivery/treatment_run.h"
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "support/recording_link.h"
@@ -10,8 +11,8 @@
 
 namespace kelvora::test {
 
-// A fresh delivery state with a recorded link, a recorded view, scripted messages and the
-// sample head catalogue.
+// A treatment run on a recorded link, with a recorded view, scripted messages and the sample head
+// catalogue.
 class DeliveryFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -26,6 +27,8 @@ protected:
     RecordingLink link;
     RecordingView view;
     int logged = 0;
+    CountingRunHost host{logged};
+    TreatmentRun run{link, host};
 };
 
 } // namespace kelvora::test

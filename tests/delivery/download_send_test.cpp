@@ -9,7 +9,6 @@
 #include <unistd.h>
 #endif
 
-#include "delivery/delivery_hooks.h"
 #include "delivery/download_file.h"
 #include "download_fixture.h"
 #include "platform/temporary_files.h"
@@ -41,7 +40,7 @@ protected:
 const Frames kOneStep = {"HSQX-R40~", "DU0100", "ES0", "MS4", "AM7FFFFF", "SE01"};
 
 TEST_F(DownloadSend, PresetDurationsAreNotScaledByThePatientsFactors) {
-    deliveryHooks().factorPercent = [] { return 120; };
+    host.factor = 120;
     DownloadSession& s = openWith({3, 44}, {"Knee - Tips group - Mild"});
     EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
     Frames expected = {"CL", "ET", "NA01 01 Knee~Tips group~Mild"};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "delivery/delivery_setup.h"
 #include "delivery/download_catalogue.h"
 #include "delivery/download_file.h"
 #include "delivery/download_session.h"

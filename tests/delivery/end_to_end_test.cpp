@@ -2,11 +2,9 @@
 
 #include <chrono>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
+#include "app/treatment_run_wiring.h"
 #include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
@@ -18,6 +16,7 @@
 #include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "shell/app_ini.h"
@@ -59,10 +58,9 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         resetExitPath();
-        link.setLinkLostListener([] { onMcuLinkLost(); });
+        link.setLinkLostListener([this] { run.onMcuLinkLost(); });
+        run.setView(&view);
         mainControls().reset();
-        treatmentStatus().reset();
-        forgetTreatmentSent();
         setStartupInProgress(false);
         test::makeFolder(dir.file("patients"));
         setClock([] {
@@ -88,10 +86,10 @@ protected:
         link.stopReader();
         resetExitPath();
         ui.runPending();
-        deliveryHooks() = {};
         openPatient("");
         clearCurrentPatient(false);
         patientHooks() = {};
+        mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});
         for (auto& p : prescriptionSlots()) p = {};
@@ -114,16 +112,18 @@ protected:
     NoComment comments;
     sim::McuSimulator sim;
     SerialMcuLink link;
+    PatientRunHost host;
+    TreatmentRun run{link, host};
 };
 
 TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    installDelivery(link);
+    connectTreatmentRun(run);
     sim.clearLog();
-    greetMcu();
+    run.greetMcu();
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(run.status().state(), McuState::Stopped);
 
     // A patient with a three-step prescription in slot A.
     PatientIndexEntry patient;
@@ -160,36 +160,37 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(upload[2], "HSQX-R40~");
     EXPECT_EQ(upload[3], "DU0003");
     EXPECT_EQ(upload.back(), "ET");
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment received.");
+    EXPECT_EQ(run.status().statusText(), "Treatment received.");
     EXPECT_TRUE(mainControls().enabled(kEnableButton));
 
     std::vector<std::string> statuses;
     int bestClock = 0;
     struct Watch {
+        TreatmentStatus& status;
         int token;
-        ~Watch() { treatmentStatus().unsubscribe(token); }
-    } watch{treatmentStatus().subscribe([&](TreatmentStatus::Change change) {
-        if (change == TreatmentStatus::Change::Status) statuses.push_back(treatmentStatus().statusText());
-        if (change == TreatmentStatus::Change::Clock)
-            bestClock = std::max(bestClock, static_cast<int>(treatmentStatus().elapsedSeconds()));
-    })};
+        ~Watch() { status.unsubscribe(token); }
+    } watch{run.status(), run.status().subscribe([&](TreatmentStatus::Change change) {
+                if (change == TreatmentStatus::Change::Status) statuses.push_back(run.status().statusText());
+                if (change == TreatmentStatus::Change::Clock)
+                    bestClock = std::max(bestClock, static_cast<int>(run.status().elapsedSeconds()));
+            })};
     std::string headMessage;
-    onEnablePressed();
-    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled); // the "ST" reply to "EN"
+    run.onEnablePressed();
+    EXPECT_EQ(run.status().state(), McuState::Enabled); // the "ST" reply to "EN"
     EXPECT_TRUE(link.readerRunning());
     EXPECT_FALSE(mainControls().enabled(kCmdExit));
 
     ASSERT_TRUE(runUntil(
         [&] {
             if (view.headStatusShown && headMessage.empty()) headMessage = view.headMessage;
-            return treatmentStatus().state() == McuState::Stopped;
+            return run.status().state() == McuState::Stopped;
         },
         15s));
     EXPECT_EQ(headMessage,
               "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Treatment running."), statuses.end());
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Treatment paused."), statuses.end());
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
+    EXPECT_EQ(run.status().statusText(), "Treatment stopped/completed.");
     EXPECT_GE(bestClock, 7);
     EXPECT_FALSE(link.readerRunning());
 
@@ -202,7 +203,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(first.count, 6);
     EXPECT_EQ(second.recordType, ApplicationRecord);
     EXPECT_EQ(second.section, 1);
-    EXPECT_EQ(second.value, treatmentStatus().elapsedSeconds());
+    EXPECT_EQ(second.value, run.status().elapsedSeconds());
     EXPECT_GE(second.value, 7);
     EXPECT_EQ(payloadNumber(second.payload), appliedEnergyDensity(second.value));
     EXPECT_GT(payloadNumber(second.payload), 0u);
@@ -214,14 +215,14 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_FALSE(mainControls().enabled(kEndTreatmentButton));
     EXPECT_TRUE(mainControls().enabled(kCmdExit));
     EXPECT_TRUE(mainControls().enabled(198));
-    EXPECT_EQ(treatmentStatus().currentStep(), 1);
+    EXPECT_EQ(run.status().currentStep(), 1);
 }
 
 TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    installDelivery(link);
-    greetMcu();
+    connectTreatmentRun(run);
+    run.greetMcu();
     PatientIndexEntry patient;
     patient.setName("Bo Example");
     patient.setCode("P2");
@@ -236,8 +237,8 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     logPrescription(true);
     const std::string history = test::readFile(dir.file("patients/P2.hst"));
     activateSlotPrescription("P2");
-    onEnablePressed();
-    ASSERT_EQ(treatmentStatus().state(), McuState::Enabled);
+    run.onEnablePressed();
+    ASSERT_EQ(run.status().state(), McuState::Enabled);
 
     const auto vanished = std::chrono::steady_clock::now();
     sim.vanish();
@@ -263,16 +264,16 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     });
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    installDelivery(link);
-    greetMcu();
+    connectTreatmentRun(run);
+    run.greetMcu();
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.stepCount = 1;
     p.defined = 1;
     p.steps = {step("QX-R40", 60, 400)};
-    selectPrescription();
+    run.selectPrescription();
     prompter.answer(MessageAnswer::No);
-    onEnablePressed();
+    run.onEnablePressed();
     ASSERT_TRUE(runUntil([&] { return !view.calls.empty() && view.calls.back() == "lock"; }, 5s));
 
     ASSERT_GE(prompter.count(), 1u);
@@ -286,10 +287,10 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     ASSERT_NE(ef1, frames.end());
     ASSERT_NE(ef0, frames.end());
     EXPECT_LT(ef1, ef0);
-    EXPECT_EQ(*(ef1 - 1), "");                               // probed first
-    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled); // the lock changes no state
-    onEndTreatmentPressed();
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(*(ef1 - 1), "");                          // probed first
+    EXPECT_EQ(run.status().state(), McuState::Enabled); // the lock changes no state
+    run.onEndTreatmentPressed();
+    EXPECT_EQ(run.status().state(), McuState::Stopped);
 }
 
 } // namespace

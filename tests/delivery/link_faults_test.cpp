@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
+#include "counting_run_host.h"
 #include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
@@ -90,8 +89,6 @@ protected:
     void SetUp() override {
         resetExitPath();
         mainControls().reset();
-        treatmentStatus().reset();
-        forgetTreatmentSent();
         setStartupInProgress(false);
         resetHeadState();
         parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
@@ -108,7 +105,6 @@ protected:
         link.stopReader();
         resetExitPath();
         ui.runPending();
-        deliveryHooks() = {};
         for (auto& p : prescriptionSlots()) p = {};
     }
 
@@ -129,6 +125,8 @@ protected:
     SerialMcuLink link;
     WatchedLink watched{link};
     int logged = 0;
+    test::CountingRunHost host{logged};
+    std::optional<TreatmentRun> run;
 };
 
 TreatmentStep minuteOf(const std::string& head) {
@@ -148,11 +146,11 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     for (const char* code : {"VE", "LH"}) watched.registerReplyHandler(code, nullptr);
-    installDelivery(watched);
-    deliveryHooks().logApplication = [this] { ++logged; };
-    greetMcu();
+    run.emplace(watched, host);
+    run->setView(&view);
+    run->greetMcu();
     ui.runPending();
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(run->status().state(), McuState::Stopped);
     EXPECT_EQ(readIni(ini::BiColourEnabled), 1); // the 3.44 unit may run bi-colour arrays
     EXPECT_TRUE(link.biColourAllowed());
     if (c.versionKnown) {
@@ -168,17 +166,17 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     p.recommendedCount = 6;
     p.defined = 1;
     p.steps = {minuteOf("QX-R40")};
-    selectPrescription();
+    run->selectPrescription();
     ASSERT_TRUE(mainControls().enabled(kEnableButton));
     if (c.atEnable) sim.update(c.atEnable);
-    onEnablePressed();
-    ASSERT_TRUE(runUntil([] { return treatmentStatus().state() == McuState::Enabled; }, 5s));
+    run->onEnablePressed();
+    ASSERT_TRUE(runUntil([this] { return run->status().state() == McuState::Enabled; }, 5s));
     if (c.atPause) {
         sim.update(c.atPause);
-        onPausePressed();
-        ASSERT_TRUE(runUntil([&] { return treatmentStatus().state() == c.afterPause; }, 5s));
+        run->onPausePressed();
+        ASSERT_TRUE(runUntil([&] { return run->status().state() == c.afterPause; }, 5s));
         ui.runPending();
-        EXPECT_EQ(treatmentStatus().state(), c.afterPause);
+        EXPECT_EQ(run->status().state(), c.afterPause);
     }
     if (c.suspectHead) {
         ASSERT_TRUE(runUntil(
@@ -189,13 +187,13 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
             5s));
         EXPECT_NE(test::readFile(dir.file("KelvoraError.txt")).find("SUSPECT HEAD"), std::string::npos);
     }
-    EXPECT_NE(treatmentStatus().state(), McuState::Stopped); // nothing stopped the run but End Treatment
+    EXPECT_NE(run->status().state(), McuState::Stopped); // nothing stopped the run but End Treatment
     EXPECT_EQ(logged, 0);
 
     if (c.atEnd) sim.update(c.atEnd);
     sim.clearLog();
-    onEndTreatmentPressed();
-    ASSERT_TRUE(runUntil([] { return treatmentStatus().state() == McuState::Stopped; }, 5s));
+    run->onEndTreatmentPressed();
+    ASSERT_TRUE(runUntil([this] { return run->status().state() == McuState::Stopped; }, 5s));
     ui.runPending();
     const auto frames = sim.frames();
     EXPECT_NE(std::find(frames.begin(), frames.end(), "SP"), frames.end()); // End Treatment reached the MCU
@@ -207,8 +205,8 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     link.setTiming({8000, 14000, 1000});
     link.writeRts();
     ui.runPending();
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
-    onEndTreatmentPressed();
+    EXPECT_EQ(run->status().state(), McuState::Stopped);
+    run->onEndTreatmentPressed();
     ui.runPending();
     EXPECT_EQ(logged, 1);
     for (const auto& [code, count] : c.dispatches) EXPECT_EQ(watched.dispatchCount(code), count) << code;

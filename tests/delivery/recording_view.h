@@ -9,9 +9,6 @@ namespace kelvora::test {
 // Records what run control asks of the windows; keeps the head-status dialog's state.
 class RecordingView : public DeliveryView {
 public:
-    RecordingView() { setDeliveryView(this); }
-    ~RecordingView() override { setDeliveryView(nullptr); }
-
     void showHeadStatus(const std::string& message, bool plugged) override {
         headStatusShown = true;
         headMessage = message;

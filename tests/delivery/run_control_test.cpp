@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_upload.h"
@@ -19,13 +21,13 @@ protected:
         DeliveryFixture::SetUp();
         usePrescription("A - B - C", {step("QX-R40", 60), step("QX-I80", 60)});
         // The MCU answers a stop request with its "SP" report.
-        link.onCommand = [](const std::string& command) {
-            if (command == "SP") OnMcuStatus(kReportStopped, "");
+        link.onCommand = [this](const std::string& command) {
+            if (command == "SP") run.OnMcuStatus(kReportStopped, "");
         };
     }
     bool enabled(int id) const { return mainControls().enabled(id); }
     void start() {
-        OnMcuStatus(kReportStopped, ""); // the greeting's "SP"
+        run.OnMcuStatus(kReportStopped, ""); // the greeting's "SP"
         link.frames.clear();
         logged = 0;
     }
@@ -38,7 +40,7 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     EXPECT_FALSE(enabled(kPauseButton));
     EXPECT_FALSE(enabled(kEndTreatmentButton));
 
-    onEnablePressed();
+    run.onEnablePressed();
     // Not sent yet: the prescription goes first, then the enable commands.
     const Frames tail(link.frames.end() - 4, link.frames.end());
     EXPECT_EQ(tail, (Frames{"ET", "", "EN", "ET"}));
@@ -46,37 +48,37 @@ TEST_F(RunControl, ButtonsFollowTheReportedState) {
     EXPECT_TRUE(link.reader);
     EXPECT_FALSE(enabled(kEnableButton));
 
-    OnMcuStatus(kReportRunning, "02");
-    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
-    EXPECT_EQ(treatmentStatus().currentStep(), 2);
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment running.");
-    EXPECT_EQ(treatmentStatus().statusColour(), StatusColour::Running);
+    run.OnMcuStatus(kReportRunning, "02");
+    EXPECT_EQ(run.status().state(), McuState::Enabled);
+    EXPECT_EQ(run.status().currentStep(), 2);
+    EXPECT_EQ(run.status().statusText(), "Treatment running.");
+    EXPECT_EQ(run.status().statusColour(), StatusColour::Running);
     EXPECT_FALSE(enabled(kEnableButton));
     EXPECT_TRUE(enabled(kPauseButton));
     EXPECT_TRUE(enabled(kEndTreatmentButton));
     for (int id : {198, 177, 178, 195, 161, 160}) EXPECT_FALSE(enabled(id)) << id;
 
-    OnMcuStatus(kReportPaused, "02 1");
-    EXPECT_EQ(treatmentStatus().state(), McuState::Paused);
+    run.OnMcuStatus(kReportPaused, "02 1");
+    EXPECT_EQ(run.status().state(), McuState::Paused);
     EXPECT_FALSE(enabled(kPauseButton));
     EXPECT_TRUE(enabled(kEndTreatmentButton));
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused.");
-    EXPECT_EQ(treatmentStatus().statusColour(), StatusColour::Window);
+    EXPECT_EQ(run.status().statusText(), "Treatment paused.");
+    EXPECT_EQ(run.status().statusColour(), StatusColour::Window);
     EXPECT_TRUE(view.headStatusShown);
     EXPECT_EQ(view.headMessage,
               "Step 2 uses head QX-I 80 - Infrared Laser\n\nPress button on head to start/resume.");
     EXPECT_TRUE(view.headMustBePlugged);
 
-    treatmentStatus().setClock(1, 5);
+    run.status().setClock(1, 5);
     link.frames.clear();
-    onEndTreatmentPressed();
+    run.onEndTreatmentPressed();
     EXPECT_EQ(link.frames, (Frames{"", "SP", "LO", "ET"}));
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(run.status().state(), McuState::Stopped);
     EXPECT_EQ(logged, 1);
     EXPECT_FALSE(link.reader);
     EXPECT_FALSE(view.headStatusShown);
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment stopped/completed.");
-    EXPECT_EQ(treatmentStatus().currentStep(), 1);
+    EXPECT_EQ(run.status().statusText(), "Treatment stopped/completed.");
+    EXPECT_EQ(run.status().currentStep(), 1);
     EXPECT_TRUE(enabled(kEnableButton));
     for (int id : {198, 199, 200, 177, 178, 179, 180, 195, 161, 160}) EXPECT_TRUE(enabled(id)) << id;
 }
@@ -90,34 +92,34 @@ TEST_F(RunControl, AnApplicationIsLoggedOncePerEnable) {
         int loggedAfter;
     };
     start();
-    onEnablePressed();
-    const Report run[] = {
+    run.onEnablePressed();
+    const Report reports[] = {
         {kReportRunning, "01", 0}, {kReportStopped, "", 1}, // the run ends
         {kReportStopped, "", 1},                            // its second stop
         {kReportPaused, "00", 1},  {kReportStopped, "", 1}, // a stale pause, then a stop
         {kReportRunning, "01", 1}, {kReportStopped, "", 1}, // a report of the unit's own run
     };
-    for (const auto& r : run) {
-        OnMcuStatus(r.id, r.argument);
+    for (const auto& r : reports) {
+        run.OnMcuStatus(r.id, r.argument);
         EXPECT_EQ(logged, r.loggedAfter) << r.id << " " << r.argument;
     }
-    onEnablePressed();
-    OnMcuStatus(kReportRunning, "01");
-    onEndTreatmentPressed();
+    run.onEnablePressed();
+    run.OnMcuStatus(kReportRunning, "01");
+    run.onEndTreatmentPressed();
     EXPECT_EQ(logged, 2);
     // A stop before the run began (a report still on its way) does not use up the Enable.
-    onEnablePressed();
-    OnMcuStatus(kReportStopped, "");
+    run.onEnablePressed();
+    run.OnMcuStatus(kReportStopped, "");
     EXPECT_EQ(logged, 2);
-    OnMcuStatus(kReportRunning, "01");
-    OnMcuStatus(kReportStopped, "");
+    run.OnMcuStatus(kReportRunning, "01");
+    run.OnMcuStatus(kReportStopped, "");
     EXPECT_EQ(logged, 3);
 }
 
 TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
     start();
-    OnMcuStatus(kReportPaused, "00");
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment paused - application completed.");
+    run.OnMcuStatus(kReportPaused, "00");
+    EXPECT_EQ(run.status().statusText(), "Treatment paused - application completed.");
     EXPECT_EQ(view.headMessage,
               "Prescribed duration of treatment has completed.\n\nButton on head may be used to "
               "extend application, if desired.");
@@ -126,39 +128,39 @@ TEST_F(RunControl, PauseAtStepZeroMeansTheApplicationIsComplete) {
 TEST_F(RunControl, ShortPauseReportNeverAsksForTheHead) {
     start();
     for (const char* argument : {"1", "02", "2 "}) {
-        OnMcuStatus(kReportPaused, argument);
+        run.OnMcuStatus(kReportPaused, argument);
         EXPECT_FALSE(view.headMustBePlugged) << argument;
     }
-    OnMcuStatus(kReportPaused, "021");
+    run.OnMcuStatus(kReportPaused, "021");
     EXPECT_TRUE(view.headMustBePlugged);
-    EXPECT_EQ(treatmentStatus().currentStep(), 2);
+    EXPECT_EQ(run.status().currentStep(), 2);
 }
 
 TEST_F(RunControl, RunningReportDuringAnUploadLeavesTheStatusLine) {
     start();
-    treatmentStatus().setPendingAcks(1);
-    treatmentStatus().setStatusText("Sending treatment parameters...");
-    OnMcuStatus(kReportRunning, "01");
-    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
-    EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
+    run.status().setPendingAcks(1);
+    run.status().setStatusText("Sending treatment parameters...");
+    run.OnMcuStatus(kReportRunning, "01");
+    EXPECT_EQ(run.status().state(), McuState::Enabled);
+    EXPECT_EQ(run.status().statusText(), "Sending treatment parameters...");
     EXPECT_FALSE(enabled(kPauseButton)); // parameters still being sent
     EXPECT_FALSE(enabled(kEndTreatmentButton));
 }
 
 TEST_F(RunControl, EndWhileStoppedSendsNothing) {
     start();
-    onEndTreatmentPressed();
+    run.onEndTreatmentPressed();
     EXPECT_TRUE(link.frames.empty());
     EXPECT_EQ(logged, 0);
 }
 
 TEST_F(RunControl, StopReportDuringAnUploadWithoutReaderIsNotLogged) {
     start();
-    treatmentStatus().setPendingAcks(1);
-    treatmentStatus().setStatusText("Sending treatment parameters...");
-    OnMcuStatus(kReportStopped, "");
+    run.status().setPendingAcks(1);
+    run.status().setStatusText("Sending treatment parameters...");
+    run.OnMcuStatus(kReportStopped, "");
     EXPECT_EQ(logged, 0);
-    EXPECT_EQ(treatmentStatus().statusText(), "Sending treatment parameters...");
+    EXPECT_EQ(run.status().statusText(), "Sending treatment parameters...");
     EXPECT_EQ(link.frames, (Frames{"LO", "ET"}));
 }
 
@@ -166,22 +168,22 @@ TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
     start();
     ASSERT_TRUE(enabled(kEnableButton));
     currentPrescription().defined = 0;
-    refreshTreatmentButtons();
+    run.refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
     currentPrescription().defined = 1;
     link.open = false;
-    refreshTreatmentButtons();
+    run.refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
 }
 
 TEST_F(RunControl, LostLinkDuringARunFreesTheWindowAndDisablesTheTreatmentButtons) {
     start();
-    onEnablePressed();
-    OnMcuStatus(kReportRunning, "01");
+    run.onEnablePressed();
+    run.OnMcuStatus(kReportRunning, "01");
     link.open = false;
-    onMcuLinkLost();
+    run.onMcuLinkLost();
     EXPECT_FALSE(link.reader);
-    EXPECT_EQ(treatmentStatus().state(), McuState::Enabled);
+    EXPECT_EQ(run.status().state(), McuState::Enabled);
     for (int id : {209, 210, 211, 161}) EXPECT_FALSE(enabled(id)) << id;
     for (int id : {160, 177, 195, 198}) EXPECT_TRUE(enabled(id)) << id;
     EXPECT_EQ(logged, 0);
@@ -189,13 +191,13 @@ TEST_F(RunControl, LostLinkDuringARunFreesTheWindowAndDisablesTheTreatmentButton
 
 TEST_F(RunControl, ExitEndsARunningTreatment) {
     start();
-    onEnablePressed();
-    OnMcuStatus(kReportRunning, "01");
+    run.onEnablePressed();
+    run.OnMcuStatus(kReportRunning, "01");
     link.frames.clear();
-    stopTreatmentForExit();
+    run.stopTreatmentForExit();
     EXPECT_EQ(link.frames, (Frames{"", "SP", "LO", "ET"}));
     EXPECT_FALSE(link.reader);
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(run.status().state(), McuState::Stopped);
 }
 
 TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
@@ -203,7 +205,7 @@ TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
     link.biColour = false;
     usePrescription("A - B - C", {step("QX-I80", 60), step("QX-B50R", 60)});
     link.frames.clear();
-    selectPrescription();
+    run.selectPrescription();
     EXPECT_EQ(currentPrescription().defined, 0u);
     EXPECT_TRUE(link.frames.empty());
     ASSERT_EQ(prompter.count(), 1u);
@@ -213,7 +215,7 @@ TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
 
     link.biColour = true;
     usePrescription("A - B - C", {step("QX-B50R", 60)});
-    selectPrescription();
+    run.selectPrescription();
     EXPECT_EQ(link.frames.back(), "ET");
     EXPECT_TRUE(enabled(kEnableButton));
 }
@@ -227,14 +229,14 @@ TEST_F(RunControl, ClockReports) {
         const ClockReport r = parseClockReport(text);
         EXPECT_EQ(std::make_pair(r.minutes, r.seconds), expected) << text;
     }
-    onClockReport("01 05");
-    EXPECT_EQ(treatmentStatus().clockValue(), (1u << 16) | 5u);
-    EXPECT_EQ(treatmentStatus().elapsedSeconds(), 65u);
+    run.onClockReport("01 05");
+    EXPECT_EQ(run.status().clockValue(), (1u << 16) | 5u);
+    EXPECT_EQ(run.status().elapsedSeconds(), 65u);
 }
 
 TEST_F(RunControl, HardwareErrorAnsweredByTheUser) {
     prompter.answer(MessageAnswer::No);
-    onHardwareErrorReport("4:LASER TEMPERATURE HIGH#detail");
+    run.onHardwareErrorReport("4:LASER TEMPERATURE HIGH#detail");
     ASSERT_EQ(prompter.count(), 1u);
     const Message m = prompter.shown()[0];
     EXPECT_EQ(m.text, "LASER TEMPERATURE HIGH");
@@ -260,7 +262,7 @@ TEST_F(RunControl, HardwareErrorButtonsAndAnswers) {
         prompter.clear();
         link.frames.clear();
         prompter.answer(answer);
-        onHardwareErrorReport(std::string(1, digit) + ":FAULT");
+        run.onHardwareErrorReport(std::string(1, digit) + ":FAULT");
         ASSERT_EQ(prompter.count(), 1u);
         EXPECT_EQ(prompter.shown()[0].buttons, buttons) << digit;
         EXPECT_EQ(link.frames.back(), ef) << digit;
@@ -271,21 +273,53 @@ TEST_F(RunControl, HeadWarningsGoToTheHardwareDialog) {
     for (const char* report : {"0:SUSPECT HEAD CABLE#x", "0:WARNING: HEAD MAY NOT BE SECURE NOW"}) {
         link.frames.clear();
         view.hardwareErrorShown = false;
-        onHardwareErrorReport(report);
+        run.onHardwareErrorReport(report);
         EXPECT_EQ(prompter.count(), 0u);
         EXPECT_TRUE(view.hardwareErrorShown);
         EXPECT_EQ(link.frames, (Frames{"", "EF0"}));
     }
     EXPECT_EQ(view.hardwareText, "WARNING: HEAD MAY NOT BE SECURE NOW");
-    onHardwareErrorReport("0");
+    run.onHardwareErrorReport("0");
     EXPECT_EQ(prompter.count(), 1u); // too short for a text: an empty message, no crash
 }
 
 TEST_F(RunControl, LockReportShowsTheLockMessageWithoutChangingTheState) {
     start();
-    onLockReport();
+    run.onLockReport();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"lock"}));
-    EXPECT_EQ(treatmentStatus().state(), McuState::Stopped);
+    EXPECT_EQ(run.status().state(), McuState::Stopped);
+}
+
+// The link's table keeps a run's handlers only while the run lives: a report that arrives after
+// it went must not reach it.
+class HandlerWatch : public test::RecordingLink {
+public:
+    bool registerReplyHandler(const std::string& code, ReplyHandler handler) override {
+        if (handler)
+            held.insert(code);
+        else
+            held.erase(code);
+        return RecordingLink::registerReplyHandler(code, std::move(handler));
+    }
+    std::set<std::string> held;
+};
+
+TEST(TreatmentRunOnItsLink, HandlesTheReportsWhileItLives) {
+    HandlerWatch link;
+    int logged = 0;
+    test::CountingRunHost host{logged};
+    {
+        TreatmentRun run(link, host);
+        EXPECT_EQ(link.held, (std::set<std::string>{"ER", "PA", "SL", "SP", "ST", "TM"}));
+        link.answer("TM01 05>");
+        EXPECT_EQ(run.status().elapsedSeconds(), 65u);
+        link.answer("SP>");
+        EXPECT_EQ(run.status().state(), McuState::Stopped);
+    }
+    EXPECT_TRUE(link.held.empty());
+    link.frames.clear();
+    link.answer("SP>");
+    EXPECT_TRUE(link.frames.empty());
 }
 
 } // namespace

@@ -17,7 +17,7 @@ TEST_F(Upload, ThreeContinuousStepsPauseAfterEachButTheLast) {
     usePrescription("Pain - Lower back - Acute",
                     {step("QX-R40", 90 * 60), step("QX-I80", 125 * 60, kContinuous, 1),
                      step("QX-I200", 30, kContinuous, 50)});
-    SendTreatment();
+    run.SendTreatment();
     const Frames expected = {"",           "NA00 00 Pain~Lower back~Acute",
                              "HSQX-R40~",  "DU9000",
                              "ES2",        "MS4",
@@ -31,8 +31,8 @@ TEST_F(Upload, ThreeContinuousStepsPauseAfterEachButTheLast) {
                              "ET"};
     EXPECT_EQ(link.frames, expected);
     for (const auto& s : currentPrescription().steps) EXPECT_EQ(s.autoPause, 1u);
-    EXPECT_EQ(uploadState().stepNumber, 0);
-    EXPECT_TRUE(treatmentSent());
+    EXPECT_EQ(run.uploadState().stepNumber, 0);
+    EXPECT_TRUE(run.treatmentSent());
 }
 
 TEST_F(Upload, ModulatedAndPulsedStepsSendTheirTiming) {
@@ -44,7 +44,7 @@ TEST_F(Upload, ModulatedAndPulsedStepsSendTheirTiming) {
     pulsed.frequencyOrTimeOn = 16667;
     pulsed.dutyOrTimeOff = 100;
     usePrescription("[custom treatment]", {modulated, pulsed});
-    SendTreatment();
+    run.SendTreatment();
     const Frames expected = {"",          "NA00 00 [custom treatment]~~",
                              "HSQX-I80~", "DU0100",
                              "ES2",       "MS1",
@@ -64,7 +64,7 @@ TEST_F(Upload, BiColourPairKeepsItsPauseFlagAndSelectsTheColour) {
     TreatmentStep infrared = step("QX-B50I", 60);
     TreatmentStep other = step("QX-I80", 60);
     usePrescription("A - B - C", {red, infrared, other});
-    SendTreatment();
+    run.SendTreatment();
     const Frames expected = {"",    "NA00 00 A~B~C", "HSQX-B50~", "WSR",       "DU0100",    "ES1",
                              "MS4", "AM7FFFFF",      "SR01",      "HSQX-B50~", "WSI",       "DU0100",
                              "ES2", "MS4",           "AM7FFFFF",  "SR02",      "HSQX-I80~", "DU0100",
@@ -91,7 +91,7 @@ TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
     patient.setComplexion(2);
     patient.setBuild(2);
     usePrescription("A - B - C", {step("QX-R 160 - Red Laser", 60)});
-    SendTreatment();
+    run.SendTreatment();
     EXPECT_EQ(link.frames[2], "HSQX-R 40 - Re~");
     EXPECT_EQ(link.frames[3], "DU0112");
     EXPECT_EQ(currentPrescription().steps[0].headName, "QX-R 40 - Red Laser");
@@ -119,7 +119,7 @@ TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
         writeIniString(ini::Endomorph.section, ini::Endomorph.key, c.endomorph);
         link.frames.clear();
         usePrescription("A - B - C", {step("QX-I80", 60000)});
-        SendTreatment();
+        run.SendTreatment();
         ASSERT_GT(link.frames.size(), 3u);
         EXPECT_EQ(link.frames[3], c.frame) << c.senior;
     }
@@ -128,7 +128,7 @@ TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
 TEST_F(Upload, WithoutAPatientNoFactorApplies) {
     // The empty entry's options would otherwise shorten the treatment to 80 %.
     usePrescription("A - B - C", {step("QX-I80", 60)});
-    SendTreatment();
+    run.SendTreatment();
     EXPECT_EQ(link.frames[3], "DU0100");
 }
 
@@ -139,12 +139,12 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
     std::vector<bool> slotButtons;
     mainControls().setEnabled(198, true);
     link.onCommand = [&](const std::string&) {
-        masks.push_back(treatmentStatus().pendingAcks());
-        texts.push_back(treatmentStatus().statusText());
+        masks.push_back(run.status().pendingAcks());
+        texts.push_back(run.status().statusText());
         slotButtons.push_back(mainControls().enabled(198));
     };
-    treatmentStatus().setClock(3, 4);
-    SendTreatment();
+    run.status().setClock(3, 4);
+    run.SendTreatment();
     // Every command but the final "ET" goes out with the mask set and the sending text shown.
     ASSERT_EQ(masks.size(), 8u);
     for (std::size_t i = 0; i + 1 < masks.size(); ++i) {
@@ -153,19 +153,19 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
     }
     EXPECT_FALSE(slotButtons[2]);
     EXPECT_EQ(masks.back(), 0);
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment received.");
-    EXPECT_EQ(treatmentStatus().pendingAcks(), 0);
+    EXPECT_EQ(run.status().statusText(), "Treatment received.");
+    EXPECT_EQ(run.status().pendingAcks(), 0);
     EXPECT_TRUE(mainControls().enabled(198));
-    EXPECT_EQ(treatmentStatus().clockValue(), 0u);
+    EXPECT_EQ(run.status().clockValue(), 0u);
     EXPECT_GE(view.repaints, 8);
 }
 
 TEST_F(Upload, WithoutAPortNothingIsShownAndNoEndIsSent) {
     link.open = false;
     usePrescription("A - B - C", {step("QX-I80", 60)});
-    treatmentStatus().setStatus("before", StatusColour::Window);
-    SendTreatment();
-    EXPECT_EQ(treatmentStatus().statusText(), "before");
+    run.status().setStatus("before", StatusColour::Window);
+    run.SendTreatment();
+    EXPECT_EQ(run.status().statusText(), "before");
     EXPECT_NE(link.frames.back(), "ET");
 }
 

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 // Core headers first: one of them has a member named like Qt's "slots" keyword macro.
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
+#include "app/treatment_run_wiring.h"
 #include "delivery/gui/treatment_panel.h"
-#include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
@@ -16,6 +13,7 @@
 #include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -49,8 +47,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     test::makeFolder(dir.file("patients"));
     resetExitPath();
     mainControls().reset();
-    treatmentStatus().reset();
-    forgetTreatmentSent();
     resetHeadState();
     parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     setStartupInProgress(false);
@@ -65,11 +61,13 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     SerialMcuLink link;
     addExitStep(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
-    installDelivery(link);
+    PatientRunHost host;
+    TreatmentRun run(link, host);
+    connectTreatmentRun(run);
     gui::MainWindow::Creation creation;
-    creation.treatmentPanel = [](gui::MainWindow& w) {
-        gui::buildTreatmentPanel(w);
-        greetMcu();
+    creation.treatmentPanel = [&run](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w, run);
+        run.greetMcu();
     };
     {
         gui::MainWindow w(creation);
@@ -97,8 +95,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         s.userSet = 1;
         p.steps = {s};
         activateSlotPrescription("P1");
-        onEnablePressed();
-        ASSERT_EQ(treatmentStatus().state(), McuState::Enabled);
+        run.onEnablePressed();
+        ASSERT_EQ(run.status().state(), McuState::Enabled);
         EXPECT_FALSE(mainControls().enabled(kCmdExit));
 
         sim.clearLog();
@@ -112,10 +110,10 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         EXPECT_LT(sp - frames.begin(), sa - frames.begin());
     }
     resetExitPath();
-    deliveryHooks() = {};
     openPatient("");
     clearCurrentPatient(false);
     patientHooks() = {};
+    mcuAccess() = McuAccess{};
     setCommentPrompter(nullptr);
     for (auto& slot : prescriptionSlots()) slot = {};
 }

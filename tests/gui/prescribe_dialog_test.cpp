@@ -14,16 +14,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/treatment_run_wiring.h"
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/gui/edit_names_dialog.h"
 #include "catalogue/gui/new_treatment_dialog.h"
 #include "catalogue/gui/prescribe_dialog.h"
 #include "catalogue/gui/substitution_progress.h"
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
 #include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
-#include "delivery/treatment_upload.h"
+#include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
@@ -354,10 +352,8 @@ class PrescribeOnTheMcu : public ::testing::Test {
 protected:
     void SetUp() override {
         resetExitPath();
-        link.setLinkLostListener([] { onMcuLinkLost(); });
+        link.setLinkLostListener([this] { run.onMcuLinkLost(); });
         mainControls().reset();
-        treatmentStatus().reset();
-        forgetTreatmentSent();
         setStartupInProgress(false);
         setClock([] {
             LocalTime t;
@@ -377,16 +373,15 @@ protected:
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         connectPrescriptionToMcu(link);
-        installDelivery(link);
-        greetMcu();
+        connectTreatmentRun(run);
+        run.greetMcu();
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
-        hooks.setup.accepted = [] { selectPrescription(); };
+        hooks.setup.accepted = [this] { run.selectPrescription(); };
     }
     void TearDown() override {
         link.stopReader();
         resetExitPath();
-        deliveryHooks() = {};
         openPatient("");
         clearCurrentPatient(false);
         patientHooks() = {};
@@ -399,6 +394,8 @@ protected:
     NoComment comments;
     sim::McuSimulator sim;
     SerialMcuLink link;
+    PatientRunHost host;
+    TreatmentRun run{link, host};
     gui::PrescribeHooks hooks;
 };
 
@@ -429,7 +426,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     ASSERT_NE(na, frames.end());
     EXPECT_NE(std::find(na, frames.end(), "HSQA-I120~"), frames.end());
     EXPECT_EQ(frames.back(), "ET");
-    EXPECT_EQ(treatmentStatus().statusText(), "Treatment received.");
+    EXPECT_EQ(run.status().statusText(), "Treatment received.");
     EXPECT_TRUE(mainControls().enabled(kEnableButton));
 
     // Four headings and the two steps, in the history's bytes.

@@ -4,13 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "delivery/delivery_hooks.h"
-#include "delivery/delivery_setup.h"
+#include "app/treatment_run_wiring.h"
 #include "delivery/gui/elapsed_clock.h"
 #include "delivery/gui/treatment_panel.h"
-#include "delivery/mcu_reports.h"
 #include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
+#include "delivery/treatment_run.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/exit_path.h"
@@ -24,17 +22,18 @@ using namespace kelvora;
 
 namespace {
 
-// The MCU as far as the panel needs it: answers the greeting's "SP" with "SP" and "EN" with "ST".
+// The MCU as far as the panel needs it, with the run on it: answers the greeting's "SP" with "SP"
+// and "EN" with "ST".
 class GreetedMcu : public test::RecordingLink {
 public:
     GreetedMcu() {
-        onCommand = [](const std::string& command) {
-            if (command == "SP") OnMcuStatus(kReportStopped, "");
-            if (command == "EN") OnMcuStatus(kReportRunning, "01");
+        onCommand = [this](const std::string& command) {
+            if (command == "SP") run.OnMcuStatus(kReportStopped, "");
+            if (command == "EN") run.OnMcuStatus(kReportRunning, "01");
         };
-        installDelivery(*this);
     }
-    ~GreetedMcu() override { deliveryHooks() = {}; }
+    PatientRunHost host;
+    TreatmentRun run{*this, host};
 };
 
 } // namespace
@@ -43,7 +42,6 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     test::TempWorkDir dir;
     mainControls().reset();
     resetExitPath();
-    treatmentStatus().reset();
     setStartupInProgress(true);
     Prescription& p = currentPrescription();
     p = {};
@@ -55,9 +53,9 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
 
     GreetedMcu mcu;
     gui::MainWindow::Creation creation;
-    creation.treatmentPanel = [](gui::MainWindow& w) {
-        gui::buildTreatmentPanel(w);
-        greetMcu();
+    creation.treatmentPanel = [&mcu](gui::MainWindow& w) {
+        gui::buildTreatmentPanel(w, mcu.run);
+        mcu.run.greetMcu();
     };
     gui::MainWindow w(creation);
     w.show();
@@ -81,12 +79,12 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     EXPECT_TRUE(pause->isEnabled());
     EXPECT_TRUE(end->isEnabled());
 
-    onClockReport("02 07");
+    mcu.run.onClockReport("02 07");
     auto* clock = w.findChild<gui::ElapsedClock*>("Clock");
     ASSERT_TRUE(clock);
     EXPECT_EQ(clock->timeText(), "02:07");
 
-    OnMcuStatus(kReportPaused, "02 1");
+    mcu.run.OnMcuStatus(kReportPaused, "02 1");
     auto* message = w.findChild<QLabel*>("2301");
     auto* plug = w.findChild<QLabel*>("2302");
     ASSERT_TRUE(message && plug);

@@ -6,19 +6,20 @@
 
 namespace kelvora::gui {
 
-ElapsedClock::ElapsedClock(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {
+ElapsedClock::ElapsedClock(const QString& caption, TreatmentStatus& status, QWidget* parent)
+    : QWidget(parent), caption_(caption), status_(status) {
     setObjectName("Clock");
-    token_ = treatmentStatus().subscribe([this](TreatmentStatus::Change change) {
+    token_ = status_.subscribe([this](TreatmentStatus::Change change) {
         if (change == TreatmentStatus::Change::Clock) update();
     });
 }
 
 ElapsedClock::~ElapsedClock() {
-    treatmentStatus().unsubscribe(token_);
+    status_.unsubscribe(token_);
 }
 
 QString ElapsedClock::timeText() const {
-    const auto& s = treatmentStatus();
+    const auto& s = status_;
     // Two fields of two digits each: tens and units of minutes, tens and units of seconds.
     return QString("%1:%2")
         .arg(s.clockMinutes() % 100, 2, 10, QChar('0'))

@@ -1,14 +1,18 @@
 #pragma once
 #include <QWidget>
 
+namespace kelvora {
+class TreatmentStatus;
+}
+
 namespace kelvora::gui {
 
 // The elapsed time of the treatment as the MCU reports it: a bordered black window with its
-// caption and the minutes and seconds in two-digit fields. Follows `treatmentStatus()`.
+// caption and the minutes and seconds in two-digit fields. Follows the run's status.
 class ElapsedClock : public QWidget {
     Q_OBJECT
 public:
-    ElapsedClock(const QString& caption, QWidget* parent);
+    ElapsedClock(const QString& caption, TreatmentStatus& status, QWidget* parent);
     ~ElapsedClock() override;
     // What is drawn as the time ("00:00").
     QString timeText() const;
@@ -18,6 +22,7 @@ protected:
 
 private:
     QString caption_;
+    TreatmentStatus& status_;
     int token_ = 0;
 };
 

@@ -5,16 +5,17 @@
 #include "delivery/gui/hardware_error_dialog.h"
 #include "delivery/gui/head_status_dialog.h"
 #include "delivery/gui/lock_dialog.h"
+#include "delivery/treatment_run.h"
 #include "shell/gui/text.h"
 
 namespace kelvora::gui {
 
-QtDeliveryView::QtDeliveryView(QWidget* owner) : QObject(owner), owner_(owner) {
-    setDeliveryView(this);
+QtDeliveryView::QtDeliveryView(QWidget* owner, TreatmentRun& run) : QObject(owner), owner_(owner), run_(run) {
+    run_.setView(this);
 }
 
 QtDeliveryView::~QtDeliveryView() {
-    if (&deliveryView() == this) setDeliveryView(nullptr);
+    run_.dropView(this);
 }
 
 void QtDeliveryView::showHeadStatus(const std::string& message, bool headMustBePlugged) {

@@ -6,16 +6,20 @@
 
 class QWidget;
 
+namespace kelvora {
+class TreatmentRun;
+}
+
 namespace kelvora::gui {
 
 class HeadStatusDialog;
 class HardwareErrorDialog;
 
-// Run control's windows as Qt dialogs owned by the main window. Installs itself while it lives.
+// Run control's windows as Qt dialogs owned by the main window. The run's view while it lives.
 class QtDeliveryView : public QObject, public DeliveryView {
     Q_OBJECT
 public:
-    explicit QtDeliveryView(QWidget* owner);
+    QtDeliveryView(QWidget* owner, TreatmentRun& run);
     ~QtDeliveryView() override;
 
     void showHeadStatus(const std::string& message, bool headMustBePlugged) override;
@@ -30,6 +34,7 @@ public:
 
 private:
     QWidget* owner_;
+    TreatmentRun& run_;
     QPointer<HeadStatusDialog> head_;
     QPointer<HardwareErrorDialog> hardware_;
 };

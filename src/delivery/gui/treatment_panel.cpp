@@ -3,11 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "delivery/delivery_setup.h"
 #include "delivery/gui/elapsed_clock.h"
 #include "delivery/gui/qt_delivery_view.h"
 #include "delivery/run_control.h"
-#include "delivery/treatment_status.h"
+#include "delivery/treatment_run.h"
 #include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/panel.h"
@@ -24,46 +23,47 @@ QColor statusColour(StatusColour colour, const QWidget* w) {
 // The panel's contents; lives as a child of the panel and follows the run status.
 class TreatmentControls : public QWidget {
 public:
-    TreatmentControls(MainWindow& window, Panel* panel) : QWidget(panel), panel_(panel) {
+    TreatmentControls(MainWindow& window, Panel* panel, TreatmentRun& run)
+        : QWidget(panel), panel_(panel), status_(run.status()) {
         setObjectName("TreatmentControls");
         setAttribute(Qt::WA_TranslucentBackground);
-        const std::pair<int, void (*)()> buttons[] = {
-            {kEnableButton, onEnablePressed},
-            {kPauseButton, onPausePressed},
-            {kEndTreatmentButton, onEndTreatmentPressed},
+        const std::pair<int, void (TreatmentRun::*)()> buttons[] = {
+            {kEnableButton, &TreatmentRun::onEnablePressed},
+            {kPauseButton, &TreatmentRun::onPausePressed},
+            {kEndTreatmentButton, &TreatmentRun::onEndTreatmentPressed},
         };
         for (const auto& [id, press] : buttons) {
             auto* b = new QPushButton(qstring(id), this);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QPushButton::clicked, b, [press = press] { press(); });
+            connect(b, &QPushButton::clicked, b, [&run, press = press] { (run.*press)(); });
             mainControls().setEnabled(id, false);
             window.track(b, id);
             buttons_.push_back(b);
         }
-        status_ = new QLabel(this);
-        status_->setObjectName("StatusLine");
-        status_->setAlignment(Qt::AlignCenter);
-        status_->setTextFormat(Qt::PlainText);
-        status_->setAutoFillBackground(true);
-        clock_ = new ElapsedClock(qstring(189), this);
+        line_ = new QLabel(this);
+        line_->setObjectName("StatusLine");
+        line_->setAlignment(Qt::AlignCenter);
+        line_->setTextFormat(Qt::PlainText);
+        line_->setAutoFillBackground(true);
+        clock_ = new ElapsedClock(qstring(189), status_, this);
 
-        token_ = treatmentStatus().subscribe([this](TreatmentStatus::Change change) {
+        token_ = status_.subscribe([this](TreatmentStatus::Change change) {
             if (change == TreatmentStatus::Change::Status) renderStatus();
         });
         renderStatus();
         connect(&window, &MainWindow::panelsLaidOut, this, [this] { layout(); });
         layout();
     }
-    ~TreatmentControls() override { treatmentStatus().unsubscribe(token_); }
+    ~TreatmentControls() override { status_.unsubscribe(token_); }
 
 private:
     void renderStatus() {
-        const auto& s = treatmentStatus();
+        const auto& s = status_;
         const QColor colour = statusColour(s.statusColour(), this);
-        status_->setText(qtext(s.statusText()));
-        QPalette pal = status_->palette();
+        line_->setText(qtext(s.statusText()));
+        QPalette pal = line_->palette();
         pal.setColor(QPalette::Window, colour);
-        status_->setPalette(pal);
+        line_->setPalette(pal);
         panel_->setBackground(colour);
     }
 
@@ -84,22 +84,23 @@ private:
             x += buttonW + margin;
         }
         const int statusH = std::max(20, std::min(30, h - buttonH - margin));
-        status_->setGeometry(left, buttonH + margin, std::max(0, right - left), statusH);
+        line_->setGeometry(left, buttonH + margin, std::max(0, right - left), statusH);
         clock_->setGeometry(width() - clockW - margin, 0, clockW, std::max(40, h));
     }
 
     Panel* panel_;
+    TreatmentStatus& status_;
     std::vector<QPushButton*> buttons_;
-    QLabel* status_ = nullptr;
+    QLabel* line_ = nullptr;
     ElapsedClock* clock_ = nullptr;
     int token_ = 0;
 };
 
 } // namespace
 
-void buildTreatmentPanel(MainWindow& window) {
-    new QtDeliveryView(&window);
-    auto* controls = new TreatmentControls(window, window.treatmentPanel());
+void buildTreatmentPanel(MainWindow& window, TreatmentRun& run) {
+    new QtDeliveryView(&window, run);
+    auto* controls = new TreatmentControls(window, window.treatmentPanel(), run);
     controls->show();
 }
 

@@ -1,0 +1,36 @@
+#include "app/treatment_run_wiring.h"
+
+#include "delivery/treatment_run.h"
+#include "patients/history_logging.h"
+#include "patients/patient_factors.h"
+#include "patients/patient_hooks.h"
+#include "patients/patient_index.h"
+#include "prescription/mcu_access.h"
+#include "shell/exit_path.h"
+
+namespace kelvora {
+
+void PatientRunHost::logApplication() {
+    kelvora::logApplication();
+}
+
+int PatientRunHost::factorPercent() {
+    return currentPatientCode() ? resultingFactor() : 100;
+}
+
+void PatientRunHost::prescriptionDisplayChanged() {
+    notifyPrescriptionDisplay();
+}
+
+void connectTreatmentRun(TreatmentRun& run) {
+    addExitStep(ExitStep::StopTreatment, [&run] { run.stopTreatmentForExit(); });
+    auto& patients = patientHooks();
+    patients.treatmentClockSeconds = [&run] { return run.status().elapsedSeconds(); };
+    patients.runningStep = [&run] { return run.status().currentStep(); };
+    patients.resetRunningStep = [&run] { run.status().setCurrentStep(1); };
+    patients.sendPrescription = [&run](const Prescription&) { run.SendTreatment(); };
+    // Head selection asks the MCU about unknown heads only while no treatment runs.
+    mcuAccess().runState = [&run] { return static_cast<int>(run.status().state()); };
+}
+
+} // namespace kelvora
