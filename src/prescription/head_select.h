@@ -2,9 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "prescription/head_records.h"
-
 namespace kelvora {
+
+// Declared in head_records.h (not included: Qt code includes this header, and Qt's "slots"
+// macro would hit the catalogue's member of that name).
+struct HeadCatalogue;
+struct HeadRecord;
+struct HeadSource;
 
 // Makes the head named `name` (display or short form; normalised in place) the selected head.
 // An unknown name gets a placeholder record and, while the MCU is idle, an "HI" request.
