@@ -243,7 +243,14 @@ int runRepair(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const OrphanChoice chosen = line.has("remove-orphans") ? OrphanChoice::Remove : OrphanChoice::Reattach;
     if (line.has("yes")) {
         options.ask = [chosen](const std::string&) { return chosen; };
+        if (chosen == OrphanChoice::Remove)
+            options.askRemoveComment = [](const std::string&) { return true; };
     } else if (standardInputIsTerminal()) {
+        options.askRemoveComment = [&out](const std::string& code) {
+            out << cp1252ToUtf8(format(kRepairAskComment, code.c_str())) << std::flush;
+            std::string answer;
+            return std::getline(std::cin, answer) && (answer == "r" || answer == "R");
+        };
         options.ask = [&out](const std::string& code) {
             out << cp1252ToUtf8(format(kRepairAsk, code.c_str())) << std::flush;
             std::string answer;

@@ -61,6 +61,8 @@ enum TextId : int {
     kListedUnknown = 3130,
     kCommentBeyondFile = 3131,
     kCommentNotShown = 3132,
+    kApplicationWithoutPrescription = 3118,
+    kPrescriptionNotFound = 3119,
     kHeldByStation = 3133,
     kCheckedWhenFree = 3134,
     kUnreadable = 3135,
@@ -98,6 +100,8 @@ enum TextId : int {
     kNamesWithoutSeparator = 3172,
     kBackupScheduleUnknown = 3173,
     kBehavesAsNone = 3174,
+    kDefaultsNotTenNumbers = 3175,
+    kDefaultsNotSent = 3176,
     kVerifyWhole = 3180,
     kVerifyDamaged = 3181,
     kLintWhole = 3182,
@@ -118,11 +122,14 @@ enum TextId : int {
     kRecoveredName = 3211,
     kRepairCodeTaken = 3212,
     kRepairDryRun = 3213,
-    kRepairCommentLeft = 3214,
+    kRepairOrphanComment = 3214,
     kRepairOthersLeft = 3215,
     kRepairNotAsked = 3216,
     kRepairHeldFile = 3217,
     kRepairDeletionLeft = 3218,
+    kRepairAskComment = 3219,
+    kRepairRemoveComment = 3220,
+    kRepairCommentNotAsked = 3221,
 };
 
 std::string text(int id);

@@ -10,6 +10,7 @@
 #include "platform/shared_file.h"
 #include "prescription/head_files.h"
 #include "prescription/head_names.h"
+#include "prescription/head_parameters.h"
 #include "prescription/head_records.h"
 #include "support/tutor_pages.h"
 
@@ -236,7 +237,13 @@ void checkHeadFiles(CheckReport& report) {
                 add(report, "hb.def", line.offset, text(kAliasLineSkipped), text(kIgnored));
         }
     }
-    if (readWholeFile("headparm.def", bytes)) ++report.filesRead;
+    if (readWholeFile("headparm.def", bytes)) {
+        ++report.filesRead;
+        for (const DefaultsLineAt& line : defaultsHeadLines(bytes))
+            if (!defaultsLineCommand(line.text))
+                add(report, "headparm.def", static_cast<std::int64_t>(line.offset),
+                    format(kDefaultsNotTenNumbers, line.text.c_str()), text(kDefaultsNotSent));
+    }
 }
 
 } // namespace kelvora::admin

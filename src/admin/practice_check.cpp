@@ -13,6 +13,7 @@
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
 #include "patients/patient_index.h"
+#include "patients/treatment_slots.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 #include "shell/app_ini.h"
@@ -135,6 +136,11 @@ std::int64_t commentFileSize(CheckReport& report, const std::string& code, const
     return file.size();
 }
 
+bool isApplication(HistoryLineKind kind) {
+    return kind == HistoryLineKind::ApplicationTimed || kind == HistoryLineKind::ApplicationBare ||
+           kind == HistoryLineKind::ApplicationOld;
+}
+
 struct PatientCheck {
     PatientFileNames names;
     std::string index = indexPath();
@@ -182,6 +188,13 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
         } else if (line.kind == HistoryLineKind::Unknown) {
             add(report, path, lineOffset(line),
                 format(kUnknownRecordType, historyRecordAt(line.record).recordType), text(kListedUnknown));
+        } else if (isApplication(line.kind)) {
+            const HistoryRecord r = historyRecordAt(line.record);
+            std::size_t governing = 0;
+            if (!findGoverningPrescription(line.record, r.slot, governing))
+                add(report, path, lineOffset(line),
+                    format(kApplicationWithoutPrescription, r.number, r.count, 'A' + r.slot),
+                    text(kPrescriptionNotFound));
         }
     }
     const std::string commentFile = patients.names.comment(code);

@@ -124,6 +124,39 @@ bool repairOrphan(const std::string& code, const RepairOptions& options, std::os
     return gone;
 }
 
+// A comment file alone is what a deletion interrupted between its two removals leaves: nothing
+// can lead to its text again, so the only repair is to finish the deletion.
+bool repairOrphanComment(const std::string& code, const RepairOptions& options, std::ostream& out) {
+    say(out, format(kRepairOrphanComment, commentPath(code).c_str()));
+    PatientFilesHold hold;
+    if (!hold.take(code)) {
+        say(out, text(kRepairHeld));
+        return true;
+    }
+    std::error_code ec;
+    if (codeInIndex(code) || fs::exists(historyPath(code), ec)) {
+        say(out, text(kRepairCodeTaken));
+        return true;
+    }
+    if (!options.askRemoveComment) {
+        say(out, text(kRepairCommentNotAsked));
+        return true;
+    }
+    if (!options.askRemoveComment(code)) {
+        say(out, text(kRepairSkipped));
+        return true;
+    }
+    say(out, format(kRepairRemoveComment, code.c_str()));
+    if (options.dryRun) {
+        say(out, text(kRepairDryRun));
+        return true;
+    }
+    hold.removeFiles();
+    const bool gone = !fs::exists(commentPath(code), ec);
+    say(out, gone ? text(kRepairDone) : format(kRepairFailed, commentPath(code).c_str()));
+    return gone;
+}
+
 } // namespace
 
 bool repairPractice(const CheckReport& report, const RepairOptions& options, std::ostream& out) {
@@ -140,7 +173,8 @@ bool repairPractice(const CheckReport& report, const RepairOptions& options, std
             ok = repairOrphan(f.code, options, out) && ok;
             break;
         case Finding::Kind::OrphanComment:
-            say(out, format(kRepairCommentLeft, f.file.c_str()));
+            ++repairs;
+            ok = repairOrphanComment(f.code, options, out) && ok;
             break;
         case Finding::Kind::InterruptedDeletion:
             // The program's recovery finishes it under the index lock; re-attaching here would

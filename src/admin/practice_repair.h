@@ -5,9 +5,9 @@
 
 #include "admin/practice_check.h"
 
-// The safe repairs of what verify found: leftover temporaries are removed, and a history whose
-// index entry an interrupted deletion removed is re-attached to the index or removed. Nothing
-// else is touched; no record is ever rewritten.
+// The safe repairs of what verify found: leftover temporaries are removed, a history whose index
+// entry an interrupted deletion removed is re-attached to the index or removed, and a comment file
+// that such a deletion left alone is removed. Nothing else is touched; no record is ever rewritten.
 namespace kelvora::admin {
 
 enum class OrphanChoice { Reattach, Remove, Skip };
@@ -16,6 +16,9 @@ struct RepairOptions {
     bool dryRun = false;
     // Asked for each orphaned history; without one (no terminal, no --yes) orphans are left.
     std::function<OrphanChoice(const std::string& code)> ask;
+    // Asked for each comment file left without its history and index entry: true removes it.
+    // Without one the file is left.
+    std::function<bool(const std::string& code)> askRemoveComment;
     // Seconds a temporary must have been left alone before it counts as left behind: a younger one
     // may be the one a running station is writing.
     int settleSeconds = 120;

@@ -9,12 +9,6 @@ namespace {
 
 bool firstSinceCustomize = true;
 
-std::string normalised(const std::string& name) {
-    std::string n = name;
-    normaliseHeadName(n);
-    return n;
-}
-
 void giveDefaults(TreatmentStep& s, const std::string& head) {
     s.headName = head.empty() ? kPlaceholderHeadName : head;
     s.durationSeconds = 1;

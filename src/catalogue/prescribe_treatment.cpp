@@ -7,6 +7,7 @@
 #include "catalogue/default_steps.h"
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
+#include "prescription/bicolour_rule.h"
 #include "prescription/head_lists.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
@@ -22,12 +23,6 @@ constexpr int kLaserDiodeOnly = 26;
 constexpr int kCancelCurrent = 31;
 constexpr int kCustomTreatment = 232;
 constexpr int kSeparator = 233;
-
-std::string normalised(const std::string& head) {
-    std::string n = head;
-    normaliseHeadName(n);
-    return n;
-}
 
 // The red and infrared member of one bi-colour model: names equal but for the colour letter.
 bool coloursOfOneModel(const std::string& a, const std::string& b) {
@@ -285,19 +280,16 @@ PrescribeTreatment::AcceptResult PrescribeTreatment::accept() {
     applyPauseRule(current);
 
     const bool biColourAllowed = !setup_.mcu || setup_.mcu->biColourAllowed();
-    if (!biColourAllowed && current.defined) {
-        for (const TreatmentStep& step : current.steps) {
-            if (!isBiColourName(normalised(step.headName))) continue;
-            current.defined = 0;
-            Message m;
-            m.text = "Your MCU does not support head chosen for your prescription. Please contact Varnholt "
-                     "for MCU upgrade or select another prescription.";
-            m.caption = "Incompatible MCU";
-            m.icon = MessageIcon::Error;
-            m.ownedByMainWindow = false;
-            prompter().show(m);
-            return AcceptResult::StayOpen;
-        }
+    if (!biColourAllowed && current.defined && usesBiColourHead(current)) {
+        current.defined = 0;
+        Message m;
+        m.text = "Your MCU does not support head chosen for your prescription. Please contact Varnholt "
+                 "for MCU upgrade or select another prescription.";
+        m.caption = "Incompatible MCU";
+        m.icon = MessageIcon::Error;
+        m.ownedByMainWindow = false;
+        prompter().show(m);
+        return AcceptResult::StayOpen;
     }
 
     // Picking for a download list leaves the patient's treatment as it is, so there is nothing

@@ -12,6 +12,7 @@
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
+#include "prescription/bicolour_rule.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
 #include "prescription/patient_factor.h"
@@ -144,17 +145,11 @@ void logFactorsChanged(const std::string& previousText) {
 
 void activateSlotPrescription(const std::string& code) {
     Prescription& p = currentPrescription();
-    if (p.defined && !biColourAccepted()) {
-        for (const TreatmentStep& step : p.steps) {
-            if (step.headName.size() >= 4 && step.headName[3] == 'B') {
-                p.defined = 0;
-                showMessage(
-                    "Patient record contains prescription that is not supported by your MCU. Please contact "
+    if (p.defined && !biColourAccepted() && usesBiColourHead(p)) {
+        p.defined = 0;
+        showMessage("Patient record contains prescription that is not supported by your MCU. Please contact "
                     "Varnholt for MCU upgrade, or prescribe another treatment.",
                     "Compatible MCU required.", MessageIcon::Error);
-                break;
-            }
-        }
     }
     if (!p.defined) {
         // The held history was read when it was opened: reading it again would only repeat its

@@ -59,8 +59,13 @@ void parseHeadCatalogue(const std::string& text) {
             have = reader.next(line, kLineRoom);
         }
         ++slot;
+    }
+    // Display names only once every record is in: working them out must not select heads, add
+    // placeholders between the records or ask the unit about names the file made up.
+    for (std::size_t i = 0; i < slot; ++i) {
+        HeadRecord& rec = cat.slots[i];
         std::string display = rec.name;
-        expandHeadName(display);
+        expandHeadName(display, cat);
         if (display == kQxR40Display) display = kQxR160Display;
         rec.displayName = display;
     }

@@ -1,6 +1,7 @@
 #include "prescription/head_names.h"
 
 #include <cstring>
+#include <optional>
 
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
@@ -68,6 +69,12 @@ bool codeToAlias(std::string& name) {
     return false;
 }
 
+std::string normalised(const std::string& name) {
+    std::string n = name;
+    normaliseHeadName(n);
+    return n;
+}
+
 void normaliseHeadName(std::string& text) {
     replaceQxR160(text);
     std::size_t cursor;
@@ -97,7 +104,10 @@ void normaliseHeadName(std::string& text) {
     if (startsAt(text, cursor, " Laser") || startsAt(text, cursor, " Array")) text.erase(cursor, 6);
 }
 
-void expandHeadName(std::string& text) {
+namespace {
+
+// The display form of `text`; `sourceOf` gives the light source of the head a normal name names.
+template <typename SourceOf> void expandWith(std::string& text, SourceOf sourceOf) {
     std::string s = text;
     normaliseHeadName(s);
     if (s.size() < 2) return;
@@ -114,16 +124,34 @@ void expandHeadName(std::string& text) {
         }
         d = s.substr(0, run) + " " + s.substr(run) + (bi ? "" : " -");
     }
-    if (isRedHead(s)) {
+    const std::optional<HeadSource> source = sourceOf(s);
+    if (source && source->isRed) {
         if (!bi || s.back() == 'R') d += " Red";
-    } else if (isInfraredHead(s)) {
+    } else if (source && source->isInfrared) {
         if (!bi || s.back() == 'I') d += " Infrared";
     }
-    const auto& source = selectedHead().source;
     if (source && source->type == kSourceLaserDiode) d += " Laser";
     if (source && source->type == kSourceLed) d += " Array";
     if (d.size() > kHeadNameMax) d.resize(kHeadNameMax);
     text = d;
+}
+
+} // namespace
+
+void expandHeadName(std::string& text) {
+    expandWith(text, [](const std::string& s) -> std::optional<HeadSource> {
+        std::string name = s;
+        selectHead(name);
+        const auto& source = selectedHead().source;
+        if (!source) return std::nullopt;
+        return *source;
+    });
+}
+
+void expandHeadName(std::string& text, const HeadCatalogue& catalogue) {
+    expandWith(text, [&catalogue](const std::string& s) -> std::optional<HeadSource> {
+        return sourceOfHeadNamed(s, catalogue);
+    });
 }
 
 std::string displayFormOf(const std::string& name) {

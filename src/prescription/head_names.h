@@ -15,8 +15,14 @@ void replaceQxR160(std::string& name);
 
 // Display or short name to short name, in place.
 void normaliseHeadName(std::string& text);
+// A copy of `name` in its normal form.
+std::string normalised(const std::string& name);
 // Short name to display name, in place (selects heads on the way).
 void expandHeadName(std::string& text);
+// The same from the figures of `catalogue` alone: selects nothing, adds no placeholder and asks
+// the unit nothing (for reading a catalogue, whose names are outside text).
+struct HeadCatalogue;
+void expandHeadName(std::string& text, const HeadCatalogue& catalogue);
 // The leading run of "A"-"Z" and "-" and the digits after it.
 std::string modelCode(const std::string& name);
 

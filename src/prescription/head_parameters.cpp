@@ -137,15 +137,21 @@ std::optional<std::string> defaultsLineCommand(const std::string& line) {
 std::vector<std::string> defaultParameterCommands(const std::string& fileText,
                                                   std::vector<std::string>* refused) {
     std::vector<std::string> out;
-    LineReader lines(fileText);
-    std::string line;
-    while (lines.next(line, kDefaultsLineMax)) {
-        if (line.empty() || !isAlpha(line[0])) continue;
-        if (auto command = defaultsLineCommand(line))
+    for (DefaultsLineAt& line : defaultsHeadLines(fileText)) {
+        if (auto command = defaultsLineCommand(line.text))
             out.push_back(std::move(*command));
         else if (refused)
-            refused->push_back(line);
+            refused->push_back(std::move(line.text));
     }
+    return out;
+}
+
+std::vector<DefaultsLineAt> defaultsHeadLines(const std::string& fileText) {
+    std::vector<DefaultsLineAt> out;
+    LineReader lines(fileText);
+    std::string line;
+    for (std::size_t at = 0; lines.next(line, kDefaultsLineMax); at = lines.position())
+        if (!line.empty() && isAlpha(line[0])) out.push_back({at, line});
     return out;
 }
 

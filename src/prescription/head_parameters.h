@@ -67,6 +67,14 @@ std::optional<std::string> defaultsLineCommand(const std::string& line);
 std::vector<std::string> defaultParameterCommands(const std::string& fileText,
                                                   std::vector<std::string>* refused = nullptr);
 
+// The head lines of "headparm.def" (those that start with a letter) as the readers above take
+// them, each with its byte offset in the file.
+struct DefaultsLineAt {
+    std::size_t offset = 0;
+    std::string text;
+};
+std::vector<DefaultsLineAt> defaultsHeadLines(const std::string& fileText);
+
 // A typed value within 1..255 (0 becomes 1, more than 255 becomes 255).
 int limitParameter(long long value);
 

@@ -33,7 +33,6 @@ bool runStateArms() {
 // bi-colour heads.
 void install(const HeadRecord& record, const std::string& shortName, bool biColourRequest) {
     SelectedHead& sel = selectedHead();
-    auto source = std::make_shared<HeadSource>();
     sel.name = shortName.substr(0, kHeadNameMax);
     sel.version = withoutTab(record.versionLine).substr(0, kHeadNameMax);
 
@@ -55,21 +54,7 @@ void install(const HeadRecord& record, const std::string& shortName, bool biColo
     sel.effectiveArea = area;
     sel.crunchParams = withoutTab(record.crunchLine);
 
-    const std::string src = withoutTab(record.sourceLine);
-    FieldScanner s(src);
-    std::uint32_t type = static_cast<std::uint32_t>(kSourceUnknown);
-    s.number16(source->deviceCount);
-    if (s.number(type)) source->type = static_cast<std::int32_t>(type);
-    s.word(source->medium, 29);
-    s.number16(source->coherenceLength);
-    s.number16(source->wavelength);
-    s.number16(source->spectralWidth);
-    s.number16(source->divergenceA);
-    s.number16(source->divergenceB);
-    s.number16(source->devicePower);
-    source->isRed = source->wavelength >= 635 && source->wavelength <= 700;
-    source->isInfrared = source->wavelength >= 700 && source->wavelength <= 1000;
-    sel.source = std::move(source);
+    sel.source = std::make_shared<HeadSource>(headSourceOf(record));
 }
 
 HeadRecord placeholderRecord(const std::string& name) {
@@ -85,17 +70,28 @@ HeadRecord placeholderRecord(const std::string& name) {
 
 } // namespace
 
-void addPlaceholderHead(const std::string& name) {
-    HeadCatalogue& cat = headCatalogue();
-    const int n = cat.count();
-    if (n < kHeadSlots) cat.slots[static_cast<std::size_t>(n)] = placeholderRecord(name);
+HeadSource headSourceOf(const HeadRecord& record) {
+    HeadSource source;
+    const std::string src = withoutTab(record.sourceLine);
+    FieldScanner s(src);
+    std::uint32_t type = static_cast<std::uint32_t>(kSourceUnknown);
+    s.number16(source.deviceCount);
+    if (s.number(type)) source.type = static_cast<std::int32_t>(type);
+    s.word(source.medium, 29);
+    s.number16(source.coherenceLength);
+    s.number16(source.wavelength);
+    s.number16(source.spectralWidth);
+    s.number16(source.divergenceA);
+    s.number16(source.divergenceB);
+    s.number16(source.devicePower);
+    source.isRed = source.wavelength >= 635 && source.wavelength <= 700;
+    source.isInfrared = source.wavelength >= 700 && source.wavelength <= 1000;
+    return source;
 }
 
-int selectHead(std::string& name, std::uint16_t* outMaxPowerTenths, std::uint32_t* outArea) {
-    normaliseHeadName(name);
-    const std::string& r = name;
+int findHeadRecord(const std::string& normalName, const HeadCatalogue& cat, std::string* matchedName) {
+    const std::string& r = normalName;
     const bool bi = isBiColourName(r);
-    const HeadCatalogue& cat = headCatalogue();
     const int n = cat.count();
     int match = -1;
     std::string a, b;
@@ -117,7 +113,28 @@ int selectHead(std::string& name, std::uint16_t* outMaxPowerTenths, std::uint32_
             match = i;
         }
     }
+    if (matchedName) *matchedName = match >= 0 ? a : std::string();
+    return match;
+}
 
+HeadSource sourceOfHeadNamed(const std::string& normalName, const HeadCatalogue& cat) {
+    const int match = findHeadRecord(normalName, cat);
+    return headSourceOf(match >= 0 ? cat.slots[static_cast<std::size_t>(match)]
+                                   : placeholderRecord(normalName));
+}
+
+void addPlaceholderHead(const std::string& name) {
+    HeadCatalogue& cat = headCatalogue();
+    const int n = cat.count();
+    if (n < kHeadSlots) cat.slots[static_cast<std::size_t>(n)] = placeholderRecord(name);
+}
+
+int selectHead(std::string& name, std::uint16_t* outMaxPowerTenths, std::uint32_t* outArea) {
+    normaliseHeadName(name);
+    const bool bi = isBiColourName(name);
+    const HeadCatalogue& cat = headCatalogue();
+    std::string a;
+    const int match = findHeadRecord(name, cat, &a);
     if (match >= 0) {
         install(cat.slots[static_cast<std::size_t>(match)], a, bi);
     } else if (!name.empty()) {

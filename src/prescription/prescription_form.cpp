@@ -13,12 +13,6 @@
 namespace kelvora {
 namespace {
 
-std::string normalised(const std::string& name) {
-    std::string n = name;
-    normaliseHeadName(n);
-    return n;
-}
-
 bool biColourHead(const std::string& name) {
     return isBiColourName(normalised(name));
 }

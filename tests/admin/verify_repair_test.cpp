@@ -57,6 +57,15 @@ const DamageCase kDamages[] = {
      "is "
      "cleared\nDamages found: 1 (5 files read).\n",
      "--yes", kOtherDamageLeft, nullptr},
+    {"application without its prescription",
+     [](PatientFixture& fx) {
+         writeFile(fx.file("P1.hst"),
+                   historyBytes(Records{newPatientRecord()} + loggedApplication(1, 2, 6, 60, 2400, "")));
+     },
+     "patients/P1.hst:74: treatment #2 of 6 of slot B has no prescription before it; no details are shown "
+     "for it; as its slot's last record, opening the patient says \"Unable to read prescription.  HST file "
+     "needs review.\" and empties the slot\nDamages found: 1 (5 files read).\n",
+     "--yes", kOtherDamageLeft, nullptr},
     {"download list count beyond the file",
      [](PatientFixture& fx) {
          std::string bytes = encodeDownloadFile(1, {{"Knee - Pain - Acute", 0}});
@@ -77,6 +86,16 @@ const DamageCase kDamages[] = {
      "treatmnt.kvd:28: help page \"gone.tut\" missing under tutor\\; \"Info...\" shows \"Sorry, this file "
      "cannot "
      "be opened.\"\nDamages found: 1 (5 files read).\n",
+     "--yes", kOtherDamageLeft, nullptr},
+    {"head defaults line with a remark glued to its numbers",
+     [](PatientFixture& fx) {
+         writeFile(fx.dir.file("headparm.def"), "# model, ten thresholds, remark\n"
+                                                "QX-R40 210 090 140 040 110 070 080 070 130 100 factory\n"
+                                                "QA-R620 210 090 140 040 110 070 080 070 130 100factory\n");
+     },
+     "headparm.def:87: head line \"QA-R620 210 090 140 040 110 070 080 070 130 100factory\" does not hold a "
+     "model code and ten numbers; not sent to the unit; logged, and the practitioner is told \"No default "
+     "values are available for this head.\"\nDamages found: 1 (6 files read).\n",
      "--yes", kOtherDamageLeft, nullptr},
     {"leftover temporaries",
      [](PatientFixture& fx) {
@@ -136,14 +155,21 @@ const DamageCase kDamages[] = {
      "Left to the program: patients/Q9.hst (an interrupted deletion; its next start finishes it)\nNothing to "
      "repair.\n",
      nullptr},
-    {"comment file without its history",
+    {"comment file without its history, --yes",
      [](PatientFixture& fx) { writeFile(fx.file("Q8.cmt"), "left by a deletion"); },
      "patients/Q8.cmt: comment file without a history; never read by the program\nDamages found: 1 (5 files "
      "read).\n",
      "--yes",
-     "Left as it is: patients/Q8.cmt (a comment file without its history; remove it by hand when it is not "
-     "needed)\nNothing to repair.\n",
+     "Comment file without its history or index entry: patients/Q8.cmt\n  left: not asked (no terminal; "
+     "--yes --remove-orphans removes it)\n",
      nullptr},
+    {"comment file without its history, removed",
+     [](PatientFixture& fx) { writeFile(fx.file("Q8.cmt"), "left by a deletion"); },
+     "patients/Q8.cmt: comment file without a history; never read by the program\nDamages found: 1 (5 files "
+     "read).\n",
+     "--yes --remove-orphans",
+     "Comment file without its history or index entry: patients/Q8.cmt\n  remove it (patient Q8)\n  done\n",
+     "All is whole (5 files read).\n"},
 };
 
 class DamagedPractice : public ::testing::TestWithParam<DamageCase> {};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "head_fixture.h"
+#include "prescription/bicolour_rule.h"
 #include "prescription/head_files.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
@@ -55,6 +57,32 @@ TEST(HeadCatalogue, DisplayShortAndModelCodeConvert) {
         std::string again = c.shortName;
         normaliseHeadName(again);
         EXPECT_EQ(again, c.shortName) << "short names are already normal";
+    }
+}
+
+// Whichever form a step names its head in, a bi-colour head is found: the alias display form
+// ("Duo Pad ...") has no "B" of its own to look at.
+TEST(HeadCatalogue, BiColourPrescriptionsAreFoundInEveryNameForm) {
+    SampleHeads heads;
+    const struct {
+        std::vector<const char*> heads;
+        bool biColour;
+    } cases[] = {
+        {{}, false},
+        {{"QX-R40", "Helio Pad 36 - Red Array"}, false},
+        {{"QX-R40", "QA-B90I"}, true},
+        {{"QX-R40", "Duo Pad 90 - Red Array"}, true},
+        {{"Twin 50 - Red Laser"}, true},
+        {{"QX-B 50R Red Laser"}, true},
+    };
+    for (const auto& c : cases) {
+        Prescription p;
+        for (const char* head : c.heads) {
+            TreatmentStep step;
+            step.headName = head;
+            p.steps.push_back(step);
+        }
+        EXPECT_EQ(usesBiColourHead(p), c.biColour) << (c.heads.empty() ? "no steps" : c.heads.back());
     }
 }
 
@@ -168,6 +196,25 @@ TEST(HeadCatalogue, SaveThenLoadGivesTheSameCatalogue) {
     EXPECT_EQ(test::readFile(heads.dir.file("headinfo.kvd")), test::contentFile("headinfo.kvd"));
     loadHeadCatalogue();
     EXPECT_EQ(headCatalogue(), before);
+}
+
+// An alias line can make a head's name stand for a head the file does not have. Reading the file
+// then works its display name out from what is there: no placeholder slips in between the records
+// (the next record would take over its lines), the selection stays, and the unit is asked nothing.
+TEST(HeadCatalogue, ReadingAFileSelectsNothingAndAsksTheUnitNothing) {
+    SampleHeads heads;
+    std::string name = "QX-I80";
+    selectHead(name);
+    heads.sent.clear();
+    parseHeadAliases("ZZ-Q9 QX-R\n");
+    parseHeadCatalogue("QX-R40\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
+                       "QA-R36\n\t1.00\n");
+    const HeadCatalogue& cat = headCatalogue();
+    ASSERT_EQ(cat.count(), 2);
+    EXPECT_EQ(cat.slots[1].name, "QA-R36");
+    EXPECT_EQ(cat.slots[1].parameterLine, "") << "no placeholder's lines under the second head";
+    EXPECT_EQ(selectedHead().name, "QX-I80");
+    EXPECT_TRUE(heads.sent.empty());
 }
 
 TEST(HeadCatalogue, BadFilesLoadWhatTheyCan) {
