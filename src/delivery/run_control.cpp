@@ -6,7 +6,7 @@
 #include "delivery/treatment_run.h"
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
-#include "prescription/head_names.h"
+#include "prescription/bicolour_rule.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/logo_close.h"
@@ -209,19 +209,15 @@ void TreatmentRun::onEndTreatmentPressed() {
 
 void TreatmentRun::selectPrescription() {
     Prescription& p = currentPrescription();
-    if (p.defined && !link_.biColourAllowed()) {
-        for (const TreatmentStep& step : p.steps) {
-            if (!isBiColourName(step.headName)) continue;
-            p.defined = 0;
-            Message m;
-            m.text = "Patient record contains prescription that is not supported by your MCU. Please contact "
-                     "Varnholt for MCU upgrade, or prescribe another treatment.";
-            m.caption = "Compatible MCU required.";
-            m.icon = MessageIcon::Error;
-            m.ownedByMainWindow = false;
-            prompter().show(m);
-            break;
-        }
+    if (p.defined && !link_.biColourAllowed() && usesBiColourHead(p)) {
+        p.defined = 0;
+        Message m;
+        m.text = "Patient record contains prescription that is not supported by your MCU. Please contact "
+                 "Varnholt for MCU upgrade, or prescribe another treatment.";
+        m.caption = "Compatible MCU required.";
+        m.icon = MessageIcon::Error;
+        m.ownedByMainWindow = false;
+        prompter().show(m);
     }
     if (p.defined) SendTreatment();
     refreshTreatmentButtons();
