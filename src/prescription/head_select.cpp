@@ -117,10 +117,11 @@ int findHeadRecord(const std::string& normalName, const HeadCatalogue& cat, std:
     return match;
 }
 
-HeadSource sourceOfHeadNamed(const std::string& normalName, const HeadCatalogue& cat) {
-    const int match = findHeadRecord(normalName, cat);
-    return headSourceOf(match >= 0 ? cat.slots[static_cast<std::size_t>(match)]
-                                   : placeholderRecord(normalName));
+HeadSource sourceOfHeadNamed(const std::string& name, const HeadCatalogue& cat) {
+    // Normalised as selecting does: with aliases that chain, a second pass can change a name again.
+    const std::string normal = normalised(name);
+    const int match = findHeadRecord(normal, cat);
+    return headSourceOf(match >= 0 ? cat.slots[static_cast<std::size_t>(match)] : placeholderRecord(normal));
 }
 
 void addPlaceholderHead(const std::string& name) {

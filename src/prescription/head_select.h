@@ -26,9 +26,9 @@ HeadSource headSourceOf(const HeadRecord& record);
 // receives that record's normal name. Selects nothing.
 int findHeadRecord(const std::string& normalName, const HeadCatalogue& catalogue,
                    std::string* matchedName = nullptr);
-// The source that selecting `normalName` would install (a placeholder's for an unknown head),
-// without selecting it, adding a placeholder or asking the unit.
-HeadSource sourceOfHeadNamed(const std::string& normalName, const HeadCatalogue& catalogue);
+// The source that selecting `name` would install (a placeholder's for an unknown head), without
+// selecting it, adding a placeholder or asking the unit.
+HeadSource sourceOfHeadNamed(const std::string& name, const HeadCatalogue& catalogue);
 
 // Stores the placeholder record for an unknown head in the first empty slot (none when full).
 void addPlaceholderHead(const std::string& name);

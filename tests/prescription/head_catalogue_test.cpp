@@ -198,15 +198,16 @@ TEST(HeadCatalogue, SaveThenLoadGivesTheSameCatalogue) {
     EXPECT_EQ(headCatalogue(), before);
 }
 
-// An alias line can make a head's name stand for a head the file does not have. Reading the file
-// then works its display name out from what is there: no placeholder slips in between the records
-// (the next record would take over its lines), the selection stays, and the unit is asked nothing.
+// Alias lines that chain can make a head's name stand for a head the file does not have. Reading
+// the file then works its display name out from what is there: no placeholder slips in between the
+// records (the next record would take over its lines), the selection stays, and the unit is asked
+// nothing.
 TEST(HeadCatalogue, ReadingAFileSelectsNothingAndAsksTheUnitNothing) {
     SampleHeads heads;
     std::string name = "QX-I80";
     selectHead(name);
     heads.sent.clear();
-    parseHeadAliases("ZZ-Q9 QX-R\n");
+    parseHeadAliases("ZZ-Q9 QX-R\nQX-R1 ZZ-Q\n");
     parseHeadCatalogue("QX-R40\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
                        "QA-R36\n\t1.00\n");
     const HeadCatalogue& cat = headCatalogue();
