@@ -7,6 +7,7 @@
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
+#include "prescription/head_names.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/logo_close.h"
