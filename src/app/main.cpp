@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/configuration_wiring.h"
+#include "app/patient_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
 #include "app/treatment_run_wiring.h"
@@ -24,9 +25,7 @@
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/history_dialog.h"
 #include "patients/gui/history_printing.h"
-#include "patients/gui/patient_commands.h"
 #include "patients/patient_index.h"
-#include "patients/patient_setup.h"
 #include "platform/paths.h"
 #include "platform/temporary_files.h"
 #include "prescription/gui/prescription_dialogs.h"
@@ -151,7 +150,7 @@ int run(Program& program) {
     };
     gui::connectHistoryPrinting(historyHooks, printers);
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment](gui::MainWindow& w) {
-        gui::installPatientCommands(w, tutor, historyHooks.viewPrescription);
+        connectPatientPanels(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
@@ -199,7 +198,7 @@ int run(Program& program) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    installPatientRecords();
+    connectPatientRecords();
     startupQueries().mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "../prescription/head_fixture.h"
+#include "app/patient_wiring.h"
 #include "patients/gui/patient_commands.h"
 #include "prescription/gui/create_prescription_dialog.h"
 #include "prescription/gui/field_spin.h"
@@ -170,7 +171,7 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
     mainControls().reset();
     setStartupInProgress(false);
     gui::MainWindow w;
-    gui::installPatientCommands(w, {}, [&e](QWidget* parent, const Prescription& p) {
+    connectPatientPanels(w, {}, [&e](QWidget* parent, const Prescription& p) {
         gui::runViewPrescription(parent, p, e.hooks);
     });
     currentPrescription() = threeSteps();
