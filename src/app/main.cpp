@@ -119,10 +119,7 @@ int run(Program& program) {
     connectTreatmentRun(treatment);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
-    // The editor's Help names its dialog's resource id; the viewer takes that dialog's page.
-    program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
-        gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
-    };
+    program.prescriptionDialogs.tutor = tutor;
     program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
         gui::runCreateNewTreatment(parent, true);
     };
@@ -186,9 +183,7 @@ int run(Program& program) {
     const auto professionalUnit = [&program](QWidget* owner) {
         gui::runProfessionalUnitConfiguration(owner, program.prescriptionDialogs);
     };
-    installConfigurationCommand(
-        window, {mcu, treatment.status(), printers, professionalUnit,
-                 [tutor](QWidget* owner) { gui::showTutorPage(tutor, owner, dialogHelpPage(116)); }});
+    installConfigurationCommand(window, {mcu, treatment.status(), printers, professionalUnit, tutor});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
