@@ -8,6 +8,7 @@
 #include "shell/gui/main_window.h"
 #include "support/gui/qt_print_system.h"
 #include "support/printer_selection.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora {
 
@@ -21,7 +22,8 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
                 printers.choosePrinter(setup);
             };
             hooks.professionalUnit = wiring.professionalUnit;
-            hooks.help = wiring.help;
+            hooks.tutor = wiring.tutor;
+            hooks.helpPage = dialogHelpPage(116);
             QPointer<gui::MainWindow> owner(&window);
             // Posted, so the dialog finishes its Accept before the exit path runs.
             auto requestExit = [owner] {

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "shell/gui/tutor_hook.h"
+
 class QWidget;
 
 namespace kelvora {
@@ -17,7 +19,7 @@ struct ConfigurationWiring {
     const TreatmentStatus& treatment;
     PrinterSelection& printers;
     std::function<void(QWidget* owner)> professionalUnit; // dialog 126; empty until it exists
-    std::function<void(QWidget* owner)> help;             // the tutor page; empty until it exists
+    gui::TutorHook tutor;                                 // Help; empty until it exists
 };
 
 // Makes CONFIG open the Configuration dialog (one at a time; a second press raises it).

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/configuration_wiring.h"
+#include "app/patient_wiring.h"
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
 #include "app/treatment_run_wiring.h"
@@ -24,9 +25,7 @@
 #include "patients/gui/comment_dialog.h"
 #include "patients/gui/history_dialog.h"
 #include "patients/gui/history_printing.h"
-#include "patients/gui/patient_commands.h"
 #include "patients/patient_index.h"
-#include "patients/patient_setup.h"
 #include "platform/paths.h"
 #include "platform/temporary_files.h"
 #include "prescription/gui/prescription_dialogs.h"
@@ -120,10 +119,7 @@ int run(Program& program) {
     connectTreatmentRun(treatment);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
-    // The editor's Help names its dialog's resource id; the viewer takes that dialog's page.
-    program.prescriptionDialogs.help = [tutor](QWidget* parent, const std::string& resource) {
-        gui::showTutorPage(tutor, parent, dialogHelpPage(std::atoi(resource.c_str())));
-    };
+    program.prescriptionDialogs.tutor = tutor;
     program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
         gui::runCreateNewTreatment(parent, true);
     };
@@ -151,7 +147,7 @@ int run(Program& program) {
     };
     gui::connectHistoryPrinting(historyHooks, printers);
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment](gui::MainWindow& w) {
-        gui::installPatientCommands(w, tutor, historyHooks.viewPrescription);
+        connectPatientPanels(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         auto command = mainView().command;
         mainView().command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
@@ -187,9 +183,7 @@ int run(Program& program) {
     const auto professionalUnit = [&program](QWidget* owner) {
         gui::runProfessionalUnitConfiguration(owner, program.prescriptionDialogs);
     };
-    installConfigurationCommand(
-        window, {mcu, treatment.status(), printers, professionalUnit,
-                 [tutor](QWidget* owner) { gui::showTutorPage(tutor, owner, dialogHelpPage(116)); }});
+    installConfigurationCommand(window, {mcu, treatment.status(), printers, professionalUnit, tutor});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
@@ -199,7 +193,7 @@ int run(Program& program) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    installPatientRecords();
+    connectPatientRecords();
     startupQueries().mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };

@@ -125,7 +125,7 @@ TEST(ConfigurationDialog, ButtonsReachTheirHooks) {
     gui::ConfigurationDialog::Hooks hooks;
     hooks.choosePrinter = [&](QWidget*) { ++printers; };
     hooks.professionalUnit = [&](QWidget*) { ++units; };
-    hooks.help = [&](QWidget*) { ++helps; };
+    hooks.tutor = [&](QWidget*, const std::string&) { ++helps; };
     auto* dialog = new gui::ConfigurationDialog(test::configurationServices(calls), hooks, nullptr);
     dialog->show();
     child<QPushButton>(*dialog, 2004)->click();

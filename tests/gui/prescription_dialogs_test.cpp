@@ -11,12 +11,14 @@
 #include <QTimer>
 
 #include "../prescription/head_fixture.h"
+#include "app/patient_wiring.h"
 #include "patients/gui/patient_commands.h"
 #include "prescription/gui/create_prescription_dialog.h"
 #include "prescription/gui/field_spin.h"
 #include "prescription/gui/head_details_dialog.h"
 #include "prescription/gui/head_specific_dialog.h"
 #include "prescription/gui/prescription_dialogs.h"
+#include "prescription/gui/unit_configuration_dialog.h"
 #include "prescription/head_select.h"
 #include "prescription/power_calculation.h"
 #include "shell/control_states.h"
@@ -170,7 +172,7 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
     mainControls().reset();
     setStartupInProgress(false);
     gui::MainWindow w;
-    gui::installPatientCommands(w, {}, [&e](QWidget* parent, const Prescription& p) {
+    connectPatientPanels(w, {}, [&e](QWidget* parent, const Prescription& p) {
         gui::runViewPrescription(parent, p, e.hooks);
     });
     currentPrescription() = threeSteps();
@@ -231,6 +233,28 @@ TEST(HeadSpecificDialog, FieldsWaitForTheMcuAndTypedValuesAreLimited) {
     EXPECT_EQ(d.findChild<QScrollBar*>("2022")->value(), 255);
     d.findChild<QScrollBar*>("2022")->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(high->text(), "191");
+}
+
+// Each dialog's Help opens that dialog's own page through the program's viewer.
+TEST(PrescriptionDialogs, HelpOpensTheDialogsOwnPage) {
+    Editor e;
+    HeadParameterReplies replies;
+    e.hooks.replies = &replies;
+    std::vector<std::string> asked;
+    e.hooks.tutor = [&asked](QWidget*, const std::string& page) { asked.push_back(page); };
+    Prescription p = threeSteps();
+    gui::CreatePrescriptionDialog create(p, true, e.hooks, nullptr);
+    gui::HeadDetailsDialog details("QX-R40", e.hooks, nullptr);
+    gui::UnitConfigurationDialog unit(mcuAccess(), e.hooks, nullptr);
+    gui::HeadSpecificDialog head("QX-R40", mcuAccess(), e.hooks, nullptr);
+    for (QDialog* d : std::initializer_list<QDialog*>{&create, &details, &unit, &head}) {
+        auto* help = d->findChild<QPushButton*>("163");
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isEnabled());
+        help->click();
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"kelvora\\params.tut", "kelvora\\fixed.tut",
+                                               "kelvora\\procfg.tut", "kelvora\\headcfg.tut"}));
 }
 
 } // namespace

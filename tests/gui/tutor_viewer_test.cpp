@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/patient_wiring.h"
 #include "patients/gui/factors_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_index_entry.h"
@@ -199,7 +200,7 @@ TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     setStartupInProgress(false);
     gui::MainWindow w;
     std::vector<std::string> asked;
-    gui::installPatientCommands(w, [&](QWidget*, const std::string& page) { asked.push_back(page); });
+    connectPatientPanels(w, [&](QWidget*, const std::string& page) { asked.push_back(page); });
     mainControls().setEnabled(kPatientNew, true);
     currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
     gui::refreshPatientControls();

@@ -11,6 +11,7 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 
 namespace kelvora::gui {
 namespace {
@@ -78,7 +79,6 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
     QPushButton* reject = buttons.reject;
     QPushButton* help = buttons.help;
     help->setObjectName("163");
-    help->setEnabled(true);
     for (QPushButton* b : {accept, reject, help}) order[ordered++] = b;
     layout->addLayout(buttons.row);
     for (int i = 0; i + 1 < ordered; ++i) setTabOrder(order[i], order[i + 1]);
@@ -87,7 +87,7 @@ EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
         saveDialogPosition(this);
         QDialog::reject();
     });
-    connect(help, &QPushButton::clicked, this, [this] { showTutorPage(tutor_, this, kEditNamesHelpPage); });
+    connectHelpButton(help, tutor_, kEditNamesHelpPage);
     adjustSize();
     placeDialog(this);
     boxes_[level]->setFocus();

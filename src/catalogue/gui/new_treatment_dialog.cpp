@@ -14,6 +14,7 @@
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 
 namespace kelvora::gui {
 namespace {
@@ -58,12 +59,10 @@ NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor,
     QPushButton* doNotAdd = buttons.reject;
     QPushButton* help = buttons.help;
     help->setObjectName("163");
-    help->setEnabled(true);
     layout->addLayout(buttons.row);
     connect(add_, &QPushButton::clicked, this, &NewTreatmentDialog::onAdd);
     connect(doNotAdd, &QPushButton::clicked, this, &NewTreatmentDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [this] { showTutorPage(tutor_, this, kNewTreatmentHelpPage); });
+    connectHelpButton(help, tutor_, kNewTreatmentHelpPage);
     setTabOrder(boxes_[0], boxes_[1]);
     setTabOrder(boxes_[1], boxes_[2]);
     setTabOrder(boxes_[2], add_);

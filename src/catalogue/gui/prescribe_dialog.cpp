@@ -18,6 +18,7 @@
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 
 namespace kelvora::gui {
 namespace {
@@ -147,8 +148,7 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
     connect(editDelete_, &QPushButton::clicked, this, &PrescribeDialog::onEditDelete);
     connect(info_, &QPushButton::clicked, this,
             [this] { showTutorPage(hooks_.tutor, this, currentPrescription().tutorLink); });
-    connect(help, &QPushButton::clicked, this,
-            [this] { showTutorPage(hooks_.tutor, this, kPrescribeHelpPage); });
+    connectHelpButton(help, hooks_.tutor, kPrescribeHelpPage);
 
     QWidget* order[] = {lists_[0], lists_[1], lists_[2],  heads_,      biColour_, arrays_,
                         accept_,   reject,    customize_, editDelete_, info_,     help};

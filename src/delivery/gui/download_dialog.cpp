@@ -17,6 +17,7 @@
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 #include "shell/main_view.h"
 #include "support/tutor_pages.h"
 
@@ -124,7 +125,7 @@ DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWi
     connect(send_, &QPushButton::clicked, this, [this] { download(); });
     connect(reject_, &QPushButton::clicked, this, [this] { reject(); });
     // Enabled with the other buttons by the list's rules (never while the list is being sent).
-    connect(help_, &QPushButton::clicked, this, [this] { showTutorPage(tutor_, this, dialogHelpPage(114)); });
+    connectHelpButton(help_, tutor_, dialogHelpPage(114));
 
     session_.open();
     refresh();

@@ -8,7 +8,6 @@
 #include "patients/history_dates.h"
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
 #include "prescription/treatment_records.h"
@@ -112,8 +111,8 @@ void refreshPatientControls() {
     c.setEnabled(kPrescriptionInfo, !currentPrescription().tutorLink.empty());
 }
 
-void installPatientCommands(MainWindow& window, TutorHook tutor, ViewPrescriptionHook view) {
-    MainView& v = mainView();
+MainView patientPanels(MainWindow& window, TutorHook tutor, ViewPrescriptionHook view) {
+    MainView v;
     v.patientDetails = patientLines;
     v.prescriptionDetails = [] {
         const auto lines = prescriptionDisplayLines();
@@ -124,12 +123,7 @@ void installPatientCommands(MainWindow& window, TutorHook tutor, ViewPrescriptio
     v.command = [&window, tutor = std::move(tutor), view = std::move(view)](int id) {
         onCommand(window, tutor, view, id);
     };
-    PatientHooks& h = patientHooks();
-    h.patientControlsChanged = [] {
-        refreshPatientControls();
-        refreshMainView();
-    };
-    refreshPatientControls();
+    return v;
 }
 
 } // namespace kelvora::gui

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "shell/gui/tutor_hook.h"
+#include "shell/main_view.h"
 
 class QWidget;
 
@@ -17,11 +18,11 @@ class MainWindow;
 // The read-only View Prescription dialog on a prescription.
 using ViewPrescriptionHook = std::function<void(QWidget* parent, const Prescription& prescription)>;
 
-// Puts the patient records behind the main window's patient and prescription panels: their
-// texts, the slot buttons, and the commands of the patient buttons. `tutor` shows the help pages of
-// the patient dialogs and the prescription's "Info..." page; `view` shows the current prescription
-// for "View prescription" (without it, that it is not available).
-void installPatientCommands(MainWindow& window, TutorHook tutor = {}, ViewPrescriptionHook view = {});
+// The patient records behind the main window's patient and prescription panels: their texts, the
+// slot buttons, and the commands of the patient buttons, whose dialogs open on `window`. `tutor`
+// shows the help pages of the patient dialogs and the prescription's "Info..." page; `view` shows
+// the current prescription for "View prescription" (without it, that it is not available).
+MainView patientPanels(MainWindow& window, TutorHook tutor = {}, ViewPrescriptionHook view = {});
 
 // The show/hide and enable rules of the patient buttons for the current patient.
 void refreshPatientControls();

@@ -22,7 +22,9 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 #include "shell/string_table.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
@@ -340,13 +342,12 @@ void CreatePrescriptionDialog::build() {
     accept_ = buttons.accept;
     reject_ = buttons.reject;
     buttons.help->setObjectName("163");
-    buttons.help->setEnabled(true);
     accept_->setVisible(form_.creating());
     if (!form_.creating()) reject_->setDefault(true);
     layout->addLayout(buttons.row);
     connect(accept_, &QPushButton::clicked, this, [this] { onAccept(); });
     connect(reject_, &QPushButton::clicked, this, &CreatePrescriptionDialog::reject);
-    connect(buttons.help, &QPushButton::clicked, this, [this] { showHelp(this, hooks_, "119"); });
+    connectHelpButton(buttons.help, hooks_.tutor, dialogHelpPage(119));
 
     // Tab order: the header, the step fields, the modes, then the buttons.
     QWidget* order[] = {spins_[kRepeat],

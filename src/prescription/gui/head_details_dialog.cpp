@@ -11,6 +11,8 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
@@ -92,10 +94,9 @@ HeadDetailsDialog::HeadDetailsDialog(const std::string& headName, const Prescrip
     buttons.accept->hide();
     buttons.reject->setDefault(true);
     buttons.help->setObjectName("163");
-    buttons.help->setEnabled(true);
     layout->addLayout(buttons.row);
     connect(buttons.reject, &QPushButton::clicked, this, &QDialog::reject);
-    connect(buttons.help, &QPushButton::clicked, this, [this, hooks] { showHelp(this, hooks, "123"); });
+    connectHelpButton(buttons.help, hooks.tutor, dialogHelpPage(123));
     connect(this, &QDialog::finished, this, [this] { saveDialogPosition(this); });
     refresh();
     adjustSize();

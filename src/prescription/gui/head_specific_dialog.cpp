@@ -14,7 +14,9 @@
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 #include "shell/string_table.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 namespace {
@@ -106,7 +108,6 @@ HeadSpecificDialog::HeadSpecificDialog(const std::string& modelCode, McuAccess& 
     const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
     buttons.row->insertWidget(0, setDefaults);
     buttons.help->setObjectName("163");
-    buttons.help->setEnabled(true);
     accept_ = buttons.accept;
     layout->addLayout(buttons.row);
     connect(accept_, &QPushButton::clicked, this, [this] {
@@ -118,7 +119,7 @@ HeadSpecificDialog::HeadSpecificDialog(const std::string& modelCode, McuAccess& 
         saveDialogPosition(this);
         QDialog::reject();
     });
-    connect(buttons.help, &QPushButton::clicked, this, [this] { showHelp(this, hooks_, "127"); });
+    connectHelpButton(buttons.help, hooks_.tutor, dialogHelpPage(127));
     form_.changed = [this] { refresh(); };
     if (hooks_.replies) hooks_.replies->setOpenForm(&form_);
     refresh();

@@ -35,11 +35,4 @@ void runProfessionalUnitConfiguration(QWidget* parent, const PrescriptionDialogH
     openModal(dialog);
 }
 
-void showHelp(QWidget* parent, const PrescriptionDialogHooks& hooks, const std::string& page) {
-    if (hooks.help)
-        hooks.help(parent, page);
-    else
-        QMessageBox::information(parent, qstring(1), qstring(900));
-}
-
 } // namespace kelvora::gui

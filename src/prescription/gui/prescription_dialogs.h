@@ -3,6 +3,7 @@
 #include <string>
 
 #include "prescription/treatment_records.h"
+#include "shell/gui/tutor_hook.h"
 
 class QWidget;
 
@@ -18,8 +19,8 @@ namespace kelvora::gui {
 struct PrescriptionDialogHooks {
     McuAccess* mcu = nullptr;                // the MCU for the head-parameter dialogs
     HeadParameterReplies* replies = nullptr; // where the head-parameter replies arrive
-    // The tutor viewer at a dialog's page; unset: "not available" message.
-    std::function<void(QWidget* parent, const std::string& page)> help;
+    // The dialogs' Help buttons; unset: "not available" message.
+    TutorHook tutor;
     // "Create New Treatment" after a prescription was accepted; unset: the prescription is kept.
     std::function<void(QWidget* parent)> createNewTreatment;
     // Appends a new step when the number of steps is raised; unset: a copy of the last step.
@@ -36,8 +37,5 @@ void runViewPrescription(QWidget* parent, const Prescription& prescription,
 void runHeadDetails(QWidget* parent, const std::string& headName, const PrescriptionDialogHooks& hooks);
 // Professional Unit Configuration (126), which opens Head-Specific Parameters (127).
 void runProfessionalUnitConfiguration(QWidget* parent, const PrescriptionDialogHooks& hooks);
-
-// The help hook or, without it, the "not available" message.
-void showHelp(QWidget* parent, const PrescriptionDialogHooks& hooks, const std::string& page);
 
 } // namespace kelvora::gui

@@ -12,7 +12,9 @@
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
+#include "shell/gui/tutor_hook.h"
 #include "shell/string_table.h"
+#include "support/tutor_pages.h"
 
 namespace kelvora::gui {
 
@@ -61,7 +63,7 @@ UnitConfigurationDialog::UnitConfigurationDialog(McuAccess& mcu, const Prescript
     connect(all, &QPushButton::clicked, this, [this] { form_.setAllDefaults(); });
     connect(clear, &QPushButton::clicked, this, [this] { form_.clearControllerMemory(); });
     connect(display, &QPushButton::clicked, this, [this] { form_.displayData(); });
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(this, hooks_, "126"); });
+    connectHelpButton(help, hooks_.tutor, dialogHelpPage(126));
     connect(done, &QPushButton::clicked, this, [this] {
         saveDialogPosition(this);
         QDialog::reject();

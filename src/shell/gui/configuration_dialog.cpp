@@ -115,7 +115,6 @@ ConfigurationDialog::ConfigurationDialog(const ConfigurationServices& services, 
     const DialogButtons buttons = makeDialogButtons(this, "&Accept", "&Reject");
     accept_ = buttons.accept;
     buttons.help->setObjectName("163");
-    buttons.help->setEnabled(true);
     layout->addLayout(buttons.row);
 
     // Opening: the values as read, before any change is listened to.
@@ -176,12 +175,7 @@ ConfigurationDialog::ConfigurationDialog(const ConfigurationServices& services, 
         else
             notAvailable(this);
     });
-    connect(buttons.help, &QPushButton::clicked, this, [this] {
-        if (hooks_.help)
-            hooks_.help(this);
-        else
-            notAvailable(this);
-    });
+    connectHelpButton(buttons.help, hooks_.tutor, hooks_.helpPage);
     connect(accept_, &QPushButton::clicked, this, [this] { onAccept(); });
     connect(buttons.reject, &QPushButton::clicked, this, [this] { close(); });
 

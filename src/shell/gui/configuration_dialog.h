@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "shell/configuration_form.h"
+#include "shell/gui/tutor_hook.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,8 @@ public:
     struct Hooks {
         std::function<void(QWidget* owner)> choosePrinter;    // the print setup
         std::function<void(QWidget* owner)> professionalUnit; // dialog 126
-        std::function<void(QWidget* owner)> help;             // this dialog's tutor page
+        TutorHook tutor;                                      // Help
+        std::string helpPage;                                 // this dialog's tutor page
     };
 
     ConfigurationDialog(const ConfigurationServices& services, Hooks hooks, QWidget* parent);

@@ -15,7 +15,7 @@ using TutorHook = std::function<void(QWidget* parent, const std::string& tutorPa
 // Shows `page` through `hook`; without a viewer, says that help is not available (string 900).
 void showTutorPage(const TutorHook& hook, QWidget* parent, const std::string& page);
 
-// Makes a dialog's Help button open `page` over the dialog.
+// Makes a dialog's Help button open `page` over the dialog; every dialog's Help is wired this way.
 void connectHelpButton(QPushButton* help, const TutorHook& hook, const std::string& page);
 
 } // namespace kelvora::gui

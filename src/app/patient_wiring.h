@@ -1,0 +1,17 @@
+#pragma once
+#include "patients/gui/patient_commands.h"
+#include "shell/gui/tutor_hook.h"
+
+namespace kelvora {
+
+// Opens the patient records at start-up: deletions a crash interrupted are finished or undone,
+// exit closes the patient files and offers the backup, and "Existing..." is offered only with an
+// index to choose from.
+void connectPatientRecords();
+
+// Puts the patient records behind `window`'s patient and prescription panels (gui::patientPanels)
+// and lets a change of patient refresh the patient buttons and the panels.
+void connectPatientPanels(gui::MainWindow& window, gui::TutorHook tutor = {},
+                          gui::ViewPrescriptionHook view = {});
+
+} // namespace kelvora
