@@ -42,24 +42,6 @@ bool heldByOther(int fd, off_t at) {
 
 } // namespace
 
-SharedFile::~SharedFile() {
-    close();
-}
-
-SharedFile::SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), lastErrno_(other.lastErrno_) {
-    other.fd_ = -1;
-}
-
-SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        lastErrno_ = other.lastErrno_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 FileError SharedFile::open(const std::string& nativePath, Access access, Share share,
                            Disposition disposition) {
     close();
@@ -135,6 +117,7 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
         return classifyErrno(lastErrno_);
     }
     fd_ = fd;
+    path_ = nativePath;
     return {};
 }
 
@@ -202,21 +185,16 @@ bool SharedFile::truncate(std::int64_t length) {
     return fd_ >= 0 && ::ftruncate(fd_, length) == 0;
 }
 
-void SharedFile::takeOverAttributesOf(const std::string& nativePath) {
-    if (fd_ >= 0) takeOverFileAttributes(fd_, nativePath);
+bool SharedFile::removeHeld() {
+    if (fd_ < 0) return false;
+    const bool removed = ::unlink(path_.c_str()) == 0;
+    if (!removed) lastErrno_ = errno;
+    close();
+    return removed;
 }
 
-bool readWholeFile(const std::string& nativePath, std::string& out, FileError* error) {
-    SharedFile f;
-    const FileError e = f.open(nativePath, SharedFile::Read, SharedFile::ShareReadWrite,
-                               SharedFile::Disposition::OpenExisting);
-    if (error) *error = e;
-    if (e) return false;
-    out.clear();
-    char buf[65536];
-    long n;
-    while ((n = f.read(buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return n == 0;
+void SharedFile::takeOverAttributesOf(const std::string& nativePath) {
+    if (fd_ >= 0) takeOverFileAttributes(fd_, nativePath);
 }
 
 } // namespace kelvora

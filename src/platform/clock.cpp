@@ -1,0 +1,24 @@
+#include "platform/clock.h"
+
+#include <mutex>
+
+namespace kelvora {
+namespace {
+std::mutex clockMutex;
+std::function<LocalTime()> currentClock;
+} // namespace
+
+LocalTime localNow() {
+    {
+        std::lock_guard lock(clockMutex);
+        if (currentClock) return currentClock();
+    }
+    return systemLocalTime();
+}
+
+void setClock(std::function<LocalTime()> clock) {
+    std::lock_guard lock(clockMutex);
+    currentClock = std::move(clock);
+}
+
+} // namespace kelvora
