@@ -128,16 +128,25 @@ bool SerialPort::fill(int waitMs) {
     ScopedHandle signal(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!signal.valid()) return false;
 
-    // Takes what the driver holds, without waiting (the read time-outs return at once).
+    // Takes what the driver holds, asking for no more than it reports: such a read ends at once
+    // whatever the read time-outs are.
     const auto drain = [&]() -> bool {
         bool got = false;
         char buf[4096];
         for (;;) {
+            DWORD errors = 0;
+            COMSTAT status{};
+            if (!::ClearCommError(h, &errors, &status)) {
+                if (isHangUp(::GetLastError())) hungUp_ = true;
+                return got;
+            }
+            if (status.cbInQue == 0) return got;
             OVERLAPPED op{};
             op.hEvent = signal.get();
             ::ResetEvent(signal.get());
             DWORD n = 0;
-            if (!::ReadFile(h, buf, sizeof buf, &n, &op)) {
+            const DWORD want = status.cbInQue < sizeof buf ? status.cbInQue : static_cast<DWORD>(sizeof buf);
+            if (!::ReadFile(h, buf, want, &n, &op)) {
                 const DWORD e = ::GetLastError();
                 if (e != ERROR_IO_PENDING || !finish(h, op, INFINITE, n)) {
                     if (isHangUp(::GetLastError())) hungUp_ = true;
@@ -147,7 +156,6 @@ bool SerialPort::fill(int waitMs) {
             if (n == 0) return got;
             arrived(buf, n);
             got = true;
-            if (n < sizeof buf) return got;
         }
     };
 
