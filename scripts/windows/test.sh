@@ -87,8 +87,8 @@ echo "COM1 -> $com1"
 status=0
 for program in "$build"/cross/tests/platform/win32/platform_win32_tests.exe; do
   echo "== $(basename "$program") under Wine"
-  start=$(date +%s.%N)
+  start=$(date +%s%N)
   KELVORA_TEST_PORT=COM1 wine "$program" || status=1
-  echo "   $(basename "$program"): $(echo "$(date +%s.%N) - $start" | bc 2>/dev/null || true) s"
+  echo "   $(basename "$program"): $(( ($(date +%s%N) - start) / 1000000 )) ms under Wine"
 done
 exit $status

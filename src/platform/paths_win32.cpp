@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <knownfolders.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <vector>
@@ -77,6 +79,34 @@ std::string executablePath() {
         if (buf.size() >= 32768) return "kelvora.exe";
         buf.resize(buf.size() * 2);
     }
+}
+
+namespace {
+
+// A known folder in the program's (ANSI) code page; "" when the system has none.
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR wide = nullptr;
+    std::string out;
+    if (::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &wide) == S_OK && wide) {
+        const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        if (n > 1) {
+            out.resize(static_cast<std::size_t>(n));
+            ::WideCharToMultiByte(CP_ACP, 0, wide, -1, out.data(), n, nullptr, nullptr);
+            out.resize(static_cast<std::size_t>(n - 1));
+        }
+    }
+    ::CoTaskMemFree(wide);
+    return out;
+}
+
+} // namespace
+
+std::string userSettingsFolder() {
+    return knownFolder(FOLDERID_RoamingAppData);
+}
+
+std::string userDataFolder() {
+    return knownFolder(FOLDERID_LocalAppData);
 }
 
 } // namespace kelvora

@@ -46,6 +46,8 @@ SerialOpenResult SerialPort::open(const std::string& device, int* osError) {
             return SerialOpenResult::Busy;
         return SerialOpenResult::Failed;
     }
+    // The reader waits for received bytes; set here so that no wait goes without it.
+    ::SetCommMask(h, EV_RXCHAR);
     fd_ = win32::handleToInt(h);
     return SerialOpenResult::Ok;
 }

@@ -43,6 +43,19 @@ TEST(Win32Paths, TheProgramKnowsItsOwnFile) {
     EXPECT_NE(::GetFileAttributesA(exe.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST(Win32Paths, TheUsersFoldersAreTheApplicationDataFolders) {
+    const std::string roaming = userSettingsFolder();
+    const std::string local = userDataFolder();
+    ASSERT_FALSE(roaming.empty());
+    ASSERT_FALSE(local.empty());
+    EXPECT_NE(roaming, local);
+    EXPECT_TRUE(::GetFileAttributesA(roaming.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    char appData[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA("APPDATA", appData, sizeof appData)) {
+        EXPECT_EQ(roaming, appData);
+    }
+}
+
 TEST(Win32Clock, LocalTimeIsTheSystems) {
     SYSTEMTIME before{};
     ::GetLocalTime(&before);
