@@ -1,8 +1,9 @@
 #include "platform/paths.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
 #include <windows.h>
+
+#include <knownfolders.h> // after windows.h, which they build on
+#include <shlobj.h>
 
 #include <vector>
 
