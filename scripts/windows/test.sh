@@ -61,7 +61,7 @@ tty=$build/mcu-tty
 simpid=""
 cleanup() {
   [ -n "$simpid" ] && kill "$simpid" 2>/dev/null || true
-  wineserver -k15 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -74,7 +74,7 @@ for _ in $(seq 100); do [ -e "$tty" ] && break; sleep 0.1; done
 # link made by hand is reset to /dev/ttyS0.
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$tty" /f >/dev/null 2>&1
-wineserver -k15 2>/dev/null || true
+wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 wineserver -p 2>"$build/wineserver.log"
 wine cmd /c exit >/dev/null 2>&1

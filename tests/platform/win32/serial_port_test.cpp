@@ -52,6 +52,15 @@ TEST_F(Win32SerialPort, AnExchangeEndsAtThePrompt) {
     EXPECT_EQ(capacity.back(), '>');
 }
 
+// A wait that times out is cancelled and leaves the port as it was for the next exchange.
+TEST_F(Win32SerialPort, AWaitThatTimesOutLeavesThePortUsable) {
+    EXPECT_FALSE(serial_.waitForData(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(serial_.waitForPrompt(std::chrono::milliseconds(50)));
+    EXPECT_EQ(serial_.readAvailable(4096, false), "");
+    EXPECT_EQ(ask("LH"), "LHQX-R40 ->");
+    EXPECT_EQ(serial_.receivedCount(), serial_.consumedCount());
+}
+
 // The reader waits on the port while the other thread writes: the write does not wait for the
 // reader, and the reader wakes for the answer.
 TEST_F(Win32SerialPort, AWriteGoesOutDuringTheReadersWait) {
