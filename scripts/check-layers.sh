@@ -26,3 +26,15 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' src --include='*.h' -
       if (file !~ /\/gui\// && from != "app" && file != "src/admin/main.cpp" && target ~ /\/gui\//) { print file ":" line ": core file includes the gui header \"" target "\""; bad = 1 }
     }
     END { if (bad) { print "Layer order, lowest first: " layers; exit 1 } }'
+
+# Operating-system headers belong to the platform layer alone: the rest of src/ reaches the
+# system through its interfaces (and the C and C++ standard libraries), so that it builds on
+# POSIX and on Windows alike.
+posix='unistd|fcntl|sys/[^>]*|spawn|termios|termio|poll|pthread|dirent|signal|pty|pwd|grp|dlfcn|syslog|utime|libgen|fnmatch|glob|wordexp|ftw|semaphore|sched|mqueue|aio|netdb|arpa/[^>]*|netinet/[^>]*|linux/[^>]*|asm/[^>]*'
+win32='windows|winbase|windef|winnt|winuser|winreg|winioctl|winsock2?|ws2tcpip|io|direct|process|share|conio|fileapi|handleapi|synchapi|processthreadsapi|shlobj|shellapi|knownfolders|objbase|tlhelp32|psapi|setupapi|aclapi|accctrl|winternl'
+{ grep -rniE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($posix|$win32)\.h>" src --include='*.h' --include='*.cpp' || true; } |
+  { grep -v '^src/platform/' || true; } |
+  awk '{
+    split($0, part, ":"); header = $0; sub(/^[^<]*/, "", header); sub(/>.*$/, ">", header)
+    print part[1] ":" part[2] ": the operating-system header " header " belongs in src/platform"
+  } END { exit NR > 0 }'

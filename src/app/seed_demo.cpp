@@ -2,9 +2,10 @@
 // prescribed in slot A ten days ago and applied twice since. Leaves an existing practice alone.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 
 #include "catalogue/catalogue_lookup.h"
 #include "patients/comment_file.h"
@@ -55,8 +56,9 @@ bool addPatient(const DemoPatient& p) {
 // The demo's records are dated some days back, as a real history would be.
 void setDaysAgo(int days) {
     const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
+    // One thread: the shared result of localtime is copied at once.
     std::tm t{};
-    ::localtime_r(&when, &t);
+    if (const std::tm* local = std::localtime(&when)) t = *local;
     setClock([t] {
         LocalTime l;
         l.year = t.tm_year + 1900;
@@ -101,9 +103,10 @@ int main(int argc, char** argv) {
     std::string native = folder;
     for (char& c : native)
         if (c == '\\') c = '/';
-    ::mkdir(native.c_str(), 0777);
-    struct stat st {};
-    if (::stat(indexPath().c_str(), &st) == 0) return 0; // a practice is already there
+    std::error_code ec;
+    std::filesystem::create_directory(native, ec);
+    if (std::filesystem::exists(std::filesystem::status(indexPath(), ec)))
+        return 0; // a practice is already there
 
     loadHeadCatalogue();
     for (const auto& p : kPatients) {

@@ -1,8 +1,6 @@
 #include "catalogue/catalogue_lookup.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "catalogue/custom_file.h"
 #include "catalogue/line_scan.h"
@@ -110,8 +108,7 @@ std::string customFilePath() {
 
 bool CatalogueStream::open(const std::string& nativePath) {
     close();
-    fd_ = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    return fd_ >= 0;
+    return file_.open(nativePath);
 }
 
 void CatalogueStream::openText(std::string_view text) {
@@ -121,8 +118,7 @@ void CatalogueStream::openText(std::string_view text) {
 }
 
 void CatalogueStream::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.close();
     inMemory_ = false;
     memory_.clear();
     position = 0;

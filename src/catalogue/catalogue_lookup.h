@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/line_scan.h"
+#include "platform/read_only_file.h"
 #include "prescription/treatment_records.h"
 
 // The treatment database ("treatmnt.kvd" or "treatmntbc.kvd", read-only) and the custom file
@@ -48,13 +49,13 @@ public:
     bool open(const std::string& nativePath);
     void openText(std::string_view text);
     void close();
-    bool isOpen() const { return fd_ >= 0 || inMemory_; }
-    LineSource source() const { return {memory_, fd_}; }
+    bool isOpen() const { return file_.isOpen() || inMemory_; }
+    LineSource source() const { return {memory_, &file_}; }
 
     std::size_t position = 0;
 
 private:
-    int fd_ = -1;
+    ReadOnlyFile file_;
     bool inMemory_ = false;
     std::string memory_;
 };

@@ -1,11 +1,11 @@
 #include "catalogue/custom_file.h"
 
 #include <functional>
-#include <sys/stat.h>
 
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/step_line.h"
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -28,10 +28,6 @@ std::size_t startOfRewrite = 0;
 
 using Edit = std::function<bool(const std::string& in, std::string& out)>;
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Holds the custom file with write sharing denied, reads it and replaces it with what `edit`
 // makes of it. The file is replaced by a rename, so the hold is checked to be on the file that
 // the path names: a rewrite that opened the file just before another station replaced it would
@@ -42,13 +38,12 @@ bool rewriteCustomFile(const Edit& edit, bool adding) {
     SharedFile file;
     bool held = false;
     for (int attempt = 0; attempt < kOpenAttempts && !held; ++attempt) {
-        struct stat before {
-        }, after{};
-        if (::stat(path.c_str(), &before) != 0) break;
+        FileIdentity before, after;
+        if (!identifyFile(path, before)) break;
         if (file.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
                       SharedFile::Disposition::OpenExisting))
             break;
-        held = ::stat(path.c_str(), &after) == 0 && sameFile(before, after);
+        held = identifyFile(path, after) && before == after;
         if (!held) file.close();
     }
     if (!held) {

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/read_only_file.h"
+
 // Walks the lines of a catalogue file held in memory, with the catalogue readers' rules (a line
 // ends with "\n" or "\r\n"; a line longer than `room` is split, the rest read as a line of its
 // own). The catalogue is scanned whole for every list, so newlines are found 64 bytes at a time
@@ -168,11 +170,9 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
 // The bytes of a catalogue file: an open file read through a window, or text held in memory.
 struct LineSource {
     std::string_view memory;
-    int fd = -1;
+    const ReadOnlyFile* file = nullptr; // when open, read in place of `memory`
 };
 
-// Reads up to `room` bytes of the file at `offset`; the count read (0 at the end or on error).
-std::size_t readWindow(int fd, std::size_t offset, char* window, std::size_t room);
 // The window of a file scan: 64 KB and room for the start of a line carried over.
 inline constexpr std::size_t kScanWindow = 64 * 1024 + 512;
 
@@ -182,7 +182,7 @@ inline constexpr std::size_t kScanWindow = 64 * 1024 + 512;
 template <typename Filter, typename Each>
 void forEachSourceLine(const LineSource& source, std::size_t from, std::size_t room, const Filter& filter,
                        Each&& each) {
-    if (source.fd < 0) {
+    if (!source.file || !source.file->isOpen()) {
         if (from < source.memory.size()) scanLinesFiltered(source.memory, from, room, true, 0, filter, each);
         return;
     }
@@ -190,7 +190,7 @@ void forEachSourceLine(const LineSource& source, std::size_t from, std::size_t r
     char* window = buffer.get();
     std::size_t have = 0, offset = from;
     for (;;) {
-        const std::size_t got = readWindow(source.fd, offset + have, window + have, kScanWindow - have);
+        const std::size_t got = source.file->readAt(offset + have, window + have, kScanWindow - have);
         have += got;
         const bool final = got == 0;
         const std::size_t stop =

@@ -3,8 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 #include "patients/history_file.h"
@@ -12,6 +13,7 @@
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
+#include "platform/file_rename.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -115,7 +117,8 @@ bool archiveWritable(const std::string& archive, bool truncate) {
 void makeAutoBackupFolder() {
     std::string folder = nativePath(readIni(ini::AutoBackupFolder));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (!folder.empty()) ::mkdir(folder.c_str(), 0777);
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directory(folder, ignored);
 }
 
 // Starts the zip into `archive`; the last-backup date is set only once it has ended well. With a
@@ -136,8 +139,8 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
     if (clearsModifiedFlag) setHistoryModified(false);
     const ZipStart result =
         startZip(archive, files, [started, clearsModifiedFlag, archive, replaces, ended](int exitCode) {
-            if (exitCode == 0 && (replaces.empty() || (std::rename(archive.c_str(), replaces.c_str()) == 0 &&
-                                                       syncFolderOf(replaces)))) {
+            if (exitCode == 0 &&
+                (replaces.empty() || (renameOver(archive, replaces) == 0 && syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
                 if (ended) ended(true);
                 return;

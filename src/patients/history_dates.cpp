@@ -1,33 +1,67 @@
 #include "patients/history_dates.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "platform/clock.h"
 
 namespace kelvora {
+namespace {
+
+long long floorDiv(long long a, long long b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// Days from 1970-01-01 to a date of the Gregorian calendar (month 1..12; a day beyond its month
+// counts on into the next ones).
+long long daysFromCivil(long long year, long long month, long long day) {
+    year -= month <= 2;
+    const long long era = floorDiv(year, 400);
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDate {
+    long long year;
+    int month; // 1..12
+    int day;
+};
+
+CivilDate civilFromDays(long long days) {
+    days += 719468;
+    const long long era = floorDiv(days, 146097);
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shifted = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    return {yearOfEra + era * 400 + (month <= 2), month, day};
+}
+
+} // namespace
 
 LocalDate localDateNow(int minutesAhead) {
     const LocalTime now = localNow();
-    std::tm t{};
-    t.tm_year = now.year - 1900;
-    t.tm_mon = now.month - 1;
-    t.tm_mday = now.day;
-    t.tm_hour = now.hour;
-    t.tm_min = now.minute + minutesAhead;
-    t.tm_sec = now.second;
     // Normalised as a plain calendar time: no time zone may move the date.
-    const std::time_t flat = ::timegm(&t);
-    std::tm n{};
-    ::gmtime_r(&flat, &n);
+    const long long monthIndex = now.month - 1;
+    const long long yearCarry = floorDiv(monthIndex, 12);
+    const long long days = daysFromCivil(now.year + yearCarry, monthIndex - yearCarry * 12 + 1, now.day);
+    const long long seconds =
+        days * 86400 + now.hour * 3600LL + (now.minute + 0LL + minutesAhead) * 60 + now.second;
+    const long long day = floorDiv(seconds, 86400);
+    const long long inDay = seconds - day * 86400;
+    const CivilDate date = civilFromDays(day);
+    const int hour = static_cast<int>(inDay / 3600);
     LocalDate d;
-    d.second = n.tm_sec;
-    d.minute = n.tm_min;
-    d.afternoon = n.tm_hour >= 12;
-    d.hour = n.tm_hour % 12 == 0 ? 12 : n.tm_hour % 12;
-    d.day = n.tm_mday;
-    d.month = n.tm_mon;
-    d.year = n.tm_year + 1900;
+    d.second = static_cast<int>(inDay % 60);
+    d.minute = static_cast<int>(inDay / 60 % 60);
+    d.afternoon = hour >= 12;
+    d.hour = hour % 12 == 0 ? 12 : hour % 12;
+    d.day = date.day;
+    d.month = date.month - 1;
+    d.year = static_cast<int>(date.year);
     return d;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -92,7 +91,7 @@ bool createHistory(const std::string& code, const std::string& path) {
         ErrorLog(os, path, "");
         systemErrorBox(os);
         historyFile.close();
-        ::unlink(path.c_str());
+        std::remove(path.c_str());
         return false;
     }
     HistoryRecord first;

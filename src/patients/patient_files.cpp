@@ -1,7 +1,7 @@
 #include "patients/patient_files.h"
 
 #include <cerrno>
-#include <unistd.h>
+#include <cstdio>
 
 #include "patients/patient_factors.h"
 #include "patients/patient_index.h"
@@ -31,7 +31,7 @@ bool holdExclusively(SharedFile& file, const std::string& path) {
 
 void removeHeld(SharedFile& file, const std::string& path) {
     if (!file.isOpen()) return;
-    if (::unlink(path.c_str()) != 0) ErrorLog(errno, path, "");
+    if (std::remove(path.c_str()) != 0) ErrorLog(errno, path, "");
     file.close();
 }
 

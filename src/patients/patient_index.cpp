@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+#include <system_error>
 
 #include "patients/history_file.h"
 #include "patients/patient_deletion.h"
@@ -12,6 +13,7 @@
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
+#include "platform/file_rename.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -144,8 +146,8 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
         std::remove(next.c_str());
         return false;
     }
-    if (std::rename(next.c_str(), path.c_str()) != 0) {
-        ErrorLog(errno, "Write patient.kvd", path);
+    if (const int error = renameOver(next, path)) {
+        ErrorLog(error, "Write patient.kvd", path);
         file.close();
         std::remove(next.c_str());
         return false;
@@ -229,8 +231,10 @@ bool indexIsOpen() {
 bool indexAvailable() {
     // No index yet is the normal state of a new installation, asked about at start-up and after
     // every treatment: no message for it.
-    struct stat st {};
-    if (::stat(indexPath().c_str(), &st) != 0 && errno == ENOENT) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(indexPath(), error)) &&
+        error == std::errc::no_such_file_or_directory)
+        return false;
     openIndexForReading();
     if (!indexFile.isOpen()) return false;
     unsigned char header[kIndexHeaderSize] = {};

@@ -2,24 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
+#include "platform/process_run.h"
 #include "platform/temporary_files.h"
 #include "platform/ui_thread.h"
 #include "shell/error_log.h"
-
-extern char** environ;
 
 namespace kelvora {
 namespace {
@@ -64,11 +57,7 @@ std::string notAnOption(const std::string& path) {
 
 // The names go to zip through its standard input ("-@"), which has no length limit and no
 // wildcard or option reading; a name with a line break cannot be passed that way.
-int namesFile(const std::vector<std::string>& files) {
-    char tmpl[] = "/tmp/kelvora-zip-XXXXXX";
-    const int fd = ::mkstemp(tmpl);
-    if (fd < 0) return -1;
-    ::unlink(tmpl);
+std::string namesList(const std::vector<std::string>& files) {
     std::string list;
     for (const auto& f : files) {
         if (f.find('\n') != std::string::npos) {
@@ -78,18 +67,7 @@ int namesFile(const std::vector<std::string>& files) {
         list += f;
         list += '\n';
     }
-    std::size_t done = 0;
-    while (done < list.size()) {
-        const ssize_t n = ::write(fd, list.data() + done, list.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
+    return list;
 }
 
 } // namespace
@@ -128,24 +106,12 @@ ZipStart startZip(const std::string& archive, const std::vector<std::string>& fi
         // Its report may still be on its way; the exit path waits only for the latest run.
         previous->report();
     }
-    const int input = namesFile(files);
-    if (input < 0) {
-        ErrorLog(errno, "Backup", "");
-        return ZipStart::Failed;
-    }
     const std::string target = notAnOption(archive);
-    const char* argv[] = {"zip", "-j", "-9", "-q", target.c_str(), "-@", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, "zip", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input);
-    if (rc != 0) {
-        if (rc != ENOENT) ErrorLog(rc, "Backup", "");
-        return rc == ENOENT ? ZipStart::Missing : ZipStart::Failed;
+    const ProcessStart started = startProcess({"zip", "-j", "-9", "-q", target, "-@"}, namesList(files));
+    if (started.programMissing) return ZipStart::Missing;
+    if (started.error) {
+        ErrorLog(started.error, "Backup", "");
+        return ZipStart::Failed;
     }
     auto run = std::make_shared<ZipRun>();
     run->finished = std::move(finished);
@@ -153,15 +119,11 @@ ZipStart startZip(const std::string& archive, const std::vector<std::string>& fi
         std::lock_guard l(runMutex);
         lastRun = run;
     }
-    std::thread([run, pid] {
-        int status = 0;
-        pid_t got;
-        do {
-            got = ::waitpid(pid, &status, 0);
-        } while (got < 0 && errno == EINTR);
+    std::thread([run, id = started.id] {
+        const int exitCode = waitForProcess(id);
         {
             std::lock_guard l(run->m);
-            run->exitCode = (got == pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+            run->exitCode = exitCode;
             run->ended = true;
         }
         uiThread().post([run] { run->report(); });

@@ -1,10 +1,7 @@
 #include "prescription/text_lines.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/paths.h"
 

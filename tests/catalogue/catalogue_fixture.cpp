@@ -1,15 +1,14 @@
 #include "catalogue_fixture.h"
 
-#include <sys/stat.h>
-
 #include "catalogue/catalogue_dialog.h"
 #include "prescription/head_lists.h"
 #include "prescription/treatment_records.h"
+#include "support/folders.h"
 
 namespace kelvora::test {
 
 CatalogueFiles::CatalogueFiles(const std::string& database, const std::string& custom) {
-    ::mkdir(dir().file("patients").c_str(), 0777);
+    makeFolder(dir().file("patients"));
     writeFile(dir().file("treatmnt.kvd"), database);
     setCustom(custom);
     setUseBiColourDatabase(false);
@@ -23,9 +22,7 @@ CatalogueFiles::~CatalogueFiles() {
 }
 
 std::string CatalogueFiles::errorLog() const {
-    struct stat st {};
-    return ::stat(dir().file("KelvoraError.txt").c_str(), &st) == 0 ? readFile(dir().file("KelvoraError.txt"))
-                                                                    : "";
+    return pathExists(dir().file("KelvoraError.txt")) ? readFile(dir().file("KelvoraError.txt")) : "";
 }
 
 } // namespace kelvora::test

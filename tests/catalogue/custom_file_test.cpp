@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/custom_file.h"
 #include "catalogue/step_line.h"
 #include "catalogue_fixture.h"
 #include "platform/shared_file.h"
+#include "support/child_process.h"
 
 namespace kelvora {
 namespace {
@@ -239,19 +240,16 @@ TEST(CustomFile, ConcurrentRewritesLoseNothing) {
     auto addAll = [&p](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             const std::string a = prefix + std::to_string(i);
-            while (!addCustomTreatment(a, "B", "C", "", false, false, p)) ::usleep(1000);
+            while (!addCustomTreatment(a, "B", "C", "", false, false, p))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    test::ChildProcess child([&] {
         addAll("child ");
-        ::_exit(0);
-    }
+        return 0;
+    });
     addAll("parent ");
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(child.wait(), 0);
     fillCategoryAList();
     EXPECT_EQ(catalogueDialog().listA.items.size(), 2u * kEach);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
 
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/custom_treatments.h"
@@ -135,7 +135,7 @@ TEST(CustomTreatments, WithoutNamesTheTreatmentIsSelectedUnnamed) {
 
 TEST(CustomTreatments, UnavailableCustomFileIsReported) {
     Files files;
-    ::unlink(files.dir().file("patients/treatmnt.aux").c_str());
+    std::remove(files.dir().file("patients/treatmnt.aux").c_str());
     EXPECT_EQ(addTreatmentToList(catalogueDialog(), "", CategoryNames{"New", "B", "C"}, edited()),
               "Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
 }

@@ -77,7 +77,7 @@ TEST(LineScan, FilteredScanFindsWhatALineByLineReadFinds) {
         for (const std::size_t room : {3u, 58u, 78u, 253u}) {
             const auto check = [&](const auto& filter, const Pred& pred) {
                 const Seen expected = reference(text, from, room, pred);
-                EXPECT_EQ(scanned(LineSource{text, -1}, from, room, filter, pred), expected)
+                EXPECT_EQ(scanned(LineSource{text}, from, room, filter, pred), expected)
                     << "round " << round << " room " << room;
                 EXPECT_EQ(scanned(file.source(), from, room, filter, pred), expected)
                     << "round " << round << " room " << room << " (file)";

@@ -1,8 +1,7 @@
 #include "download_fixture.h"
 
-#include <sys/stat.h>
-
 #include "delivery/download_catalogue.h"
+#include "support/folders.h"
 
 namespace kelvora::test {
 
@@ -27,7 +26,7 @@ void writeDownloadCatalogues() {
                                  catalogueEntry("Hot>Cold", 1) + "Odd~Name\n\tB\n" + catalogueEntry("C", 1);
     writeFile("treatmnt.kvd", database);
     writeFile("treatmntbc.kvd", "Shoulder\n\tStiff\n" + catalogueEntry("Morning", 2));
-    ::mkdir("patients", 0777);
+    makeFolder("patients");
     writeFile("patients/treatmnt.aux", "");
 }
 

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "delivery/delivery_hooks.h"
 #include "delivery/download_file.h"
 #include "download_fixture.h"
 #include "platform/temporary_files.h"
 #include "prescription/head_parameters.h"
-
-#include <filesystem>
+#include "support/child_process.h"
+#include "support/folders.h"
 
 using namespace kelvora;
 using Frames = std::vector<std::string>;
@@ -149,14 +152,17 @@ TEST_F(DownloadSend, EveryButtonIsOffWhileSending) {
 }
 
 TEST_F(DownloadSend, ListFileThatCannotBeReplacedIsLoggedAndTheListStillSent) {
-    ::mkdir("DLTREAT.KVD", 0777); // a folder in its place: no file can be renamed over it
+    test::makeFolder("DLTREAT.KVD"); // a folder in its place: no file can be renamed over it
     DownloadSession& s = openWith({3, 44}, {"Knee - Tips group - Mild"});
     EXPECT_EQ(s.send({}), DownloadOutcome::Sent);
     EXPECT_EQ(link.frames.size(), 3u + kOneStep.size() + 1u);
     EXPECT_NE(test::readFile("KelvoraError.txt").find("Unable to open file."), std::string::npos);
 }
 
-// A process killed while it replaces the list file leaves the old file or the new one, whole.
+// A process killed while it replaces the list file leaves the old file or the new one, whole. The
+// writer tells each rewrite through a pipe: POSIX only (an inherited pipe handle would carry it on
+// Windows).
+#ifndef _WIN32
 TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
     test::TempWorkDir dir;
     std::vector<DownloadEntry> oldList(300, {"Old - List - Entry", 0});
@@ -167,22 +173,19 @@ TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
         ASSERT_TRUE(replaceFileWhole("DLTREAT.KVD", oldBytes));
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        test::ChildProcess child([&] {
             ::close(ready[0]);
             for (int i = 0;; ++i) {
                 replaceFileWhole("DLTREAT.KVD", i % 2 ? oldBytes : newBytes);
-                if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+                if (::write(ready[1], "x", 1) != 1) return 1;
             }
-        }
+        });
         ::close(ready[1]);
         // Killed after a varying number of rewrites, so somewhere inside one of them.
         char c;
         for (int n = 0; n < 3 + round * 7; ++n) ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        child.kill();
+        child.wait();
         ::close(ready[0]);
         const std::string now = test::readFile("DLTREAT.KVD");
         EXPECT_TRUE(now == oldBytes || now == newBytes)
@@ -199,21 +202,25 @@ TEST(DownloadFileReplace, KillDuringTheWriteLeavesOneWholeFile) {
                   std::filesystem::exists(dir.file("kelvora.INI")) ? 2 : 1);
     }
 }
+#endif
 
 // The list replaced through a link replaces the link's target; the link stays.
 TEST(DownloadFileReplace, LinkedListStaysALink) {
     test::TempWorkDir dir;
     test::writeFile(dir.file("kept.kvd"), encodeDownloadFile(0, {}));
-    ASSERT_EQ(::symlink("kept.kvd", "DLTREAT.KVD"), 0);
+    std::error_code ec;
+    std::filesystem::create_symlink("kept.kvd", "DLTREAT.KVD", ec);
+    ASSERT_FALSE(ec) << ec.message();
     const std::string bytes = encodeDownloadFile(7, {{"Knee - Tips group - Mild", 0}});
     ASSERT_TRUE(replaceFileWhole("DLTREAT.KVD", bytes));
-    struct stat st {};
-    ASSERT_EQ(::lstat("DLTREAT.KVD", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("DLTREAT.KVD", ec)));
+    EXPECT_FALSE(ec);
     EXPECT_EQ(test::readFile(dir.file("kept.kvd")), bytes);
 }
 
-// Only a regular file is read: a device or a FIFO in its place is refused at once.
+// Only a regular file is read: a device or a FIFO in its place is refused at once. FIFOs and
+// /dev/zero are POSIX's; on Windows a named pipe or a device name (NUL) would stand in for them.
+#ifndef _WIN32
 TEST(DownloadFileRead, DeviceOrFifoIsRefusedWithoutWaiting) {
     test::TempWorkDir dir;
     for (const bool fifo : {false, true}) {
@@ -227,5 +234,6 @@ TEST(DownloadFileRead, DeviceOrFifoIsRefusedWithoutWaiting) {
         EXPECT_EQ(errno, EINVAL);
     }
 }
+#endif
 
 } // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 
 #include "delivery/delivery_hooks.h"
@@ -26,6 +24,7 @@
 #include "shell/control_states.h"
 #include "shell/exit_path.h"
 #include "shell/startup_state.h"
+#include "support/folders.h"
 #include "support/queued_ui_thread.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -65,7 +64,7 @@ protected:
         treatmentStatus().reset();
         forgetTreatmentSent();
         setStartupInProgress(false);
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         setClock([] {
             LocalTime t;
             t.year = 2026;

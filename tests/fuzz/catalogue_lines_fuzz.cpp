@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/line_scan.h"
 #include "fuzz_check.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -73,14 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(found);
     }
 
-    char path[] = "/tmp/kelvora-fuzz-catalogue-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return 0;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
+    const ScratchFile scratch("kelvora-fuzz-catalogue-", text);
     kelvora::CatalogueStream file;
-    if (written && file.open(path)) FUZZ_CHECK(scanned(file.source(), room, kelvora::AnyLine{}) == expected);
+    if (!scratch.path().empty() && file.open(scratch.path()))
+        FUZZ_CHECK(scanned(file.source(), room, kelvora::AnyLine{}) == expected);
     file.close();
-    ::unlink(path);
     return 0;
 }

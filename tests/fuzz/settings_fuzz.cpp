@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "platform/profile.h"
+#include "scratch_file.h"
 
 using namespace kelvora;
 
@@ -63,15 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string value = all.substr(0, nul == std::string::npos ? 0 : nul);
     const std::string text = nul == std::string::npos ? all : all.substr(nul + 1);
 
-    char path[] = "/tmp/kelvora-fuzz-settings-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return 0;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(path);
-        return 0;
-    }
+    const ScratchFile scratch("kelvora-fuzz-settings-", text);
+    const std::string& path = scratch.path();
+    if (path.empty()) return 0;
     const auto keys = keysIn(text);
     std::vector<std::string> before;
     for (const auto& [section, key] : keys)
@@ -91,6 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(profile::readString(path, section, key, "\x01", 4096) == before[i]);
         }
     }
-    ::unlink(path);
     return 0;
 }

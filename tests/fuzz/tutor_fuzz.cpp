@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz_check.h"
+#include "scratch_file.h"
 #include "support/bitmap_file.h"
 #include "support/tutor_pages.h"
 
@@ -34,13 +34,11 @@ std::uint32_t le32(const std::string& s, std::size_t at) {
 }
 
 void checkPicture(const std::string& bytes) {
-    char path[] = "/tmp/kelvora-fuzz-bitmap-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    const bool complete = written && bitmapFileComplete(path);
-    ::unlink(path);
+    bool complete = false;
+    {
+        const ScratchFile scratch("kelvora-fuzz-bitmap-", bytes);
+        complete = !scratch.path().empty() && bitmapFileComplete(scratch.path());
+    }
     if (!complete) return;
     FUZZ_CHECK(bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M');
     const std::uint32_t compression = le32(bytes, 30);

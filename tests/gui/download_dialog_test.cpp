@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
@@ -17,6 +16,7 @@
 #include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
+#include "support/folders.h"
 #include "support/recording_link.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -41,7 +41,7 @@ struct Practice {
         };
         test::writeFile("treatmnt.kvd", "Knee\n\tPain\n" + entry("Acute", 3) + entry("Chronic", 2) +
                                             "\tSwelling\n" + entry("Mild", 1));
-        ::mkdir("patients", 0777);
+        test::makeFolder("patients");
         test::writeFile("patients/treatmnt.aux", "");
         currentPrescription() = {};
     }

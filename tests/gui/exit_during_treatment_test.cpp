@@ -22,13 +22,13 @@
 #include "shell/exit_path.h"
 #include "shell/gui/main_window.h"
 #include "shell/startup_state.h"
+#include "support/folders.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
-#include <sys/stat.h>
 
 using namespace kelvora;
 
@@ -46,7 +46,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     test::ScriptedPrompter prompter;
     NoComment comments;
     setCommentPrompter(&comments);
-    ::mkdir(dir.file("patients").c_str(), 0777);
+    test::makeFolder(dir.file("patients"));
     resetExitPath();
     mainControls().reset();
     treatmentStatus().reset();

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "history_records.h"
 #include "patients/gui/history_dialog.h"
 #include "patients/history_file.h"
 #include "patients/history_record.h"
 #include "patients/patient_index.h"
+#include "support/folders.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -29,7 +29,7 @@ struct HistoryPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     HistoryPractice() {
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0)};
         for (int slot : {0, 1}) {
             r.push_back(test::historyRecord(1, slot, 1, 4, 0, 7, slot ? "Back" : "Knee"));

@@ -11,7 +11,6 @@ std::string catalogueDisplayName(int index) {
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 #include "history_records.h"
 #include "patients/gui/history_printing.h"
@@ -22,6 +21,7 @@ std::string catalogueDisplayName(int index) {
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
+#include "support/folders.h"
 #include "support/gui/qt_print_system.h"
 #include "support/printer_selection.h"
 #include "support/scripted_prompter.h"
@@ -37,7 +37,7 @@ struct PrintedPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     explicit PrintedPractice(int applications) {
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0, 0, 0, 0, 0, "first visit")};
         r.push_back(test::historyRecord(1, 0, 1, 4, 0, 7, "Knee"));
         r.push_back(test::historyRecord(1, 0, 2, 4, 0, 6, "Tendinitis"));

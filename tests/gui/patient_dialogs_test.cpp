@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "patients/comment_file.h"
 #include "patients/gui/comment_dialog.h"
@@ -23,6 +25,7 @@
 #include "patients/patient_index.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
+#include "support/folders.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -36,8 +39,9 @@ public:
 };
 
 long fileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? -1 : static_cast<long>(size);
 }
 
 // A practice folder with its patients folder, no patient selected and no comment prompts.
@@ -46,7 +50,7 @@ struct Practice {
     test::ScriptedPrompter prompter;
     NoComment comments;
     Practice() {
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         test::writeFile(dir.file("patients/patients.kvd"), std::string("\x02\x40\x00\x00", 4)); // empty index
         setCommentPrompter(&comments);
         openPatient("");
@@ -114,7 +118,7 @@ TEST(PatientDialog, FailedSaveKeepsTheDialogWithWhatWasTyped) {
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.findChild<QLineEdit*>("1031")->text(), "Jane Doe");
     EXPECT_EQ(d.findChild<QLineEdit*>("1032")->text(), "JD1");
-    ::unlink(practice.dir.file("clinic").c_str());
+    std::remove(practice.dir.file("clinic").c_str());
     practice.prompter.clear();
     click(d, "1");
     EXPECT_EQ(d.result(), QDialog::Accepted);

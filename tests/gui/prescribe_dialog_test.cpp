@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/gui/edit_names_dialog.h"
@@ -41,6 +40,7 @@
 #include "shell/control_states.h"
 #include "shell/exit_path.h"
 #include "shell/startup_state.h"
+#include "support/folders.h"
 #include "support/recording_link.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -65,7 +65,7 @@ void shoot(QWidget* w, const char* name) {
 // The sample content in a practice folder, the bi-colour preference off, no patient.
 struct Practice {
     Practice() {
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         for (const char* f : {"headinfo.kvd", "hb.def", "headparm.def", "treatmnt.kvd", "treatmntbc.kvd"})
             test::writeFile(dir.file(f), content(f));
         test::writeFile(dir.file("patients/treatmnt.aux"), "");

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 #include "../patients/printout_cases.h"
 #include "patients/history_file.h"
@@ -15,6 +14,7 @@
 #include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
+#include "support/folders.h"
 #include "support/gui/qt_print_system.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -64,7 +64,7 @@ struct PdfPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     PdfPractice() {
-        ::mkdir(dir.file("patients").c_str(), 0777);
+        test::makeFolder(dir.file("patients"));
         resetHeadState();
         mcuAccess().runState = [] { return 3; };
         parseHeadCatalogue(test::kPrintoutHeads);

@@ -1,12 +1,11 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "link_fixture.h"
 #include "platform/serial_port.h"
 #include "shell/app_ini.h"
 #include "shell/exit_path.h"
 #include "shell/string_table.h"
+#include "support/process_facts.h"
 
 namespace kelvora::test {
 namespace {
@@ -93,12 +92,16 @@ TEST_F(Greeting, MissingDeviceIsReported) {
         << errorLog();
 }
 
-// A device the user may not open (not in the group "dialout") is named, with how to fix it.
+// A device the user may not open (not in the group "dialout") is named, with how to fix it. The
+// group is a POSIX one; on Windows a port held by no group has no counterpart.
+#ifndef _WIN32
 TEST_F(Greeting, DeviceWithoutPermissionSaysHowToGetIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens any device node";
+    if (runningAsAdministrator()) GTEST_SKIP() << "root opens any device node";
     const std::string device = dir.file("ttyUSB0");
     writeFile(device, "");
-    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    std::error_code ec;
+    std::filesystem::permissions(device, std::filesystem::perms::none, ec);
+    ASSERT_FALSE(ec) << ec.message();
     writeIniString("serial devices", "COM1", device);
     link->selectPort();
     EXPECT_FALSE(link->portOpen());
@@ -109,6 +112,7 @@ TEST_F(Greeting, DeviceWithoutPermissionSaysHowToGetIt) {
     EXPECT_NE(text.find("dialout"), std::string::npos) << text;
     EXPECT_NE(errorLog().find("No permission to open " + device), std::string::npos) << errorLog();
 }
+#endif
 
 TEST_F(Greeting, DeviceHeldElsewhereFailsSilently) {
     SerialPort other;

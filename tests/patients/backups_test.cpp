@@ -2,19 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "patient_fixture.h"
 #include "patients/backups.h"
 #include "patients/history_file.h"
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
+#include "platform/process_run.h"
 #include "platform/profile.h"
 #include "platform/temporary_files.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
+#include "support/environment_variable.h"
+#include "support/folders.h"
 #include "support/queued_ui_thread.h"
 
 using namespace kelvora;
@@ -142,7 +143,7 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     TemporaryOwner killed = currentTemporaryOwner();
     killed.pid = 4242;
     writeFile(temporaryNameFor(fx.file("treatmnt.aux"), killed), "half a file");
-    ::mkdir(fx.file("sub").c_str(), 0777);
+    makeFolder(fx.file("sub"));
     writeFile(fx.file("sub/inner.hst"), "x");
     mainControls().setVisible(181, true);
     modifyAndClose("P1");
@@ -190,17 +191,9 @@ TEST(Backups, PromptBackupIntoAChosenArchive) {
     offerBackupOnExit();
     EXPECT_TRUE(waitForZip(10000)); // the exit path's wait runs the report itself
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
-    std::string listed;
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("unzip", "unzip", "-Z1", archive.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    const ProcessStart unzip = startProcess({"unzip", "-Z1", archive}, "");
+    ASSERT_EQ(unzip.error, 0);
+    EXPECT_EQ(waitForProcess(unzip.id), 0);
     ui.runPending();
     EXPECT_EQ(fx.messages.count(), 1u);
     setBackupArchiveChooser({});
@@ -221,10 +214,10 @@ TEST(Backups, MissingZipProgram) {
     PatientFixture fx;
     setSchedule("prompt");
     setBackupArchiveChooser([&] { return fx.dir.file("a.zip"); });
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", fx.dir.path().c_str(), 1);
-    offerBackupOnExit();
-    ::setenv("PATH", path.c_str(), 1);
+    {
+        const ScopedEnvironmentVariable noZip("PATH", fx.dir.path());
+        offerBackupOnExit();
+    }
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful. Missing Info-ZIP utility.");
     EXPECT_NE(fx.errorLog().find("Backup Error 0: Missing Info-ZIP utility."), std::string::npos);
@@ -232,25 +225,29 @@ TEST(Backups, MissingZipProgram) {
     setBackupArchiveChooser({});
 }
 
+// The failing zip is a shell script: POSIX only (a batch file would stand in for it on Windows).
+#ifndef _WIN32
 TEST(Backups, FailingAutoBackupKeepsThePreviousArchive) {
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("auto");
-    ::mkdir(fx.dir.file("backup").c_str(), 0777);
+    makeFolder(fx.dir.file("backup"));
     writeFile(fx.dir.file("backup/patients.zip"), "yesterday's archive");
     // A zip that fails after it has started.
-    ::mkdir(fx.dir.file("bin").c_str(), 0777);
+    makeFolder(fx.dir.file("bin"));
     writeFile(fx.dir.file("bin/zip"), "#!/bin/sh\ncat >/dev/null\nexit 3\n");
-    ::chmod(fx.dir.file("bin/zip").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (fx.dir.file("bin") + ":" + path).c_str(), 1);
-    modifyAndClose("P1");
-    finishZip(ui);
-    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::permissions(fx.dir.file("bin/zip"), std::filesystem::perms(0755));
+    {
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const ScopedEnvironmentVariable failingZip("PATH", fx.dir.file("bin") + kPathListSeparator + path);
+        modifyAndClose("P1");
+        finishZip(ui);
+    }
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
     EXPECT_EQ(readFile(fx.dir.file("backup/patients.zip")), "yesterday's archive");
-    EXPECT_NE(::access(fx.dir.file("backup/patients.new.zip").c_str(), F_OK), 0);
+    EXPECT_FALSE(pathExists(fx.dir.file("backup/patients.new.zip")));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
     EXPECT_TRUE(historyModified());
 }
+#endif

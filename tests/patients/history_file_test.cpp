@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include "patient_fixture.h"
 #include "patients/comment_file.h"
@@ -12,6 +10,8 @@
 #include "patients/treatment_slots.h"
 #include "platform/shared_file.h"
 #include "prescription/treatment_records.h"
+#include "support/child_process.h"
+#include "support/folders.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -95,7 +95,7 @@ TEST(HistoryFile, CommentReferencePastTheEndReadsAsTheStandardText) {
     EXPECT_EQ(readComment(r, "P1"), "Kelvora\xAE message: cannot show comment");
     setCommentReference(r.payload, {0xFFFFFFF0u, 0xFFFFFFF0u});
     EXPECT_EQ(readComment(r, "P1"), "Kelvora\xAE message: cannot show comment");
-    ::unlink(fx.file("P1.cmt").c_str());
+    std::remove(fx.file("P1.cmt").c_str());
     EXPECT_EQ(readComment(r, "P1"), "Kelvora\xAE message: cannot show comment");
     EXPECT_NE(fx.errorLog().find("CorruptHST"), std::string::npos);
 }
@@ -103,21 +103,17 @@ TEST(HistoryFile, CommentReferencePastTheEndReadsAsTheStandardText) {
 TEST(HistoryFile, SecondStationIsRefusedWhileThePatientIsOpen) {
     PatientFixture fx;
     openPatient("P1");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const int refused = test::runInChild([] {
         ScriptedPrompter childMessages;
         currentPatient() = makeEntry("Ann", "P1");
         openPatient("P1");
         const auto shown = childMessages.shown();
-        const bool refused =
-            !patientFileOpen() && !currentPatientCode() && shown.size() == 1 &&
-            shown[0].caption == "File Access Error" &&
-            shown[0].text == "Patient file patients/P1.hst is currently open by another user.";
-        ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        const bool told = !patientFileOpen() && !currentPatientCode() && shown.size() == 1 &&
+                          shown[0].caption == "File Access Error" &&
+                          shown[0].text == "Patient file patients/P1.hst is currently open by another user.";
+        return told ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0);
     openPatient("");
     EXPECT_FALSE(patientFileOpen());
     SharedFile after;
@@ -149,7 +145,7 @@ TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
     PatientFixture fx;
     const std::string old = std::string("\x02\x38\0\0", 4) + recordBytes(kNewPatient).substr(0, 56);
     writeFile(fx.file("P1.hst"), old);
-    ::mkdir(fx.file("P1.bak").c_str(), 0777); // the backup cannot be written
+    makeFolder(fx.file("P1.bak")); // the backup cannot be written
     openPatient("P1");
     EXPECT_FALSE(patientFileOpen());
     EXPECT_EQ(readFile(fx.file("P1.hst")), old);
@@ -172,13 +168,13 @@ TEST(HistoryFile, InvalidCodeNeverBecomesAFileName) {
     PatientFixture fx;
     openPatient("../P1");
     EXPECT_FALSE(patientFileOpen());
-    EXPECT_NE(::access(fx.dir.file("P1.hst").c_str(), F_OK), 0);
+    EXPECT_FALSE(pathExists(fx.dir.file("P1.hst")));
     EXPECT_EQ(fx.messages.shown().at(0).text, "Patient code contains invalid characters.");
 }
 
 TEST(HistoryFile, MissingFolderIsReported) {
     PatientFixture fx;
-    ::rmdir(fx.dir.file("patients").c_str());
+    removeFolder(fx.dir.file("patients"));
     openPatient("P1");
     EXPECT_FALSE(patientFileOpen());
     EXPECT_EQ(fx.messages.count(), 1u);
@@ -366,10 +362,10 @@ TEST(HistoryFile, PatientWithoutAUsableHistoryIsNotSelected) {
          [](PatientFixture& fx) {
              writeFile(fx.file("P1.hst"),
                        std::string("\x02\x38\0\0", 4) + recordBytes(kNewPatient).substr(0, 56));
-             ::mkdir(fx.file("P1.bak").c_str(), 0777);
+             makeFolder(fx.file("P1.bak"));
          },
          "P1"},
-        {"failed creation", [](PatientFixture& fx) { ::rmdir(fx.dir.file("patients").c_str()); }, "P1"},
+        {"failed creation", [](PatientFixture& fx) { removeFolder(fx.dir.file("patients")); }, "P1"},
         {"invalid code", [](PatientFixture&) {}, "../P1"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "catalogue/step_line.h"
 #include "patient_fixture.h"
 #include "patients/history_file.h"
@@ -17,6 +12,8 @@
 #include "prescription/head_records.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
+#include "support/child_process.h"
+#include "support/file_size_limit.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -259,20 +256,18 @@ TEST(HistoryLogging, ActivationRefusesBiColourHeadsOnAnOldMcu) {
     EXPECT_EQ(treatmentSlots()[0].title, "");
 }
 
+// The write failures come from a file-size limit, which only POSIX has; on Windows a full volume
+// would stand in for it.
+#ifndef _WIN32
 TEST(HistoryLogging, FailedWriteLeavesTheHistoryAsItWas) {
     LoggingFixture fx;
     const std::string before = fx.hst();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    test::runInChild([&] {
         // Room for two more records only: the seven of the prescription cannot all be written.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(before.size() + 140), static_cast<rlim_t>(before.size() + 140)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const test::FileSizeLimit full(before.size() + 140);
         logPrescription(true);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return 0;
+    });
     EXPECT_EQ(fx.hst(), before);
     EXPECT_NE(fx.errorLog().find("Patient:P1 Can't log prescription.  Attempting to re-open patient file."),
               std::string::npos);
@@ -286,23 +281,19 @@ TEST(HistoryLogging, ApplicationThatCannotBeRecordedIsToldBeforeTheComment) {
     fx.messages.clear();
     fx.comments.titles.clear();
     const std::string before = fx.hst();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(before.size() + 70), static_cast<rlim_t>(before.size() + 70)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = test::runInChild([&] {
+        const test::FileSizeLimit full(before.size() + 70);
         fx.comments.script.push_back(std::string("never stored"));
         logApplication();
         const auto shown = fx.messages.shown();
         const bool told =
             shown.size() == 1 && shown[0].caption == "HISTORY ERROR" &&
             shown[0].text == "The treatment application could not be recorded in the patient history.";
-        ::_exit((told ? 0 : 1) | (fx.comments.titles.empty() ? 0 : 2));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the practitioner was not told";
-    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a comment was asked for";
+        return (told ? 0 : 1) | (fx.comments.titles.empty() ? 0 : 2);
+    });
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(status & 1, 0) << "the practitioner was not told";
+    EXPECT_EQ(status & 2, 0) << "a comment was asked for";
     EXPECT_EQ(fx.hst(), before);
 }
+#endif

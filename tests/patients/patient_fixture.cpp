@@ -1,11 +1,10 @@
 #include "patient_fixture.h"
 
-#include <sys/stat.h>
-
 #include "patients/history_file.h"
 #include "patients/patient_index.h"
 #include "platform/clock.h"
 #include "prescription/treatment_records.h"
+#include "support/folders.h"
 
 namespace kelvora::test {
 
@@ -30,7 +29,7 @@ void setTestDate(int year, int month, int day) {
 }
 
 PatientFixture::PatientFixture() {
-    ::mkdir(dir.file("patients").c_str(), 0777);
+    makeFolder(dir.file("patients"));
     setTestDate(2014, 1, 5);
     setCommentPrompter(&comments);
     openPatient("");

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdio>
 #include <map>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "patient_fixture.h"
 #include "patients/history_file.h"
@@ -16,6 +13,9 @@
 #include "platform/shared_file.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
+#include "support/child_process.h"
+#include "support/file_size_limit.h"
+#include "support/folders.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -80,7 +80,7 @@ TEST(PatientForm, FirstPatientMakesTheMissingHistoryFolderWithItsParents) {
     } cases[] = {{"", "patients"}, {"clinic\\records\\2027\\", "clinic/records/2027"}};
     for (const auto& c : cases) {
         PatientFixture fx;
-        ::rmdir(fx.dir.file("patients").c_str());
+        removeFolder(fx.dir.file("patients"));
         if (*c.setting) writeIni(ini::HistoryFolder, c.setting);
         EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << c.folder;
         EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/patients.kvd")).size(), 68u) << c.folder;
@@ -106,7 +106,7 @@ TEST(PatientForm, IndexThatCannotBeCreatedKeepsTheDialogAndClaimsNothing) {
     EXPECT_EQ(fx.messages.shown().back().buttons, MessageButtons::Ok);
     EXPECT_FALSE(currentPatientCode());
     // Once the folder can be made, the same Accept saves.
-    ::unlink(fx.dir.file("blocked").c_str());
+    std::remove(fx.dir.file("blocked").c_str());
     fx.messages.clear();
     EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << fx.shownTexts();
     EXPECT_EQ(readFile(fx.dir.file("blocked/patients/P1.hst")).size(), 74u);
@@ -145,32 +145,30 @@ TEST(PatientForm, NewPatientTakesTheCodeOfAnInterruptedDeletion) {
     EXPECT_EQ(currentPatientCode(), "N1");
 }
 
-// The index cannot grow (a full disk, a file-size limit): the dialog stays, with no patient.
+// The index cannot grow (a full disk, a file-size limit): the dialog stays, with no patient. The
+// limit is a POSIX one; on Windows a full volume would stand in for it.
+#ifndef _WIN32
 TEST(PatientForm, NewPatientWhoseEntryCannotBeWrittenIsNotMade) {
     PatientFixture fx;
     addPatient(makeEntry("Ann", "P1"));
     const std::string index = readFile(fx.file("patients.kvd"));
     fx.messages.clear();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(index.size() + 10), static_cast<rlim_t>(index.size() + 10)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = test::runInChild([&] {
+        const test::FileSizeLimit full(index.size() + 10);
         fx.messages.answer(MessageAnswer::Retry);
         const bool stays = addNew("Neil", "N1") == FormOutcome::Stay;
         const auto shown = fx.messages.shown();
         const bool told = shown.size() == 1 && shown[0].caption == "Patient Index File Error";
-        ::_exit((stays ? 0 : 1) | (told ? 0 : 2) | (currentPatientCode() ? 4 : 0));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the dialog closed";
-    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the failure was not told";
-    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a patient stayed in memory";
+        return (stays ? 0 : 1) | (told ? 0 : 2) | (currentPatientCode() ? 4 : 0);
+    });
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(status & 1, 0) << "the dialog closed";
+    EXPECT_EQ(status & 2, 0) << "the failure was not told";
+    EXPECT_EQ(status & 4, 0) << "a patient stayed in memory";
     EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
-    EXPECT_NE(::access(fx.file("N1.hst").c_str(), F_OK), 0);
+    EXPECT_FALSE(pathExists(fx.file("N1.hst")));
 }
+#endif
 
 // Two stations adding the same patients at the same moment: each code is taken once.
 TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
@@ -192,13 +190,12 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
         }
         openPatient("");
     };
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    test::ChildProcess child([&] {
         addAll("Child ");
-        ::_exit(0);
-    }
+        return 0;
+    });
     addAll("Parent ");
-    ::waitpid(pid, nullptr, 0);
+    child.wait();
     std::map<std::string, int> seen;
     for (const auto& e : readIndexEntries()) ++seen[e.code];
     EXPECT_EQ(seen.size(), kCodes + 1u);

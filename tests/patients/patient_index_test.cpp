@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "patient_fixture.h"
 #include "patients/patient_deletion.h"
@@ -14,6 +12,8 @@
 #include "patients/patient_index.h"
 #include "platform/folder_files.h"
 #include "platform/shared_file.h"
+#include "support/child_process.h"
+#include "support/folders.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -172,30 +172,24 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     PatientFixture fx;
     addPatient(makeEntry("Ann", "A1"));
     writeFile(fx.file("A1.hst"), "held");
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        SharedFile held;
-        held.open(fx.file("A1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
-                  SharedFile::Disposition::OpenExisting);
-        char c = 1;
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // This process is the station that has the patient open; the child tries the deletion.
+    SharedFile held;
+    ASSERT_FALSE(held.open(fx.file("A1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
+                           SharedFile::Disposition::OpenExisting));
     fx.messages.clear();
-    EXPECT_FALSE(deleteEntry("A1"));
-    (void)!::write(release[1], &c, 1);
-    ::waitpid(pid, nullptr, 0);
+    const int status = test::runInChild([&] {
+        const bool deleted = deleteEntry("A1");
+        const auto shown = fx.messages.shown();
+        const bool told = shown.size() == 1 && shown[0].caption == "File Access Error" &&
+                          shown[0].text == "Patient file patients/A1.hst is currently open by another user.";
+        return (deleted ? 1 : 0) | (told ? 0 : 2);
+    });
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(status & 1, 0) << "the deletion went ahead";
+    EXPECT_EQ(status & 2, 0) << "the refusal was not told";
+    held.close();
     EXPECT_EQ(codesInIndex(), std::vector<std::string>{"A1"});
     EXPECT_EQ(readFile(fx.file("A1.hst")), "held");
-    ASSERT_EQ(fx.messages.count(), 1u);
-    EXPECT_EQ(fx.messages.shown()[0].caption, "File Access Error");
-    EXPECT_EQ(fx.messages.shown()[0].text, "Patient file patients/A1.hst is currently open by another user.");
 }
 
 // A station killed at any moment of a deletion leaves the old index or the new one, never a mix;
@@ -212,16 +206,14 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
         writeFile(fx.file("patients.kvd"), before);
         writeFile(fx.file("C0.hst"), "history");
         writeFile(fx.file("C0.cmt"), "comments");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        return std::make_unique<test::ChildProcess>([] {
             deleteEntry("C0");
-            ::_exit(0);
-        }
-        return pid;
+            return 0;
+        });
     };
     // One whole deletion tells how long the kills may wait.
     const auto t0 = std::chrono::steady_clock::now();
-    ::waitpid(deleteInChild(), nullptr, 0);
+    deleteInChild()->wait();
     const auto whole =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     ASSERT_EQ(readFile(fx.file("patients.kvd")), after);
@@ -230,12 +222,10 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
     std::uniform_int_distribution<long> at(0, whole.count());
     int oldIndex = 0, newIndex = 0, ended = 0;
     for (int kill = 0; kill < 100; ++kill) {
-        const pid_t pid = deleteInChild();
+        const auto child = deleteInChild();
         std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) ++ended;
+        child->kill();
+        if (child->wait() >= 0) ++ended;
         const std::string bytes = readFile(fx.file("patients.kvd"));
         finishInterruptedDeletions();
         const bool filesKept =
@@ -265,20 +255,20 @@ TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
     for (int i = 0; i < kSeeded; ++i)
         seeded.push_back(makeEntry("S" + std::to_string(i), "S" + std::to_string(i)));
     writeFile(fx.file("patients.kvd"), indexBytes(seeded));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    test::ChildProcess child([] {
         for (int i = 0; i < kAppended; ++i) {
             currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
-            while (!openIndexForWriting()) ::usleep(100);
+            while (!openIndexForWriting()) std::this_thread::sleep_for(std::chrono::microseconds(100));
             appendEntry();
             closeIndex();
         }
-        ::_exit(0);
-    }
+        return 0;
+    });
     for (int i = 0; i < kSeeded; ++i) {
-        while (!deleteEntry("S" + std::to_string(i))) ::usleep(100);
+        while (!deleteEntry("S" + std::to_string(i)))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    ::waitpid(pid, nullptr, 0);
+    child.wait();
     std::vector<std::string> expected;
     for (int i = 0; i < kAppended; ++i) expected.push_back("A" + std::to_string(i));
     EXPECT_EQ(codesInIndex(), expected);
@@ -347,7 +337,7 @@ TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
 // A history folder that cannot be made: the failure is told, and no new index is claimed.
 TEST(PatientIndex, FolderThatCannotBeMadeFailsTheFirstWrite) {
     PatientFixture fx;
-    ::rmdir(fx.dir.file("patients").c_str());
+    removeFolder(fx.dir.file("patients"));
     writeFile(fx.dir.file("patients"), "a file where the folder should be");
     EXPECT_FALSE(openIndexForWriting());
     EXPECT_FALSE(indexIsOpen());
@@ -401,19 +391,17 @@ TEST(PatientIndex, WritersAreSerialisedAndNoAppendIsLost) {
     auto appendMany = [&](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             currentPatient() = makeEntry(prefix + std::to_string(i), prefix + std::to_string(i));
-            while (!openIndexForWriting()) ::usleep(200);
+            while (!openIndexForWriting()) std::this_thread::sleep_for(std::chrono::microseconds(200));
             appendEntry();
             closeIndex();
         }
     };
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    test::ChildProcess child([&] {
         appendMany("C");
-        ::_exit(0);
-    }
+        return 0;
+    });
     appendMany("P");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    child.wait();
     EXPECT_EQ(codesInIndex().size(), 2u * kEach);
     EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * kEach * 64);
 }
@@ -421,15 +409,9 @@ TEST(PatientIndex, WritersAreSerialisedAndNoAppendIsLost) {
 TEST(PatientIndex, SecondWriterIsRefusedWithoutAMessage) {
     PatientFixture fx;
     ASSERT_TRUE(openIndexForWriting());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool opened = openIndexForWriting();
-        ::_exit(opened ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int opened = test::runInChild([] { return openIndexForWriting() ? 1 : 0; });
     closeIndex();
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(opened, 0);
 }
 
 TEST(PatientIndex, ClearingTheCurrentPatientResetsItAndRemembersTheCode) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/profile.h"
+#include "support/process_facts.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;
@@ -16,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("kelvora-replace-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("kelvora-replace-" + std::to_string(test::currentProcessId()));
     Folder() {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -34,11 +38,13 @@ std::string content(const fs::path& p) {
     return s.str();
 }
 
+#ifndef _WIN32
 mode_t modeOf(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
+#endif
 
 // Both ways a file is rewritten: a whole replacement and a settings write.
 enum class Writer { Replace, Settings };
@@ -53,6 +59,9 @@ void rewrite(Writer w, const fs::path& p) {
 
 } // namespace
 
+// Permission bits, the umask and owners are POSIX's; on Windows a file's security descriptor
+// stands in for them.
+#ifndef _WIN32
 TEST(FileReplace, ModeIsKeptWhateverTheUmask) {
     for (Writer w : {Writer::Replace, Writer::Settings}) {
         for (mode_t mode : {0664, 0600, 0640, 0666}) {
@@ -68,6 +77,7 @@ TEST(FileReplace, ModeIsKeptWhateverTheUmask) {
         }
     }
 }
+#endif
 
 TEST(FileReplace, ALinkStaysALinkAndItsTargetIsReplaced) {
     for (Writer w : {Writer::Replace, Writer::Settings}) {
@@ -90,8 +100,9 @@ TEST(FileReplace, ALinkStaysALinkAndItsTargetIsReplaced) {
     }
 }
 
+#ifndef _WIN32
 TEST(FileReplace, OwnerAndGroupAreKept) {
-    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    if (!test::runningAsAdministrator()) GTEST_SKIP() << "giving a file to another user needs root";
     Folder f;
     const fs::path p = f.dir / "patients.kvd";
     std::ofstream(p) << "old";
@@ -102,6 +113,7 @@ TEST(FileReplace, OwnerAndGroupAreKept) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 2345u);
 }
+#endif
 
 TEST(FileReplace, AFailedWriteLeavesTheOriginal) {
     Folder f;

@@ -1,27 +1,25 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/instance_lock.h"
+#include "support/child_process.h"
+#include "support/process_facts.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;
 
 namespace {
 bool acquireInChild(const std::string& name) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        InstanceLock lock;
-        ::_exit(lock.acquire(name) ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WEXITSTATUS(status) == 0;
+    return test::runInChild([&] {
+               InstanceLock lock;
+               return lock.acquire(name) ? 0 : 1;
+           }) == 0;
 }
 
 // A lock name of this test process; its file is removed when the test ends.
@@ -29,7 +27,8 @@ struct LockName {
     std::string name;
     std::string path;
     explicit LockName(const std::string& tag)
-        : name("test-" + tag + "-" + std::to_string(::getpid())), path(InstanceLock::lockFilePath(name)) {
+        : name("test-" + tag + "-" + std::to_string(test::currentProcessId())),
+          path(InstanceLock::lockFilePath(name)) {
         fs::remove_all(path);
     }
     ~LockName() {
@@ -60,7 +59,8 @@ TEST(InstanceLock, AFileItMadeIsOpenToEveryUser) {
 // Whatever was planted under the lock file's name is neither followed, nor changed, nor waited on:
 // the program runs without the lock.
 TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
-    const fs::path dir = fs::temp_directory_path() / ("kelvora-lock-target-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kelvora-lock-target-" + std::to_string(test::currentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path target = dir / "precious";
@@ -69,6 +69,9 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
 
     enum class Plant { LinkToFile, DanglingLink, Fifo, Directory };
     for (Plant plant : {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo, Plant::Directory}) {
+#ifdef _WIN32
+        if (plant == Plant::Fifo) continue; // no FIFO in a Windows folder
+#endif
         SCOPED_TRACE(static_cast<int>(plant));
         LockName lock("plant" + std::to_string(static_cast<int>(plant)));
         switch (plant) {
@@ -79,7 +82,9 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
             fs::create_symlink(dir / "made-by-us", lock.path);
             break;
         case Plant::Fifo:
+#ifndef _WIN32
             ASSERT_EQ(::mkfifo(lock.path.c_str(), 0600), 0);
+#endif
             break;
         case Plant::Directory:
             fs::create_directory(lock.path);

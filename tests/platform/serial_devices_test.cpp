@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "platform/serial_devices.h"
+#include "support/folders.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
@@ -10,10 +9,10 @@ using namespace kelvora;
 TEST(SerialDevices, FindsPortsWithAUartAdaptersAndStableNamesInNaturalOrder) {
     test::TempWorkDir dir;
     const std::string dev = dir.file("dev"), sys = dir.file("sys");
-    ::mkdir(dev.c_str(), 0755);
-    ::mkdir((dev + "/serial").c_str(), 0755);
-    ::mkdir((dev + "/serial/by-id").c_str(), 0755);
-    ::mkdir(sys.c_str(), 0755);
+    test::makeFolder(dev);
+    test::makeFolder(dev + "/serial");
+    test::makeFolder(dev + "/serial/by-id");
+    test::makeFolder(sys);
     for (const char* name :
          {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB0", "ttyACM0", "tty0", "ttyUSBx", "sda"})
         test::writeFile(dev + "/" + name, "");
@@ -21,7 +20,7 @@ TEST(SerialDevices, FindsPortsWithAUartAdaptersAndStableNamesInNaturalOrder) {
     // ttyS1 has no UART behind it; ttyS0, ttyS2 and ttyS10 have one.
     for (const auto& [name, type] :
          {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}, {"ttyS2", "4\n"}, {"ttyS10", "4\n"}}) {
-        ::mkdir((sys + "/" + name).c_str(), 0755);
+        test::makeFolder(sys + "/" + name);
         test::writeFile(sys + "/" + name + "/type", type);
     }
     const std::vector<std::string> expected{dev + "/serial/by-id/usb-FTDI_FT232R-if00-port0",

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "platform/shared_file.h"
+#include "support/child_process.h"
+#include "support/process_facts.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
@@ -16,17 +17,14 @@ struct Mode {
     SF::Share share;
 };
 
-// Opens in a child process, so the locks really belong to another process.
-FileErrorKind openInChild(const std::string& path, Mode m) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+// Opens a file of the working folder in a child process, so the locks really belong to another
+// process.
+FileErrorKind openInChild(const std::string& name, Mode m) {
+    return static_cast<FileErrorKind>(test::runInChild([&] {
         SF f;
-        const FileError e = f.open(path, m.access, m.share, SF::Disposition::OpenExisting);
-        ::_exit(static_cast<int>(e.kind));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return static_cast<FileErrorKind>(WEXITSTATUS(status));
+        const FileError e = f.open(name, m.access, m.share, SF::Disposition::OpenExisting);
+        return static_cast<int>(e.kind);
+    }));
 }
 
 } // namespace
@@ -50,7 +48,7 @@ TEST(SharedFile, ShareModesBetweenProcesses) {
     for (const auto& c : cases) {
         SF held;
         ASSERT_FALSE(held.open(path, c.held.access, c.held.share, SF::Disposition::OpenExisting));
-        const FileErrorKind k = openInChild(path, c.second);
+        const FileErrorKind k = openInChild("patients.kvd", c.second);
         EXPECT_EQ(k == FileErrorKind::None, c.allowed) << "case " << i;
         if (!c.allowed) {
             EXPECT_EQ(k, FileErrorKind::SharingViolation) << "case " << i;
@@ -64,9 +62,9 @@ TEST(SharedFile, ClosingReleasesTheModes) {
     const std::string path = dir.file("h.hst");
     SF a;
     ASSERT_FALSE(a.open(path, SF::ReadWrite, SF::ShareNone, SF::Disposition::OpenAlways));
-    EXPECT_EQ(openInChild(path, {SF::Read, SF::ShareReadWrite}), FileErrorKind::SharingViolation);
+    EXPECT_EQ(openInChild("h.hst", {SF::Read, SF::ShareReadWrite}), FileErrorKind::SharingViolation);
     a.close();
-    EXPECT_EQ(openInChild(path, {SF::ReadWrite, SF::ShareNone}), FileErrorKind::None);
+    EXPECT_EQ(openInChild("h.hst", {SF::ReadWrite, SF::ShareNone}), FileErrorKind::None);
 }
 
 TEST(SharedFile, ReportsMissingAndReadOnlyFiles) {
@@ -74,9 +72,9 @@ TEST(SharedFile, ReportsMissingAndReadOnlyFiles) {
     SF f;
     EXPECT_EQ(f.open(dir.file("none"), SF::Read, SF::ShareRead, SF::Disposition::OpenExisting).kind,
               FileErrorKind::NotFound);
-    if (::geteuid() != 0) { // root writes anyway
+    if (!test::runningAsAdministrator()) { // root writes anyway
         test::writeFile(dir.file("ro"), "x");
-        ::chmod(dir.file("ro").c_str(), 0444);
+        std::filesystem::permissions(dir.file("ro"), std::filesystem::perms(0444));
         EXPECT_EQ(f.open(dir.file("ro"), SF::ReadWrite, SF::ShareRead, SF::Disposition::OpenExisting).kind,
                   FileErrorKind::ReadOnly);
     }

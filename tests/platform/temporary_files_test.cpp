@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "platform/file_replace.h"
 #include "platform/shared_file.h"
 #include "platform/temporary_files.h"
+#include "support/child_process.h"
+#include "support/process_facts.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;
@@ -18,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("kelvora-temps-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("kelvora-temps-" + std::to_string(test::currentProcessId()));
     Folder() {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -36,10 +39,9 @@ struct Folder {
 // A process of this machine and boot that has ended.
 TemporaryOwner endedProcess() {
     TemporaryOwner o = currentTemporaryOwner();
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    o.pid = child;
+    test::ChildProcess child([] { return 0; });
+    child.wait();
+    o.pid = static_cast<long>(child.processId());
     return o;
 }
 
@@ -67,7 +69,8 @@ TEST(TemporaryFiles, LeftoverOnlyWhenItsWriterIsGone) {
     Folder f;
     TemporaryOwner otherBoot = endedProcess();
     otherBoot.boot = otherBoot.boot == "00000000" ? "00000001" : "00000000";
-    otherBoot.pid = ::getpid(); // a previous boot's process with this id is not this one
+    otherBoot.pid =
+        static_cast<long>(test::currentProcessId()); // a previous boot's process with this id is not this one
     TemporaryOwner otherMachine = endedProcess();
     otherMachine.machine = otherMachine.machine == "00000000" ? "00000001" : "00000000";
     struct Case {
@@ -97,10 +100,12 @@ TEST(TemporaryFiles, ALockedTemporaryIsInUseWhateverItsName) {
                              SharedFile::Disposition::OpenExisting));
     EXPECT_FALSE(isLeftoverTemporary(path));
     writer.close();
+#ifndef _WIN32 // the mark takes a POSIX descriptor
     const int fd = ::open(path.c_str(), O_WRONLY);
     markTemporaryInUse(fd);
     EXPECT_FALSE(isLeftoverTemporary(path));
     ::close(fd);
+#endif
     EXPECT_TRUE(isLeftoverTemporary(path));
 }
 

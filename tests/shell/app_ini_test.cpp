@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "shell/app_ini.h"
+#include "support/environment_variable.h"
+#include "support/folders.h"
+#include "support/process_facts.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
@@ -13,31 +16,33 @@ TEST(IniPath, IsTheProgramPathWithIniAppended) {
     EXPECT_EQ(iniPathFor(dir.file("renamed")), dir.file("renamed.INI")); // renaming renames the file
 }
 
+// A folder's read-only attribute does not stop writes on Windows: POSIX only.
+#ifndef _WIN32
 TEST(IniPath, FallsBackToTheConfigFolderWhenTheProgramFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root can write into read-only folders";
+    if (test::runningAsAdministrator()) GTEST_SKIP() << "root can write into read-only folders";
     test::TempWorkDir dir;
-    ::mkdir(dir.file("ro").c_str(), 0555);
-    ::setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+    test::makeFolder(dir.file("ro"));
+    std::filesystem::permissions(dir.file("ro"), std::filesystem::perms(0555));
+    const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir.file("cfg"));
     EXPECT_EQ(iniPathFor(dir.file("ro/kelvora")), dir.file("cfg/kelvora/kelvora.INI"));
 }
+#endif
 
 TEST(IniPath, UnwritableFolderFallsBackEvenForRoot) {
     test::TempWorkDir dir;
-    ::setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+    const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir.file("cfg"));
     EXPECT_EQ(iniPathFor("/nonexistent-kelvora/kelvora"), dir.file("cfg/kelvora/kelvora.INI"));
-    struct stat st {};
-    EXPECT_EQ(::stat(dir.file("cfg/kelvora").c_str(), &st), 0);
+    EXPECT_TRUE(test::pathExists(dir.file("cfg/kelvora")));
 }
 
 // Even where it could write (root beside /usr/bin), an installed program keeps its settings with
 // the user: nothing is left in the package's folders.
 TEST(IniPath, InstalledProgramUsesTheConfigFolderWhateverItMayWrite) {
     test::TempWorkDir dir;
-    ::mkdir(dir.file("bin").c_str(), 0777);
-    ::setenv("XDG_CONFIG_HOME", dir.file("cfg/deeper").c_str(), 1);
+    test::makeFolder(dir.file("bin"));
+    const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir.file("cfg/deeper"));
     EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), true), dir.file("cfg/deeper/kelvora/kelvora.INI"));
-    struct stat st {};
-    EXPECT_EQ(::stat(dir.file("cfg/deeper/kelvora").c_str(), &st), 0);
+    EXPECT_TRUE(test::pathExists(dir.file("cfg/deeper/kelvora")));
     EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), false), dir.file("bin/kelvora.INI"));
 }
 

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "shell/app_ini.h"
 #include "shell/configuration_form.h"
 #include "shell/string_table.h"
 #include "support/configuration_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -130,29 +128,10 @@ TEST_F(ConfigurationFormTest, PortChangeAsksAndExitsOnYes) {
     }
 }
 
-// No file can grow beyond a few bytes while it lives (as a full disk would refuse the settings,
-// whoever runs the test).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
-
 // A port or device change that cannot be saved would take effect at no start: it is reported as
-// every other setting is, and the restart is not offered.
+// every other setting is, and the restart is not offered. The settings cannot be saved under a
+// file-size limit, which only POSIX has (a full volume would stand in for it on Windows).
+#ifndef _WIN32
 TEST_F(ConfigurationFormTest, PortChangeThatCannotBeSavedIsReportedNotAnnounced) {
     const std::function<void(ConfigurationForm&)> changes[] = {
         [](ConfigurationForm& f) { f.setPort(2); },
@@ -164,7 +143,7 @@ TEST_F(ConfigurationFormTest, PortChangeThatCannotBeSavedIsReportedNotAnnounced)
         ConfigurationForm form(services(calls));
         change(form);
         {
-            const FileSizeLimit full(16);
+            const test::FileSizeLimit full(16);
             EXPECT_EQ(form.accept(), ConfigurationForm::AcceptResult::Done);
         }
         EXPECT_EQ(settings(), kSettings);
@@ -173,6 +152,7 @@ TEST_F(ConfigurationFormTest, PortChangeThatCannotBeSavedIsReportedNotAnnounced)
         EXPECT_EQ(calls.exits, 0);
     }
 }
+#endif
 
 TEST_F(ConfigurationFormTest, NewDeviceOfThePortInUseIsWrittenAndAsksLikeAPortChange) {
     ConfigurationForm form(services(calls));

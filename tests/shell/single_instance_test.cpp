@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include "platform/paths.h"
+#include "platform/process_run.h"
 #include "shell/single_instance.h"
 #include "shell/string_table.h"
 #include "support/scripted_prompter.h"
@@ -25,10 +25,10 @@ TEST(SingleInstanceChild, DISABLED_SecondCopy) {
 TEST(SingleInstance, SecondProcessShowsTheMessageAndTheFirstKeepsItsLock) {
     test::ScriptedPrompter prompter;
     if (!claimSingleInstance()) GTEST_SKIP() << "a Kelvora program is running on this machine";
-    const std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
-    const std::string cmd =
-        "'" + self + "' --gtest_also_run_disabled_tests --gtest_filter=SingleInstanceChild.* >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    const ProcessStart second = startProcess(
+        {executablePath(), "--gtest_also_run_disabled_tests", "--gtest_filter=SingleInstanceChild.*"}, "");
+    ASSERT_EQ(second.error, 0);
+    EXPECT_EQ(waitForProcess(second.id), 0);
     EXPECT_TRUE(claimSingleInstance()); // still ours
     EXPECT_EQ(prompter.count(), 0u);
 }

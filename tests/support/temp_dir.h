@@ -3,8 +3,9 @@
 
 namespace kelvora::test {
 
-// A fresh folder under /tmp that becomes the working directory for the object's life; removed
-// afterwards. Also points the configuration file at "<dir>/kelvora.INI".
+// A fresh folder in the system's temporary folder (/tmp unless $TMPDIR names another) that becomes
+// the working directory for the object's life; removed afterwards. Also points the configuration file at
+// "<dir>/kelvora.INI".
 class TempWorkDir {
 public:
     TempWorkDir();
