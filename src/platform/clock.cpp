@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <ctime>
 #include <mutex>
 
 namespace kelvora {
@@ -14,11 +13,7 @@ LocalTime localNow() {
         std::lock_guard lock(clockMutex);
         if (currentClock) return currentClock();
     }
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                     tm.tm_min,         tm.tm_sec,     tm.tm_wday};
+    return systemLocalTime();
 }
 
 void setClock(std::function<LocalTime()> clock) {

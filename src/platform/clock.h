@@ -19,4 +19,7 @@ LocalTime localNow();
 // Replaces the clock (tests); an empty function restores the system clock.
 void setClock(std::function<LocalTime()> clock);
 
+// The operating system's local time, whatever clock is set.
+LocalTime systemLocalTime();
+
 } // namespace kelvora

@@ -8,13 +8,14 @@ enum class FileErrorKind { None, NotFound, AccessDenied, ReadOnly, SharingViolat
 
 struct FileError {
     FileErrorKind kind = FileErrorKind::None;
-    int osCode = 0; // errno
+    int osCode = 0; // errno on POSIX, GetLastError() on Windows
     explicit operator bool() const { return kind != FileErrorKind::None; }
 };
 
+// Sorts an operating-system code (errno, or a Windows error code on Windows).
 FileError classifyErrno(int errnoValue);
 
-// The system's text for an errno value.
+// The system's text for an operating-system code.
 std::string systemErrorText(int osCode);
 
 } // namespace kelvora

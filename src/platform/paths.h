@@ -20,4 +20,12 @@ std::string folderOf(const std::string& nativeFile);
 // The full path of the running executable.
 std::string executablePath();
 
+// The user's own folder for settings: $XDG_CONFIG_HOME, else ~/.config (/tmp/.config without a
+// home); on Windows the roaming application data folder (%APPDATA%).
+std::string userSettingsFolder();
+
+// The user's own folder for data: $XDG_DATA_HOME when it is absolute, else ~/.local/share; ""
+// without either. On Windows the local application data folder (%LOCALAPPDATA%).
+std::string userDataFolder();
+
 } // namespace kelvora

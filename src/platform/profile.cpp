@@ -1,37 +1,20 @@
 #include "platform/profile.h"
 
 #include "platform/file_replace.h"
+#include "platform/file_stamp.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kelvora::profile {
 namespace {
-
-// The identity and times of a file as last read: while they stay the same, the file is not read
-// again (a replacement by rename changes the identity, an edit in place the times and size).
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
 
 // The last file read, kept until it changes: settings are read key by key, many at a start.
 struct ProfileState {
@@ -56,13 +39,6 @@ ProfileState& state() {
 
 std::mutex& fileMutex() {
     return state().m;
-}
-
-bool stampOf(const std::string& file, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    return true;
 }
 
 // A line break or a NUL would end the line early and start another key (or section) of its own.
@@ -142,16 +118,17 @@ bool splitKey(const std::string& line, std::string& key, std::string& value) {
 const std::vector<std::string>& currentLines(const std::string& file) {
     ProfileState& s = state();
     FileStamp now;
-    const bool present = stampOf(file, now);
+    const bool present = fileStampOf(file, now);
     if (s.settled && s.file == file && present == s.exists && (!present || now == s.stamp)) return s.lines;
-    timespec readAt{};
-    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    const auto readAt =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     s.file = file;
     s.lines = readLines(file, s.exists, s.crlf);
     // The stamp taken before the read: a change during the read shows at the next look.
     s.stamp = now;
     s.exists = s.exists && present;
-    s.settled = !present || readAt.tv_sec - now.modified.tv_sec >= 2;
+    s.settled = !present || readAt - now.modifiedSeconds >= 2;
     return s.lines;
 }
 

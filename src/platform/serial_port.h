@@ -85,6 +85,8 @@ private:
     std::string take(std::size_t max, bool stopAtPrompt);
     // Forgets the first `n` pending bytes.
     void dropPending(std::size_t n);
+    // Takes bytes the device delivered into pending_.
+    void arrived(const char* bytes, std::size_t n);
 
     int fd_ = -1;
     SerialTimeouts timeouts_;

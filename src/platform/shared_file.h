@@ -7,9 +7,10 @@
 
 namespace kelvora {
 
-// A file opened with Windows-style access and share modes. The modes are enforced between
-// processes (and between stations on a shared folder) with open-file-description locks, so a
-// second open that Windows would refuse with a sharing violation is refused here too.
+// A file opened with Windows-style access and share modes, enforced between processes (and
+// between stations on a shared folder): a second open that the modes exclude is refused with a
+// sharing violation. On POSIX the modes are open-file-description locks; on Windows they are the
+// system's own, and Write access includes the right to delete, ShareWrite the permission to.
 class SharedFile {
 public:
     enum Access : unsigned { Read = 1, Write = 2, ReadWrite = 3 };
@@ -42,12 +43,16 @@ public:
     int lastOsError() const { return lastErrno_; }
     // Gives this file the mode, owner and group of the file at `nativePath`.
     void takeOverAttributesOf(const std::string& nativePath);
+    // Deletes the held file through this open (Windows deletes a held file only that way), then
+    // closes it. Needs Write access. False when it could not be deleted (lastOsError() tells why).
+    bool removeHeld();
 
 private:
     FileError openOnce(const std::string& nativePath, Access access, Share share, Disposition disposition,
                        bool& replaced);
     int fd_ = -1;
     int lastErrno_ = 0;
+    std::string path_;
 };
 
 // Reads a whole file through a shared open; false when it cannot be opened.

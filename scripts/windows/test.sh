@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows side with mingw-w64 and runs its test programs under Wine, with COM1
+# mapped to the MCU simulator's pseudo-terminal. Runnable from a fresh clone on Debian 12.
+#   scripts/windows/test.sh [BUILD_FOLDER]     (default build-win)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${1:-build-win}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+jobs=${KELVORA_JOBS:-2}
+
+# --- tools: the -posix compilers (the default win32 thread model has no std::thread), Wine,
+# and the googletest source, which is built with the toolchain below.
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 googletest cmake make g++)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+bash scripts/install-deps.sh # the native simulator's build needs
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+# --- googletest for Windows
+gtest=$build/googletest
+if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$gtest/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest/install" "${launcher[@]}" >/dev/null
+  cmake --build "$gtest/build" -j"$jobs" >/dev/null
+  cmake --install "$gtest/build" >/dev/null
+fi
+
+# --- the cross build, warnings as errors
+cmake -S . -B "$build/cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELVORA_BUILD_GUI=OFF -DKELVORA_BUILD_BENCH=OFF -DKELVORA_WERROR=ON \
+  -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR=wine "${launcher[@]}" >/dev/null
+cmake --build "$build/cross" -j"$jobs" --target platform_win32_tests
+
+# --- the simulator, a native program
+cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_BUILD_GUI=OFF \
+  -DKELVORA_BUILD_BENCH=OFF -DKELVORA_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build/native" -j"$jobs" --target kelvora-mcu-sim
+sim=$(find "$build/native" -name kelvora-mcu-sim -type f -perm -u+x | head -n1)
+
+# --- a Wine prefix of our own, one persistent Wine server for every program
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+tty=$build/mcu-tty
+simpid=""
+cleanup() {
+  [ -n "$simpid" ] && kill "$simpid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+
+"$sim" --link "$tty" --no-pacing --log "$build/mcu-sim.log" &
+simpid=$!
+for _ in $(seq 100); do [ -e "$tty" ] && break; sleep 0.1; done
+[ -e "$tty" ] || { echo "the simulator made no pseudo-terminal at $tty" >&2; exit 1; }
+
+# The Ports key is what Wine reads when it makes its device links at start; a dosdevices/com1
+# link made by hand is reset to /dev/ttyS0.
+[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$tty" /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wineserver -p 2>"$build/wineserver.log"
+wine cmd /c exit >/dev/null 2>&1
+com1=$(readlink -f "$WINEPREFIX/dosdevices/com1" || true)
+case "$com1" in
+  /dev/ttyS*|"") echo "COM1 resolves to '${com1}', not to the simulator: no test may write to a real port" >&2; exit 1 ;;
+esac
+echo "COM1 -> $com1"
+
+status=0
+for program in "$build"/cross/tests/platform/win32/platform_win32_tests.exe; do
+  echo "== $(basename "$program") under Wine"
+  start=$(date +%s%N)
+  KELVORA_TEST_PORT=COM1 wine "$program" || status=1
+  echo "   $(basename "$program"): $(( ($(date +%s%N) - start) / 1000000 )) ms under Wine"
+done
+exit $status
