@@ -11,21 +11,9 @@ build=$(cd "$build" && pwd)
 jobs=${KELVORA_JOBS:-2}
 
 # --- tools: the -posix compilers (the default win32 thread model has no std::thread), Wine,
-# and the googletest source, which is built with the toolchain below.
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 googletest cmake make g++)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-bash scripts/install-deps.sh # the native simulator's build needs
+# and the googletest source, which is built with the toolchain below (with what the native
+# simulator's build needs).
+bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 googletest
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 launcher=()

@@ -48,8 +48,8 @@ int nextChildIndex(const std::string& test) {
 ChildProcess::ChildProcess(const std::function<int()>& body) {
     const std::string test = currentTestName();
     const int index = nextChildIndex(test);
-    if (const char* spec = std::getenv(kChildVariable)) {
-        const std::string s(spec);
+    if (const char* handover = std::getenv(kChildVariable)) {
+        const std::string s(handover);
         const std::size_t bar1 = s.find('|');
         const std::size_t bar2 = bar1 == std::string::npos ? bar1 : s.find('|', bar1 + 1);
         if (bar2 == std::string::npos) std::_Exit(125);
@@ -74,11 +74,11 @@ ChildProcess::ChildProcess(const std::function<int()>& body) {
         return;
     }
     std::error_code ec;
-    const std::string spec =
+    const std::string handover =
         std::to_string(index) + "|" + std::filesystem::current_path(ec).string() + "|" + IniPath();
     std::string command = "\"" + std::string(program) + "\" --gtest_filter=" + test;
     std::fflush(nullptr);
-    SetEnvironmentVariableA(kChildVariable, spec.c_str());
+    SetEnvironmentVariableA(kChildVariable, handover.c_str());
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
