@@ -13,7 +13,7 @@ struct CommandOptions {
 };
 
 const std::vector<CommandOptions>& commands() {
-    static const std::vector<CommandOptions> table = {
+    static const std::vector<CommandOptions> kCommands = {
         {"patients", kHelpPatients, {"code", "name"}, {}},
         {"history", kHelpHistory, {}, {}},
         {"export", kHelpExport, {"pdf"}, {"prescriptions", "heads"}},
@@ -22,7 +22,7 @@ const std::vector<CommandOptions>& commands() {
         {"backup", kHelpBackup, {"to"}, {}},
         {"catalogue", kHelpCatalogue, {}, {}},
     };
-    return table;
+    return kCommands;
 }
 
 const CommandOptions* find(const std::string& command) {

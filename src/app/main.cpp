@@ -61,6 +61,7 @@ namespace {
 // The program's objects, created once here and passed to whoever needs them.
 struct Program {
     gui::QtPrompter prompter;
+    ExitPath exitPath;
     gui::QtUiThread uiThread;
     SerialMcuLink mcu;
     PatientRunHost runHost;
@@ -109,14 +110,14 @@ int run(Program& program) {
         [&program](const std::string& command, bool waiting) { program.mcuWait.onWait(command, waiting); });
 
     // The MCU first: its port is opened and greeted before any window exists.
-    addExitStep(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
+    program.exitPath.add(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
     mcu.selectPort();
     connectPrescriptionToMcu(mcu);
     connectHeadParameterReplies(mcu, program.headParameterReplies);
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
     program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
-    connectTreatmentRun(treatment);
+    connectTreatmentRun(treatment, program.exitPath);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     program.prescriptionDialogs.tutor = tutor;
@@ -131,14 +132,15 @@ int run(Program& program) {
     PrinterSelection& printers = program.printers;
 
     gui::MainWindow::Creation creation;
+    creation.exitPath = &program.exitPath;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [&treatment](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, treatment);
         treatment.greetMcu();
     };
-    creation.loadPrinter = [&printers](gui::MainWindow&) {
+    creation.loadPrinter = [&printers, &program](gui::MainWindow&) {
         printers.loadPrinterSelection();
-        addExitStep(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
+        program.exitPath.add(ExitStep::SavePrinter, [&printers] { printers.savePrinterSelection(); });
     };
     gui::HistoryViewHooks& historyHooks = program.history;
     historyHooks.help = tutor;
@@ -193,7 +195,7 @@ int run(Program& program) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    connectPatientRecords();
+    connectPatientRecords(program.exitPath);
     startupQueries().mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };

@@ -3,16 +3,19 @@
 #include <utility>
 
 #include "patients/backups.h"
+#include "patients/history_file.h"
 #include "patients/patient_deletion.h"
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "shell/exit_path.h"
 #include "shell/logo_close.h"
 #include "shell/main_view.h"
 
 namespace kelvora {
 
-void connectPatientRecords() {
-    registerPatientExitSteps();
+void connectPatientRecords(ExitPath& exit) {
+    exit.add(ExitStep::ClosePatientFiles, [] { closePatientFile(); });
+    exit.add(ExitStep::OfferBackup, [] { offerBackupAndWaitAtExit(); });
     finishInterruptedDeletions();
     startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
 }

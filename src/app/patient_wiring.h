@@ -3,11 +3,12 @@
 #include "shell/gui/tutor_hook.h"
 
 namespace kelvora {
+class ExitPath;
 
 // Opens the patient records at start-up: deletions a crash interrupted are finished or undone,
 // exit closes the patient files and offers the backup, and "Existing..." is offered only with an
 // index to choose from.
-void connectPatientRecords();
+void connectPatientRecords(ExitPath& exit);
 
 // Puts the patient records behind `window`'s patient and prescription panels (gui::patientPanels)
 // and lets a change of patient refresh the patient buttons and the panels.

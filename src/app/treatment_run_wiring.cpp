@@ -22,8 +22,8 @@ void PatientRunHost::prescriptionDisplayChanged() {
     notifyPrescriptionDisplay();
 }
 
-void connectTreatmentRun(TreatmentRun& run) {
-    addExitStep(ExitStep::StopTreatment, [&run] { run.stopTreatmentForExit(); });
+void connectTreatmentRun(TreatmentRun& run, ExitPath& exit) {
+    exit.add(ExitStep::StopTreatment, [&run] { run.stopTreatmentForExit(); });
     auto& patients = patientHooks();
     patients.treatmentClockSeconds = [&run] { return run.status().elapsedSeconds(); };
     patients.runningStep = [&run] { return run.status().currentStep(); };

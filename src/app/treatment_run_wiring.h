@@ -2,6 +2,7 @@
 #include "delivery/run_host.h"
 
 namespace kelvora {
+class ExitPath;
 class TreatmentRun;
 
 // The patient records and the main window as a treatment run sees them: the application is
@@ -15,6 +16,6 @@ public:
 
 // Lets the patient records read `run`'s clock and step and send a chosen prescription through it,
 // lets head selection see its run state, and makes exit end a running treatment.
-void connectTreatmentRun(TreatmentRun& run);
+void connectTreatmentRun(TreatmentRun& run, ExitPath& exit);
 
 } // namespace kelvora

@@ -3,9 +3,9 @@
 namespace kelvora {
 
 const char* mcuStateName(McuState state) {
-    static const char* const names[] = {"INVALID", "STOPPED", "ENABLED", "PAUSED"};
+    static constexpr const char* kNames[] = {"INVALID", "STOPPED", "ENABLED", "PAUSED"};
     const auto i = static_cast<std::uint32_t>(state);
-    return i < 4 ? names[i] : "INVALID";
+    return i < 4 ? kNames[i] : "INVALID";
 }
 
 void TreatmentStatus::setState(McuState state) {

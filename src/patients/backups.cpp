@@ -21,7 +21,6 @@
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
 #include "shell/error_log.h"
-#include "shell/exit_path.h"
 
 namespace kelvora {
 namespace {
@@ -241,14 +240,9 @@ void offerBackupOnExit() {
     offering = false;
 }
 
-void registerPatientExitSteps() {
-    addExitStep(ExitStep::ClosePatientFiles, [] { closePatientFile(); });
-    addExitStep(ExitStep::OfferBackup, [] {
-        offerBackupOnExit();
-        // After this step nothing posted to the UI thread runs any more.
-        if (!waitForZip(kExitWaitMs))
-            ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
-    });
+void offerBackupAndWaitAtExit() {
+    offerBackupOnExit();
+    if (!waitForZip(kExitWaitMs)) ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
 }
 
 } // namespace kelvora

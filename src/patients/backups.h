@@ -23,7 +23,8 @@ bool backupNow(const std::string& archive);
 // The archive the "auto" schedule writes.
 std::string autoBackupArchive();
 
-// Registers closing the patient files and the backup offer on the exit path.
-void registerPatientExitSteps();
+// The exit's backup step: the offer under the "prompt" schedule, then a bounded wait for a zip
+// still running, as nothing posted to the UI thread runs after it.
+void offerBackupAndWaitAtExit();
 
 } // namespace kelvora

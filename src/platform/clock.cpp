@@ -4,6 +4,8 @@
 
 namespace kelvora {
 namespace {
+// Process-wide: the one wall clock that every layer and thread reads; a replacement (the demo's
+// seeding, tests) must be seen by all of them at once.
 std::mutex clockMutex;
 std::function<LocalTime()> currentClock;
 } // namespace

@@ -14,6 +14,8 @@ public:
     }
 };
 
+// Process-wide: a process has one user to ask, from whichever layer or thread meets the question;
+// until the windows exist, questions go to standard error.
 StderrPrompter fallbackPrompter;
 std::atomic<Prompter*> current{nullptr};
 

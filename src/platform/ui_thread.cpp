@@ -12,6 +12,8 @@ public:
     }
 };
 
+// Process-wide: a process has one UI thread, and the reader thread posts to it from below every
+// layer; until the windows exist, posted work runs at once.
 InlineUiThread fallbackThread;
 std::atomic<UiThread*> current{nullptr};
 

@@ -11,6 +11,8 @@
 namespace kelvora {
 namespace {
 
+// Process-wide: the settings file follows from where the program was started, which does not
+// change while it runs.
 std::mutex pathMutex;
 std::string cachedPath;
 

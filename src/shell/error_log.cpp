@@ -11,6 +11,7 @@
 
 namespace kelvora {
 namespace {
+// Process-wide: every thread appends to the one log file, a whole entry at a time.
 std::mutex logMutex;
 constexpr int kPlainCode = 888;
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 #include <functional>
+#include <map>
 
 namespace kelvora {
 
-// The ordered steps of leaving the program. Each subsystem registers the step it owns; the
-// main window runs them once, in this order, however the exit was asked for.
+// The ordered steps of leaving the program. Each subsystem's step is added where the program is
+// wired; the main window runs them once, in this order, however the exit was asked for.
 enum class ExitStep {
     StopTreatment = 1, // stop the reader thread and end a running treatment
     ClosePort = 2,     // "SA", purge and close the MCU port
@@ -14,10 +15,16 @@ enum class ExitStep {
     FreeBuffers = 6,
 };
 
-void addExitStep(ExitStep step, std::function<void()> action);
-// Runs every registered step in order; a second call does nothing.
-void runExitPath();
-// Forgets the steps and the "already run" mark (tests).
-void resetExitPath();
+class ExitPath {
+public:
+    void add(ExitStep step, std::function<void()> action);
+    // Runs every step in order; a second call does nothing.
+    void run();
+    bool ran() const { return ran_; }
+
+private:
+    std::multimap<int, std::function<void()>> steps_;
+    bool ran_ = false;
+};
 
 } // namespace kelvora

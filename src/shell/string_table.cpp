@@ -33,7 +33,7 @@ std::string unescape(std::string_view s) {
 }
 
 const std::unordered_map<int, std::string>& table() {
-    static const std::unordered_map<int, std::string> strings = [] {
+    static const std::unordered_map<int, std::string> kStrings = [] {
         std::unordered_map<int, std::string> map;
         const std::string_view all(reinterpret_cast<const char*>(kStringTableData), kStringTableDataSize);
         size_t start = 0;
@@ -52,7 +52,7 @@ const std::unordered_map<int, std::string>& table() {
         }
         return map;
     }();
-    return strings;
+    return kStrings;
 }
 
 } // namespace

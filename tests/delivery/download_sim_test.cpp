@@ -10,7 +10,6 @@
 #include "prescription/head_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
-#include "shell/exit_path.h"
 #include "shell/startup_state.h"
 
 using namespace kelvora;
@@ -22,7 +21,6 @@ namespace {
 class DownloadSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetExitPath();
         mainControls().reset();
         setStartupInProgress(false);
         resetHeadState();
@@ -41,7 +39,6 @@ protected:
         sim.clearLog();
     }
     void TearDown() override {
-        resetExitPath();
         for (auto& p : prescriptionSlots()) p = {};
     }
     void pick(DownloadList& list, const std::string& name, bool biColour) {

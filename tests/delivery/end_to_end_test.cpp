@@ -57,7 +57,6 @@ TreatmentStep step(const std::string& head, int seconds, int averagePower) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetExitPath();
         link.setLinkLostListener([this] { run.onMcuLinkLost(); });
         run.setView(&view);
         mainControls().reset();
@@ -84,7 +83,6 @@ protected:
     }
     void TearDown() override {
         link.stopReader();
-        resetExitPath();
         ui.runPending();
         openPatient("");
         clearCurrentPatient(false);
@@ -114,12 +112,13 @@ protected:
     SerialMcuLink link;
     PatientRunHost host;
     TreatmentRun run{link, host};
+    ExitPath exit;
 };
 
 TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run);
+    connectTreatmentRun(run, exit);
     sim.clearLog();
     run.greetMcu();
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
@@ -221,7 +220,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
 TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run);
+    connectTreatmentRun(run, exit);
     run.greetMcu();
     PatientIndexEntry patient;
     patient.setName("Bo Example");
@@ -264,7 +263,7 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     });
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run);
+    connectTreatmentRun(run, exit);
     run.greetMcu();
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";

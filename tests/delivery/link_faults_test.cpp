@@ -16,7 +16,6 @@
 #include "recording_view.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
-#include "shell/exit_path.h"
 #include "shell/startup_state.h"
 #include "support/queued_ui_thread.h"
 #include "support/scripted_prompter.h"
@@ -87,7 +86,6 @@ std::string expectedCode(const std::string& command) {
 class LinkFaults : public ::testing::TestWithParam<LinkFaultCase> {
 protected:
     void SetUp() override {
-        resetExitPath();
         mainControls().reset();
         setStartupInProgress(false);
         resetHeadState();
@@ -103,7 +101,6 @@ protected:
     }
     void TearDown() override {
         link.stopReader();
-        resetExitPath();
         ui.runPending();
         for (auto& p : prescriptionSlots()) p = {};
     }

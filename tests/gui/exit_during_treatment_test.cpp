@@ -45,7 +45,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     NoComment comments;
     setCommentPrompter(&comments);
     test::makeFolder(dir.file("patients"));
-    resetExitPath();
     mainControls().reset();
     resetHeadState();
     parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
@@ -59,12 +58,14 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
 
     // Wired as the program does it.
     SerialMcuLink link;
-    addExitStep(ExitStep::ClosePort, [&link] { link.closePort(); });
+    ExitPath exit;
+    exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
     PatientRunHost host;
     TreatmentRun run(link, host);
-    connectTreatmentRun(run);
+    connectTreatmentRun(run, exit);
     gui::MainWindow::Creation creation;
+    creation.exitPath = &exit;
     creation.treatmentPanel = [&run](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, run);
         run.greetMcu();
@@ -109,7 +110,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         ASSERT_NE(sa, frames.end());
         EXPECT_LT(sp - frames.begin(), sa - frames.begin());
     }
-    resetExitPath();
     openPatient("");
     clearCurrentPatient(false);
     patientHooks() = {};

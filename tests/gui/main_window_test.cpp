@@ -33,7 +33,6 @@ bool anyCommandEnabled(const gui::MainWindow& w) {
 TEST(MainWindow, CommandButtonsWaitForTheLogo) {
     test::TempWorkDir dir;
     mainControls().reset();
-    resetExitPath();
     startupQueries().mcuLinkUsable = [] { return false; };
     // No bitmap in the working folder: the logo closes at once, through the event loop.
     gui::MainWindow w;
@@ -83,10 +82,12 @@ TEST(MainWindow, CommandButtonsSitAtTheirFixedPlaces) {
 TEST(MainWindow, AltXRunsTheExitPath) {
     test::TempWorkDir dir;
     mainControls().reset();
-    resetExitPath();
+    ExitPath exit;
     bool exited = false;
-    addExitStep(ExitStep::ClosePort, [&] { exited = true; });
-    gui::MainWindow w;
+    exit.add(ExitStep::ClosePort, [&] { exited = true; });
+    gui::MainWindow::Creation creation;
+    creation.exitPath = &exit;
+    gui::MainWindow w(creation);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -96,7 +97,6 @@ TEST(MainWindow, AltXRunsTheExitPath) {
     QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(exited);
     EXPECT_FALSE(w.isVisible());
-    resetExitPath();
 }
 
 TEST(MainWindow, ModalDialogDisablesTheCommandButtonsAndRestoresEachOne) {

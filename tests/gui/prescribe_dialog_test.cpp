@@ -351,7 +351,6 @@ public:
 class PrescribeOnTheMcu : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetExitPath();
         link.setLinkLostListener([this] { run.onMcuLinkLost(); });
         mainControls().reset();
         setStartupInProgress(false);
@@ -373,7 +372,7 @@ protected:
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         connectPrescriptionToMcu(link);
-        connectTreatmentRun(run);
+        connectTreatmentRun(run, exit);
         run.greetMcu();
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
@@ -381,7 +380,6 @@ protected:
     }
     void TearDown() override {
         link.stopReader();
-        resetExitPath();
         openPatient("");
         clearCurrentPatient(false);
         patientHooks() = {};
@@ -396,6 +394,7 @@ protected:
     SerialMcuLink link;
     PatientRunHost host;
     TreatmentRun run{link, host};
+    ExitPath exit;
     gui::PrescribeHooks hooks;
 };
 

@@ -11,7 +11,6 @@
 #include "delivery/treatment_run.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
-#include "shell/exit_path.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/panel.h"
 #include "shell/startup_state.h"
@@ -41,7 +40,6 @@ public:
 TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     test::TempWorkDir dir;
     mainControls().reset();
-    resetExitPath();
     setStartupInProgress(true);
     Prescription& p = currentPrescription();
     p = {};

@@ -3,7 +3,6 @@
 #include "link_fixture.h"
 #include "platform/serial_port.h"
 #include "shell/app_ini.h"
-#include "shell/exit_path.h"
 #include "shell/string_table.h"
 #include "support/process_facts.h"
 

@@ -1,12 +1,10 @@
 #include "link_fixture.h"
 
 #include "shell/app_ini.h"
-#include "shell/exit_path.h"
 
 namespace kelvora::test {
 
 void LinkTest::SetUp() {
-    resetExitPath();
     ASSERT_TRUE(sim.start());
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
     writeIni(ini::Port, "COM1");
@@ -14,7 +12,6 @@ void LinkTest::SetUp() {
 
 void LinkTest::TearDown() {
     link->stopReader();
-    resetExitPath();
     ui.runPending();
 }
 

@@ -6,7 +6,6 @@
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
-#include "shell/exit_path.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora {
@@ -14,7 +13,6 @@ namespace {
 
 // Head-specific parameters written to the simulated MCU through the real serial link and read back.
 TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
-    resetExitPath();
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
     sim::McuSimulator sim;
@@ -49,7 +47,6 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
     EXPECT_EQ(again.value(kPower), 199);
     EXPECT_EQ(again.value(kVoltageLow), 100);
     replies.setOpenForm(nullptr);
-    resetExitPath();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "prescription/mcu_access.h"
 #include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
-#include "shell/exit_path.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvora {
@@ -18,7 +17,6 @@ namespace {
 class HeadUpdateOnTheLink : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetExitPath();
         sim.update([](sim::SimSettings& s) {
             s.head1 = "QX-R40";
             s.faults.replyFor["FP"] = "FP1 3R 0 45 12";
@@ -33,7 +31,6 @@ protected:
         ASSERT_TRUE(link.portOpen());
         sim.clearLog();
     }
-    void TearDown() override { resetExitPath(); }
 
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;

@@ -21,13 +21,12 @@ TEST(ModalCommandGuard, DisablesAllSixAndRestoresEachOne) {
 }
 
 TEST(ExitPath, RunsStepsInOrderOnce) {
-    resetExitPath();
+    ExitPath exit;
     std::string order;
-    addExitStep(ExitStep::OfferBackup, [&] { order += "5"; });
-    addExitStep(ExitStep::StopTreatment, [&] { order += "1"; });
-    addExitStep(ExitStep::ClosePort, [&] { order += "2"; });
-    runExitPath();
-    runExitPath();
+    exit.add(ExitStep::OfferBackup, [&] { order += "5"; });
+    exit.add(ExitStep::StopTreatment, [&] { order += "1"; });
+    exit.add(ExitStep::ClosePort, [&] { order += "2"; });
+    exit.run();
+    exit.run();
     EXPECT_EQ(order, "125");
-    resetExitPath();
 }

@@ -26,7 +26,10 @@ constexpr int kButtonHeight = 25;
 constexpr const char* kMainInfoPage = "kelvora\\maininfo.tut";
 } // namespace
 
+MainWindow::MainWindow() : MainWindow(Creation{}) {}
+
 MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    exitPath_ = creation.exitPath;
     setObjectName("main");
     setWindowTitle(qstring(1));
     setWindowIcon(QIcon(":/kelvora-icon.png"));
@@ -247,7 +250,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
 void MainWindow::exitProgram() {
     if (exiting_) return;
     exiting_ = true;
-    runExitPath();
+    if (exitPath_) exitPath_->run();
     QApplication::quit();
 }
 

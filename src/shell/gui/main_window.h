@@ -5,6 +5,7 @@
 #include <map>
 
 #include "shell/control_states.h"
+#include "shell/exit_path.h"
 #include "shell/gui/tutor_hook.h"
 
 namespace kelvora::gui {
@@ -23,9 +24,11 @@ public:
         std::function<void(MainWindow&)> treatmentPanel; // treatment controls, start-up commands
         std::function<void(MainWindow&)> loadPrinter;    // report printer settings
         std::function<void(MainWindow&)> buildPanels;    // patient and prescription panels
+        ExitPath* exitPath = nullptr;                    // run by exitProgram()
     };
 
-    explicit MainWindow(const Creation& creation = {});
+    MainWindow();
+    explicit MainWindow(const Creation& creation);
     ~MainWindow() override;
 
     QPushButton* commandButton(int id) const;
@@ -45,7 +48,7 @@ public:
         setCommandHandler(kCmdDownload, std::move(command));
     }
 
-    // Runs the exit path once and ends the event loop.
+    // Runs the exit path (when there is one) once and ends the event loop.
     void exitProgram();
 
     // Redraws the patient and prescription details and the slot buttons.
@@ -81,6 +84,7 @@ private:
     TutorHook tutor_;
     int listenerToken_ = 0;
     bool exiting_ = false;
+    ExitPath* exitPath_ = nullptr;
 };
 
 } // namespace kelvora::gui
