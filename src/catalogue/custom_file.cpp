@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/step_line.h"
 #include "platform/file_identity.h"
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -40,7 +41,7 @@ bool rewriteCustomFile(const Edit& edit, bool adding) {
     for (int attempt = 0; attempt < kOpenAttempts && !held; ++attempt) {
         FileIdentity before, after;
         if (!identifyFile(path, before)) break;
-        if (file.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+        if (file.open(path, SharedFile::ReadWrite, SharedFile::ShareReadReplace,
                       SharedFile::Disposition::OpenExisting))
             break;
         held = identifyFile(path, after) && before == after;

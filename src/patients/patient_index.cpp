@@ -13,7 +13,6 @@
 #include "patients/patient_files.h"
 #include "patients/patient_hooks.h"
 #include "platform/file_error.h"
-#include "platform/file_rename.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -129,6 +128,8 @@ bool writeHeader(SharedFile& file) {
 // The new index is written whole beside the old one and renamed over it, so that a crash at any
 // moment leaves one or the other. The new file is held with the writer's modes before it takes
 // the old one's name, and the old one stays held until then: another writer waits throughout.
+// Windows replaces a held file only on file systems with POSIX rename semantics (NTFS); elsewhere
+// the deletion is refused, never done with the old index let go.
 bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size) {
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
     const std::string next = temporaryNameFor(path);
@@ -146,7 +147,7 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
         std::remove(next.c_str());
         return false;
     }
-    if (const int error = renameOver(next, path)) {
+    if (const int error = file.renameOver(path)) {
         ErrorLog(error, "Write patient.kvd", path);
         file.close();
         std::remove(next.c_str());
@@ -358,7 +359,7 @@ bool deleteEntry(const std::string& code, DeleteRefusal* why) {
     // entry another station appends meanwhile cannot be lost by writing back an older copy.
     closeIndex();
     const std::string path = indexPath();
-    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareReadReplace,
                                        SharedFile::Disposition::OpenExisting);
     if (e) {
         ErrorLog(e.osCode, kLogLabel, path);

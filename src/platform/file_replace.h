@@ -8,6 +8,7 @@ namespace kelvora {
 // rename would otherwise lose: the original's permission bits, owner and group (so another
 // station's user keeps write access), and a symbolic link stays a link: its target is replaced.
 // With `durable`, the data and the rename reach the disk before it returns.
+// A file held by others (this process included) is replaced as SharedFile::renameOver tells.
 // Returns 0 or the errno of the step that failed; on failure the original is untouched.
 int replaceFileContent(const std::string& nativePath, const std::string& content, bool durable = true);
 

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/temporary_files.h"
 #include "platform/win32_handle.h"
+#include "platform/win32_rename.h"
 
 #include <vector>
 
@@ -91,22 +92,26 @@ int replaceFileContent(const std::string& nativePath, const std::string& content
     const DWORD original = ::GetFileAttributesA(file.c_str());
 
     const std::string temp = temporaryNameFor(file);
-    // CREATE_ALWAYS does not follow a link planted at the temporary's name: it replaces it.
-    ScopedHandle out(::CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // CREATE_ALWAYS does not follow a link planted at the temporary's name: it replaces it. The
+    // temporary is renamed through this handle, which needs DELETE access.
+    ScopedHandle out(::CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
     if (!out.valid()) return lastError();
     markTemporaryInUse(win32::handleToInt(out.get()));
     int error = writeAll(out.get(), content);
     if (!error && original != INVALID_FILE_ATTRIBUTES) takeOverAttributes(out.get(), original);
     if (!error && durable && !::FlushFileBuffers(out.get())) error = lastError();
-    ::CloseHandle(out.release());
-    if (!error && !::MoveFileExA(temp.c_str(), file.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0)))
-        error = lastError();
+    if (!error) error = win32::renameHandleOver(out.get(), file);
     if (error) {
-        ::DeleteFileA(temp.c_str());
+        FILE_DISPOSITION_INFO gone{};
+        gone.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(out.get(), FileDispositionInfo, &gone, sizeof gone);
         return error;
     }
+    ::CloseHandle(out.release());
+    // The rename itself must reach the disk too.
+    if (durable) syncFolderOf(file);
     return 0;
 }
 

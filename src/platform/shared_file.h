@@ -11,10 +11,19 @@ namespace kelvora {
 // between stations on a shared folder): a second open that the modes exclude is refused with a
 // sharing violation. On POSIX the modes are open-file-description locks; on Windows they are the
 // system's own, and Write access includes the right to delete, ShareWrite the permission to.
+// ShareReplace alone permits a replacement by rename while the file is held: POSIX never stops
+// one, Windows only when every holder shares it.
 class SharedFile {
 public:
     enum Access : unsigned { Read = 1, Write = 2, ReadWrite = 3 };
-    enum Share : unsigned { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareReadWrite = 3 };
+    enum Share : unsigned {
+        ShareNone = 0,
+        ShareRead = 1,
+        ShareWrite = 2,
+        ShareReadWrite = 3,
+        ShareReplace = 4,
+        ShareReadReplace = 5,
+    };
     enum class Disposition { OpenExisting, OpenAlways, CreateAlways, CreateNew };
 
     SharedFile() = default;
@@ -46,6 +55,14 @@ public:
     // Deletes the held file through this open (Windows deletes a held file only that way), then
     // closes it. Needs Write access. False when it could not be deleted (lastOsError() tells why).
     bool removeHeld();
+    // Gives the held file the name `target` through this open (Windows renames a held file only
+    // that way), replacing the file of that name in one step: a reader sees the old file or the
+    // new one, and holds of the old one (this process's included) stay on it. On Windows a held
+    // file is replaced only where the rename has POSIX semantics (NTFS from Windows 10 1809) and
+    // every holder shares ShareReplace; elsewhere (FAT, older systems, many network shares) the
+    // rename is refused while anyone holds the target. Needs Write access. 0, or the system's
+    // code of the failure; the file stays open, under its new name when it succeeded.
+    int renameOver(const std::string& target);
 
 private:
     FileError openOnce(const std::string& nativePath, Access access, Share share, Disposition disposition,

@@ -3,6 +3,7 @@
 #include "platform/file_replace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,16 @@ bool SharedFile::removeHeld() {
     if (!removed) lastErrno_ = errno;
     close();
     return removed;
+}
+
+int SharedFile::renameOver(const std::string& target) {
+    if (fd_ < 0) return EBADF;
+    if (::rename(path_.c_str(), target.c_str()) != 0) {
+        lastErrno_ = errno;
+        return lastErrno_;
+    }
+    path_ = target;
+    return 0;
 }
 
 void SharedFile::takeOverAttributesOf(const std::string& nativePath) {

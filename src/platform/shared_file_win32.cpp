@@ -2,6 +2,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/win32_handle.h"
+#include "platform/win32_rename.h"
 
 namespace kelvora {
 namespace {
@@ -53,6 +54,7 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
     DWORD shareMode = 0;
     if (share & ShareRead) shareMode |= FILE_SHARE_READ;
     if (share & ShareWrite) shareMode |= FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (share & ShareReplace) shareMode |= FILE_SHARE_DELETE;
     DWORD creation = OPEN_EXISTING;
     switch (disposition) {
     case Disposition::OpenExisting:
@@ -186,6 +188,17 @@ bool SharedFile::removeHeld() {
     if (!removed) lastErrno_ = win32::lastError();
     close(); // the file goes with the last handle
     return removed;
+}
+
+int SharedFile::renameOver(const std::string& target) {
+    if (fd_ < 0) return ERROR_INVALID_HANDLE;
+    const int error = win32::renameHandleOver(intToHandle(fd_), target);
+    if (error) {
+        lastErrno_ = error;
+        return error;
+    }
+    path_ = target;
+    return 0;
 }
 
 } // namespace kelvora

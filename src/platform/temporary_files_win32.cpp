@@ -50,9 +50,10 @@ bool writerRuns(const TemporaryOwner& owner) {
 }
 
 // A writer holds its temporary with a lock over every byte; a file that cannot even be opened
-// beside its holder is in use as well.
+// beside its holder, for the deletion a cleaner would make, is in use as well (a writer's
+// SharedFile hold, which takes no lock).
 bool lockedByAnyone(const std::string& path) {
-    win32::ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+    win32::ScopedHandle file(::CreateFileA(path.c_str(), GENERIC_READ | DELETE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) return ::GetLastError() == ERROR_SHARING_VIOLATION;

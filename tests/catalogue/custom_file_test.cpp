@@ -9,6 +9,7 @@
 #include "catalogue_fixture.h"
 #include "platform/shared_file.h"
 #include "support/child_process.h"
+#include "support/held_replace.h"
 
 namespace kelvora {
 namespace {
@@ -225,30 +226,34 @@ TEST(CustomFile, HeldFileFailsTheRewriteAndKeepsIt) {
     EXPECT_EQ(files.prompts.shown()[0].text,
               "Change could not be made!\rTreatment.aux currently unavailable. Please resubmit.");
     EXPECT_EQ(files.prompts.shown()[0].caption, "Yours");
+    other.close(); // Windows lets no reader beside a writer that shares reading only
     EXPECT_EQ(files.custom(), kMine);
     EXPECT_NE(files.errorLog().find("Unable to open file for writing."), std::string::npos);
     EXPECT_EQ(catalogueDialog().listA.items, std::vector<std::string>{"Mine"});
 }
 
 // Two processes add entries at the same time, each retrying a refused rewrite as the user would:
-// every entry of both ends up in the file.
+// every entry of both ends up in the file. A rewrite refused again and again is a fault (on
+// Windows, a file that cannot be replaced while its rewriter holds it), not a busy file.
 TEST(CustomFile, ConcurrentRewritesLoseNothing) {
     CatalogueFiles files("", "");
+    if (!test::heldFilesAreReplaceable(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     Prescription p;
     makeDefaultPrescription(p);
     constexpr int kEach = 25;
+    constexpr int kRefusals = 5000;
     auto addAll = [&p](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             const std::string a = prefix + std::to_string(i);
-            while (!addCustomTreatment(a, "B", "C", "", false, false, p))
+            for (int refused = 0; !addCustomTreatment(a, "B", "C", "", false, false, p); ++refused) {
+                if (refused == kRefusals) return false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
+        return true;
     };
-    test::ChildProcess child([&] {
-        addAll("child ");
-        return 0;
-    });
-    addAll("parent ");
+    test::ChildProcess child([&] { return addAll("child ") ? 0 : 1; });
+    EXPECT_TRUE(addAll("parent "));
     ASSERT_EQ(child.wait(), 0);
     fillCategoryAList();
     EXPECT_EQ(catalogueDialog().listA.items.size(), 2u * kEach);

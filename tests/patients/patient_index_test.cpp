@@ -14,6 +14,7 @@
 #include "platform/shared_file.h"
 #include "support/child_process.h"
 #include "support/folders.h"
+#include "support/held_replace.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -247,28 +248,36 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
                 static_cast<long>(whole.count()), oldIndex, newIndex, ended);
 }
 
-// A station appending while another deletes: every append lands in the index that stays.
+// A station appending while another deletes: every append lands in the index that stays. Each
+// side retries what the other's hold refuses; one refused again and again is a fault (on Windows,
+// an index that cannot be replaced while its writer holds it), not a busy index.
 TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
     PatientFixture fx;
-    constexpr int kSeeded = 60, kAppended = 60;
+    constexpr int kSeeded = 60, kAppended = 60, kRefusals = 20000;
     std::vector<PatientIndexEntry> seeded;
     for (int i = 0; i < kSeeded; ++i)
         seeded.push_back(makeEntry("S" + std::to_string(i), "S" + std::to_string(i)));
     writeFile(fx.file("patients.kvd"), indexBytes(seeded));
+    if (!test::heldFilesAreReplaceable(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     test::ChildProcess child([] {
         for (int i = 0; i < kAppended; ++i) {
             currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
-            while (!openIndexForWriting()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+            for (int refused = 0; !openIndexForWriting(); ++refused) {
+                if (refused == kRefusals) return 1;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
             appendEntry();
             closeIndex();
         }
         return 0;
     });
     for (int i = 0; i < kSeeded; ++i) {
-        while (!deleteEntry("S" + std::to_string(i)))
+        int refused = 0;
+        while (!deleteEntry("S" + std::to_string(i)) && refused++ < kRefusals)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ASSERT_LT(refused, kRefusals) << "the deletion of S" << i << " was never allowed";
     }
-    child.wait();
+    EXPECT_EQ(child.wait(), 0);
     std::vector<std::string> expected;
     for (int i = 0; i < kAppended; ++i) expected.push_back("A" + std::to_string(i));
     EXPECT_EQ(codesInIndex(), expected);

@@ -88,7 +88,9 @@ TEST(FileReplace, ALinkStaysALinkAndItsTargetIsReplaced) {
             std::ofstream(target) << "[a]\nb=old\n";
             const fs::path middle = f.dir / "middle.INI";
             const fs::path link = f.dir / "kelvora.INI";
-            fs::create_symlink(relative ? fs::path("real/kelvora.INI") : target, middle);
+            std::error_code linkError;
+            fs::create_symlink(relative ? fs::path("real/kelvora.INI") : target, middle, linkError);
+            if (linkError) GTEST_SKIP() << "no symbolic links here (Windows without the privilege, Wine)";
             fs::create_symlink(relative ? fs::path("middle.INI") : middle, link);
             rewrite(w, link);
             EXPECT_TRUE(fs::is_symlink(link));

@@ -48,6 +48,9 @@ TEST(InstanceLock, SecondProcessIsRefusedUntilTheFirstLetsGo) {
     EXPECT_TRUE(acquireInChild(lock.name));
 }
 
+// The lock file and what may be planted under its name are POSIX matters: on Windows the lock is
+// a named mutex (win32/instance_lock_test.cpp).
+#ifndef _WIN32
 TEST(InstanceLock, AFileItMadeIsOpenToEveryUser) {
     LockName lock("mode");
     InstanceLock first;
@@ -69,9 +72,6 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
 
     enum class Plant { LinkToFile, DanglingLink, Fifo, Directory };
     for (Plant plant : {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo, Plant::Directory}) {
-#ifdef _WIN32
-        if (plant == Plant::Fifo) continue; // no FIFO in a Windows folder
-#endif
         SCOPED_TRACE(static_cast<int>(plant));
         LockName lock("plant" + std::to_string(static_cast<int>(plant)));
         switch (plant) {
@@ -82,9 +82,7 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
             fs::create_symlink(dir / "made-by-us", lock.path);
             break;
         case Plant::Fifo:
-#ifndef _WIN32
             ASSERT_EQ(::mkfifo(lock.path.c_str(), 0600), 0);
-#endif
             break;
         case Plant::Directory:
             fs::create_directory(lock.path);
@@ -98,3 +96,4 @@ TEST(InstanceLock, PlantedNonFilesAreRefusedAndLeftAsTheyWere) {
     }
     fs::remove_all(dir);
 }
+#endif

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_rename.h"
 #include "platform/profile.h"
 #include "support/temp_dir.h"
 
@@ -196,7 +197,7 @@ TEST(Profile, FileIsReadOnceUntilItChanges) {
     // Replaced by another writer (a new file renamed over it), then edited in place.
     writeFile(dir.file("other"), "[a]\r\nk=2\r\nlong=" + filler + "\r\n");
     ageFile(dir.file("other"));
-    ASSERT_EQ(std::rename(dir.file("other").c_str(), ini.c_str()), 0);
+    ASSERT_EQ(renameOver(dir.file("other"), ini), 0); // the C library's rename replaces nothing on Windows
     EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 2);
     writeFile(ini, "[a]\r\nk=3\r\nlong=" + filler + "\r\n");
     EXPECT_EQ(profile::readInt(ini, "a", "k", 0), 3);

@@ -6,6 +6,10 @@
 
 using namespace kelvora;
 
+// Device discovery under /dev and /sys; the Windows side (COM names) is checked in
+// win32/serial_port_test.cpp.
+#ifndef _WIN32
+
 TEST(SerialDevices, FindsPortsWithAUartAdaptersAndStableNamesInNaturalOrder) {
     test::TempWorkDir dir;
     const std::string dev = dir.file("dev"), sys = dir.file("sys");
@@ -43,3 +47,5 @@ TEST(SerialDevices, ExistsOnlyForCharacterDevices) {
 TEST(SerialDevices, AMissingFolderFindsNothing) {
     EXPECT_TRUE(findSerialDevices("/nonexistent-kelvora-dev", "/nonexistent-kelvora-sys").empty());
 }
+
+#endif

@@ -72,12 +72,16 @@ TEST(SharedFile, ReportsMissingAndReadOnlyFiles) {
     SF f;
     EXPECT_EQ(f.open(dir.file("none"), SF::Read, SF::ShareRead, SF::Disposition::OpenExisting).kind,
               FileErrorKind::NotFound);
+    // Windows keeps read-only as an attribute, which Wine maps to permission bits that its root
+    // user writes through: win32/files_test.cpp checks it where Windows decides.
+#ifndef _WIN32
     if (!test::runningAsAdministrator()) { // root writes anyway
         test::writeFile(dir.file("ro"), "x");
         std::filesystem::permissions(dir.file("ro"), std::filesystem::perms(0444));
         EXPECT_EQ(f.open(dir.file("ro"), SF::ReadWrite, SF::ShareRead, SF::Disposition::OpenExisting).kind,
                   FileErrorKind::ReadOnly);
     }
+#endif
 }
 
 TEST(SharedFile, WritesReadsAndSeeks) {

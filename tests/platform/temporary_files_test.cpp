@@ -117,13 +117,16 @@ TEST(TemporaryFiles, StartRemovesOnlyLeftovers) {
     std::ofstream(live) << "x";
     f.touch("patients.kvd");
     f.touch("patients.kvd.new");
+    std::vector<std::string> kept = {"patients.kvd", "patients.kvd.new"};
+#ifndef _WIN32 // a link needs a privilege on Windows
     fs::create_symlink(dead, f.dir / "link.kvtmp-00000000-00000000-1-2");
+    kept.push_back("link.kvtmp-00000000-00000000-1-2");
+#endif
     const auto removed = removeLeftoverTemporaries(f.dir.string());
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0], fs::path(dead).filename().string());
     EXPECT_FALSE(fs::exists(dead));
-    for (const char* kept : {"patients.kvd", "patients.kvd.new", "link.kvtmp-00000000-00000000-1-2"})
-        EXPECT_TRUE(fs::exists(fs::symlink_status(f.dir / kept))) << kept;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(f.dir / name))) << name;
     EXPECT_TRUE(fs::exists(live));
 }
 

@@ -98,6 +98,13 @@ int ChildProcess::wait() {
     if (waited_) return code_;
     waited_ = true;
     const HANDLE process = reinterpret_cast<HANDLE>(id_);
+    // A child that hangs must fail its test, not stop the whole run.
+    constexpr DWORD kLongestChild = 5 * 60 * 1000;
+    if (WaitForSingleObject(process, kLongestChild) == WAIT_TIMEOUT) {
+        std::fprintf(stderr, "the child process %lld did not end; it is stopped\n",
+                     static_cast<long long>(processId_));
+        killed_ = TerminateProcess(process, 1) != 0;
+    }
     DWORD code = 0;
     const bool exited =
         WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code) != 0;

@@ -21,7 +21,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Waits for the child to end: its exit code, or -1 when it did not exit (killed, or never
-    // started).
+    // started; on Windows also stopped after five minutes).
     int wait();
     // Ends the child at once, wherever it is.
     void kill();

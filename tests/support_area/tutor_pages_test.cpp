@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/paths.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/tutor_pages.h"
@@ -144,7 +145,7 @@ TEST(TutorBook, WalksNextAndPreviousAndFollowsTheLinkEvenWhenItFails) {
     EXPECT_EQ(book.picturePath(), "");
     ASSERT_EQ(book.loadTutorPage(+1), std::nullopt);
     EXPECT_EQ(book.page().title, "Two");
-    EXPECT_EQ(book.picturePath(), "tutor/kelvora/pic.bmp");
+    EXPECT_EQ(book.picturePath(), nativePath("tutor\\kelvora\\pic.bmp"));
     ASSERT_EQ(book.loadTutorPage(+1), std::nullopt);
     EXPECT_EQ(book.page().title, "Three");
     EXPECT_FALSE(book.hasNext());
@@ -198,7 +199,9 @@ TEST(TutorBook, LinksThatLeaveTheTutorFolderAreRefusedLikeMissingFiles) {
 TEST(TutorBook, SymbolicLinksLeadingOutOfTheFolderAreRefused) {
     TutorFolder f;
     namespace fs = std::filesystem;
-    fs::create_symlink(f.dir.file("secret.txt"), f.dir.file("tutor/kelvora/passwd.tut"));
+    std::error_code linkError;
+    fs::create_symlink(f.dir.file("secret.txt"), f.dir.file("tutor/kelvora/passwd.tut"), linkError);
+    if (linkError) GTEST_SKIP() << "no symbolic links here (Windows without the privilege, Wine)";
     fs::create_directory_symlink(f.dir.path(), f.dir.file("tutor/up"));
     fs::create_symlink("two.tut", f.dir.file("tutor/kelvora/again.tut"));
     fs::create_symlink(f.dir.file("secret.txt"), f.dir.file("tutor/kelvora/pic.bmp"));

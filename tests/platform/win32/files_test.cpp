@@ -173,6 +173,84 @@ TEST(Win32FileReplace, AReplacementThatWindowsRefusesLeavesTheOriginal) {
     EXPECT_EQ(readBytes(path), "replacement");
 }
 
+struct HeldReplaceCase {
+    const char* name;
+    bool held;
+    SharedFile::Access access;
+    SharedFile::Share share;
+    bool replacedAlways; // false: replaced only where the rename has POSIX semantics
+    bool replacedEver;
+};
+
+// A file renamed over a held one: NTFS (POSIX rename semantics) replaces it under holders that
+// share replacement, the writer's own hold included; the classic rename (Wine 8, FAT, many shares)
+// refuses while anyone holds it. A refusal is reported, with both files kept whole.
+TEST(Win32SharedFile, RenamingOverAHeldFileReplacesItOrIsRefusedWhole) {
+    using F = SharedFile;
+    const HeldReplaceCase cases[] = {
+        {"nobody holds it", false, F::Read, F::ShareReadWrite, true, true},
+        {"the writer holds it sharing replacement", true, F::ReadWrite, F::ShareReadReplace, false, true},
+        {"a reader sharing everything", true, F::Read, F::ShareReadWrite, false, true},
+        {"a reader that does not share replacement", true, F::Read, F::ShareRead, false, false},
+        {"a writer that does not share replacement", true, F::ReadWrite, F::ShareRead, false, false},
+    };
+    // Wine 8 knows no FileRenameInfoEx; Windows 10 1809 and later on NTFS do.
+    const bool posixRename = !test::runningUnderWine();
+    Win32TempFolder dir;
+    const std::string path = dir.file("patients.kvd");
+    for (const HeldReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, "old");
+        const std::string next = temporaryNameFor(path);
+        SharedFile holder;
+        if (c.held) {
+            ASSERT_FALSE(holder.open(path, c.access, c.share, SharedFile::Disposition::OpenExisting));
+        }
+        SharedFile renamer;
+        ASSERT_FALSE(renamer.open(next, SharedFile::ReadWrite, SharedFile::ShareRead,
+                                  SharedFile::Disposition::CreateAlways));
+        ASSERT_TRUE(renamer.writeAll("new", 3));
+        const int error = renamer.renameOver(path);
+        const bool replaced = c.replacedAlways || (posixRename && c.replacedEver);
+        EXPECT_EQ(error == 0, replaced) << "error " << error;
+        EXPECT_TRUE(renamer.isOpen());
+        renamer.close();
+        // A hold stays on the file it opened.
+        if (holder.isOpen()) {
+            char got[8] = {};
+            ASSERT_TRUE(holder.seek(0));
+            EXPECT_EQ(holder.read(got, sizeof got), 3);
+            EXPECT_EQ(std::string(got), "old");
+        }
+        holder.close();
+        EXPECT_EQ(readBytes(path), replaced ? "new" : "old");
+        if (replaced) {
+            EXPECT_FALSE(fileExists(next));
+        } else {
+            EXPECT_NE(classifyErrno(error).kind, FileErrorKind::None);
+            EXPECT_EQ(readBytes(next), "new");
+            EXPECT_EQ(removeFile(next), 0);
+        }
+    }
+}
+
+// The rewrite of a file that its writer holds (the custom treatments): replaced where the rename
+// has POSIX semantics, refused whole elsewhere; no temporary stays either way.
+TEST(Win32FileReplace, AFileItsWriterHoldsIsReplacedOrRefusedWhole) {
+    const bool posixRename = !test::runningUnderWine();
+    Win32TempFolder dir;
+    const std::string path = dir.file("treatmnt.aux");
+    writeBytes(path, "old");
+    SharedFile held;
+    ASSERT_FALSE(held.open(path, SharedFile::ReadWrite, SharedFile::ShareReadReplace,
+                           SharedFile::Disposition::OpenExisting));
+    const int error = replaceFileContent(path, "new");
+    EXPECT_EQ(error == 0, posixRename) << "error " << error;
+    held.close();
+    EXPECT_EQ(readBytes(path), posixRename ? "new" : "old");
+    EXPECT_EQ(filesEndingWith(dir.path(), "").size(), 1u);
+}
+
 TEST(Win32RegularFile, DevicesAndFoldersAreRefusedAndCopiesNeverOverwrite) {
     Win32TempFolder dir;
     std::string out;

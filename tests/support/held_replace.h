@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace kelvora::test {
+
+// Whether a file in `folder` can be replaced by a rename while its writer holds it (see
+// SharedFile::renameOver): always on POSIX; on Windows only where the rename has POSIX semantics,
+// which Wine 8 lacks.
+bool heldFilesAreReplaceable(const std::string& folder);
+
+// The reason a test that needs it gives when it is skipped.
+inline constexpr const char* kNoHeldReplace =
+    "this file system replaces no held file (Windows without POSIX rename semantics, Wine 8): "
+    "the rewrite is refused, as Win32SharedFile.RenamingOverAHeldFileReplacesItOrIsRefusedWhole shows";
+
+} // namespace kelvora::test
