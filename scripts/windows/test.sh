@@ -65,6 +65,8 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$tty" /f >/dev/nul
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 wineserver -p 2>"$build/wineserver.log"
+# Starts the prefix's services here: the ones a test program started would keep its output open,
+# and ctest would wait for that output to end.
 wine cmd /c exit >/dev/null 2>&1
 com1=$(readlink -f "$WINEPREFIX/dosdevices/com1" || true)
 case "$com1" in
