@@ -32,7 +32,7 @@ fi
 cmake -S . -B "$build/cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELVORA_BUILD_GUI=OFF -DKELVORA_BUILD_BENCH=OFF -DKELVORA_WERROR=ON \
   -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR=wine "${launcher[@]}" >/dev/null
-cmake --build "$build/cross" -j"$jobs" --target platform_win32_tests
+cmake --build "$build/cross" -j"$jobs"
 
 # --- the simulator, a native program
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_BUILD_GUI=OFF \
@@ -65,6 +65,8 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$tty" /f >/dev/nul
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 wineserver -p 2>"$build/wineserver.log"
+# Starts the prefix's services here: the ones a test program started would keep its output open,
+# and ctest would wait for that output to end.
 wine cmd /c exit >/dev/null 2>&1
 com1=$(readlink -f "$WINEPREFIX/dosdevices/com1" || true)
 case "$com1" in
@@ -72,11 +74,6 @@ case "$com1" in
 esac
 echo "COM1 -> $com1"
 
-status=0
-for program in "$build"/cross/tests/platform/win32/platform_win32_tests.exe; do
-  echo "== $(basename "$program") under Wine"
-  start=$(date +%s%N)
-  KELVORA_TEST_PORT=COM1 wine "$program" || status=1
-  echo "   $(basename "$program"): $(( ($(date +%s%N) - start) / 1000000 )) ms under Wine"
-done
-exit $status
+# One CTest entry per test program (tests/CMakeLists.txt lists those that run), each started
+# once under Wine (the build's emulator); ctest prints the time of each.
+KELVORA_TEST_PORT=COM1 ctest --test-dir "$build/cross" --output-on-failure

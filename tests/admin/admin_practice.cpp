@@ -1,11 +1,14 @@
 #include "admin_practice.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "patients/patient_index.h"
+#include "support/environment_variable.h"
+#include "support/program_run.h"
 
 namespace kelvora::test {
 
@@ -36,23 +39,46 @@ void writeWholePractice(PatientFixture& fx) {
     writeFile(fx.dir.file("tutor/knee.tut"), "Knee\n\n\n\nThe knee.\n");
 }
 
+namespace {
+
+// The words of a command line as a POSIX shell splits them, for what the tests use: blanks
+// between words, single quotes around a word with blanks.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char c : line) {
+        if (c == '\'') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) out.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) out.push_back(word);
+    return out;
+}
+
+} // namespace
+
 ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const std::string& environment) {
-    const std::string errFile = fx.dir.file("tool-stderr.txt");
-    const std::string command = environment + (environment.empty() ? "" : " ") + "'" + KELVORA_ADMIN +
-                                "' --practice '" + fx.dir.path() + "' --settings '" +
-                                fx.dir.file("kelvora.INI") + "' " + arguments + " </dev/null 2>'" + errFile +
-                                "'";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readFile(errFile);
-    std::filesystem::remove(errFile);
-    return run;
+    std::vector<std::unique_ptr<ScopedEnvironmentVariable>> variables;
+    for (const std::string& setting : words(environment)) {
+        const std::size_t equals = setting.find('=');
+        variables.push_back(std::make_unique<ScopedEnvironmentVariable>(setting.substr(0, equals),
+                                                                        setting.substr(equals + 1)));
+    }
+    std::vector<std::string> command = {KELVORA_ADMIN, "--practice", fx.dir.path(), "--settings",
+                                        fx.dir.file("kelvora.INI")};
+    for (std::string& word : words(arguments)) command.push_back(std::move(word));
+    const ProgramRun run =
+        runProgram(command, fx.dir.file("tool-stdout.txt"), fx.dir.file("tool-stderr.txt"));
+    return {run.status, run.out, run.err};
 }
 
 void ageFile(const std::string& path, int seconds) {

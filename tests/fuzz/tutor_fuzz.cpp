@@ -22,7 +22,8 @@ void checkLink(const std::string& name) {
     std::string path = "tutor/" + name;
     for (char& c : path)
         if (c == '\\') c = '/';
-    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    // Windows normalises to its own separator; the check reads the generic one.
+    const std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
     FUZZ_CHECK(normal.rfind("tutor/", 0) == 0);
 }
 

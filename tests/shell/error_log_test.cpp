@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/file_error.h"
@@ -44,7 +45,8 @@ TEST(ErrorLog, UnopenableLogIsReportedAndTheCallerGoesOn) {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::writeFile(dir.file("x"), "");
-    ASSERT_EQ(::mkdir(dir.file("KelvoraError.txt").c_str(), 0777), 0); // a folder cannot be appended to
+    // A folder cannot be appended to.
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("KelvoraError.txt")));
     ErrorLog(0, "SerialPort", "lost");
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, "Can not open error log file. ");
