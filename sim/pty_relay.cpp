@@ -12,11 +12,10 @@
 #include <unistd.h>
 
 namespace kelvora::sim {
-namespace {
 
 // One pseudo-terminal: the relay reads and writes its master; the slave is held open so the line
 // stays up while a program closes and reopens the port, and so that the relay can drop its input.
-struct End {
+struct PtyRelay::End {
     int master = -1;
     int slave = -1;
     std::string link;
@@ -26,6 +25,10 @@ struct End {
         if (!link.empty()) ::unlink(link.c_str());
     }
 };
+
+namespace {
+
+using End = PtyRelay::End;
 
 bool failed(const char* what, const std::string& path) {
     std::fprintf(stderr, "relay: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
@@ -90,39 +93,33 @@ int pass(const End& from, const End& to) {
     return 0;
 }
 
-// Drops the data `e` sent that the relay has not read yet.
-void discardPending(const End& e) {
-    for (;;) {
-        pollfd p{e.master, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
-        char buf[4097];
-        const ssize_t n = ::read(e.master, buf, sizeof buf);
-        if (n <= 0) return;
-    }
-}
-
 } // namespace
 
-int runPtyRelay(const std::string& programLink, const std::string& simulatorLink,
-                const std::atomic<bool>& quit) {
-    End program, simulator;
-    if (!makeEnd(program, programLink) || !makeEnd(simulator, simulatorLink)) return 1;
+PtyRelay::PtyRelay() : program_(std::make_unique<End>()), simulator_(std::make_unique<End>()) {}
+
+PtyRelay::~PtyRelay() = default;
+
+bool PtyRelay::open(const std::string& programLink, const std::string& simulatorLink) {
+    return makeEnd(*program_, programLink) && makeEnd(*simulator_, simulatorLink);
+}
+
+void PtyRelay::run(const std::atomic<bool>& quit) {
+    const End& program = *program_;
+    const End& simulator = *simulator_;
     while (!quit) {
         pollfd p[2] = {{simulator.master, POLLIN, 0}, {program.master, POLLIN, 0}};
         if (::poll(p, 2, 100) <= 0) continue;
         // The simulator's end first: a flush there was made before any byte the program sent
-        // since, so it is handled before the simulator can answer that byte.
+        // since, so it is handled before the simulator can answer that byte. A read returns a
+        // flush before data, so what was passed on before it was sent before it; data read after
+        // it may be newer and is passed on.
         if (p[0].revents & POLLIN) {
-            if (pass(simulator, program) & TIOCPKT_FLUSHWRITE) {
-                discardPending(simulator);
-                ::tcflush(program.slave, TCIFLUSH);
-            }
+            if (pass(simulator, program) & TIOCPKT_FLUSHWRITE) ::tcflush(program.slave, TCIFLUSH);
         }
         if (p[1].revents & POLLIN) {
             if (pass(program, simulator) & TIOCPKT_FLUSHWRITE) ::tcflush(simulator.slave, TCIFLUSH);
         }
     }
-    return 0;
 }
 
 } // namespace kelvora::sim

@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         std::signal(SIGHUP, onSignal);
-        return kelvora::sim::runPtyRelay(argv[2], argv[3], quit);
+        kelvora::sim::PtyRelay relay;
+        if (!relay.open(argv[2], argv[3])) return 1;
+        relay.run(quit);
+        return 0;
     }
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
