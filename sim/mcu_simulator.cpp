@@ -1,15 +1,8 @@
 #include "mcu_simulator.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace kelvora::sim {
 
@@ -68,26 +61,7 @@ McuSimulator::~McuSimulator() {
 }
 
 bool McuSimulator::start(std::string* error) {
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + ": " + std::strerror(errno);
-        stop();
-        return false;
-    };
-    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (masterFd_ < 0) return fail("posix_openpt");
-    if (::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return fail("grantpt");
-    char name[128];
-    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return fail("ptsname");
-    slavePath_ = name;
-    // Held open so the line stays up while the program closes and reopens its side.
-    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveFd_ < 0) return fail("open slave");
-    termios tio{};
-    if (::tcgetattr(slaveFd_, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slaveFd_, TCSANOW, &tio);
-    }
-    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+    if (!line_.open(error)) return false;
     lastTick_ = Clock::now();
     thread_ = std::jthread([this](std::stop_token st) { run(st); });
     return true;
@@ -99,16 +73,12 @@ void McuSimulator::stop() {
         thread_.join();
     }
     std::lock_guard w(writeMutex_);
-    if (masterFd_ >= 0) ::close(masterFd_);
-    if (slaveFd_ >= 0) ::close(slaveFd_);
-    masterFd_ = slaveFd_ = -1;
+    line_.close();
 }
 
 void McuSimulator::vanish() {
     std::lock_guard w(writeMutex_);
-    if (masterFd_ >= 0) ::close(masterFd_);
-    if (slaveFd_ >= 0) ::close(slaveFd_);
-    masterFd_ = slaveFd_ = -1;
+    line_.close();
 }
 
 void McuSimulator::update(const std::function<void(SimSettings&)>& change) {
@@ -159,20 +129,18 @@ void McuSimulator::setFrameListener(std::function<void(const std::string&)> list
 void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
     std::lock_guard w(writeMutex_);
     for (std::size_t i = 0; i < bytes.size();) {
-        if (masterFd_ < 0) return;
+        if (!line_.isOpen()) return;
         if (paced) {
             // A byte goes out when the line is free: one byte time after the previous one.
             const auto now = Clock::now();
             if (txFree_ > now) std::this_thread::sleep_until(txFree_);
         }
         const std::size_t n = paced ? 1 : bytes.size() - i;
-        const ssize_t done = ::write(masterFd_, bytes.data() + i, n);
-        if (done < 0) {
-            if (errno == EAGAIN || errno == EINTR) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            return;
+        const long done = line_.write(bytes.data() + i, n);
+        if (done < 0) return;
+        if (done == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
         i += static_cast<std::size_t>(done);
         bytesSent_ += static_cast<std::size_t>(done);
@@ -200,52 +168,35 @@ void McuSimulator::reply(const std::string& text) {
 }
 
 void McuSimulator::run(std::stop_token stop) {
-    // Byte pacing sleeps a millisecond at a time; the default timer slack would stretch each sleep.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    SimLine::prepareThread();
     auto lastGarbage = Clock::now();
     while (!stop.stop_requested()) {
-        int fd;
-        {
-            std::lock_guard w(writeMutex_);
-            fd = masterFd_;
-        }
-        if (fd < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, 10);
-        if (r > 0 && (p.revents & POLLIN)) {
-            char buf[512];
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                std::vector<std::pair<std::string, Clock::time_point>> complete;
-                std::string racing; // a report that goes out while a command is still arriving
-                {
-                    std::lock_guard l(m_);
-                    const auto now = Clock::now();
-                    received_.append(buf, static_cast<std::size_t>(n));
-                    for (ssize_t i = 0; i < n; ++i) {
-                        // Each byte is complete one byte time after the line was free for it.
-                        rxFree_ = std::max(now, rxFree_) + kByteTime;
-                        if (buf[i] == '\r') {
-                            complete.emplace_back(input_, rxFree_);
-                            input_.clear();
-                        } else if (buf[i] != '\n') {
-                            input_.push_back(buf[i]);
-                            SimFaults& f = s_.faults;
-                            if (input_.size() == 2 && !f.reportAt.empty() && input_ == f.reportAtCode) {
-                                racing = f.reportAt + ">";
-                                f.reportAt.clear();
-                            }
+        const std::string buf = line_.read(512, 10);
+        if (!buf.empty()) {
+            std::vector<std::pair<std::string, Clock::time_point>> complete;
+            std::string racing; // a report that goes out while a command is still arriving
+            {
+                std::lock_guard l(m_);
+                const auto now = Clock::now();
+                received_.append(buf);
+                for (const char c : buf) {
+                    // Each byte is complete one byte time after the line was free for it.
+                    rxFree_ = std::max(now, rxFree_) + kByteTime;
+                    if (c == '\r') {
+                        complete.emplace_back(input_, rxFree_);
+                        input_.clear();
+                    } else if (c != '\n') {
+                        input_.push_back(c);
+                        SimFaults& f = s_.faults;
+                        if (input_.size() == 2 && !f.reportAt.empty() && input_ == f.reportAtCode) {
+                            racing = f.reportAt + ">";
+                            f.reportAt.clear();
                         }
                     }
                 }
-                if (!racing.empty()) writeRaw(racing, false);
-                for (const auto& [frame, at] : complete) handleFrame(frame, at);
             }
-        } else if (r > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!racing.empty()) writeRaw(racing, false);
+            for (const auto& [frame, at] : complete) handleFrame(frame, at);
         }
         tick();
         bool garbage;

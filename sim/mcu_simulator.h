@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "head_parameter_store.h"
+#include "sim_line.h"
 
-// A stand-in for the Main Controller Unit on the master side of a pseudo-terminal: it answers the
+// A stand-in for the Main Controller Unit on its end of a serial line (see SimLine): it answers the
 // greeting and every command, runs a treatment timeline and injects faults on request.
 namespace kelvora::sim {
 
@@ -80,17 +81,17 @@ public:
     McuSimulator(const McuSimulator&) = delete;
     McuSimulator& operator=(const McuSimulator&) = delete;
 
-    // Creates the pseudo-terminal and starts answering. False (with the reason) on failure.
+    // Opens its end of the line and starts answering. False (with the reason) on failure.
     bool start(std::string* error = nullptr);
     void stop();
-    // The device to open ("/dev/pts/N").
-    const std::string& devicePath() const { return slavePath_; }
+    // The device the program opens ("/dev/pts/N"; "COM1" on Windows).
+    const std::string& devicePath() const { return line_.programDevice(); }
 
     void update(const std::function<void(SimSettings&)>& change);
     SimSettings settings() const;
     // Sends bytes of its own (an unsolicited report, exactly as given).
     void send(const std::string& raw);
-    // The device disappears: the pseudo-terminal is closed.
+    // The device disappears: its end of the line is closed.
     void vanish();
 
     // Every frame received (the text before its carriage return; "" for a bare one), in order.
@@ -121,9 +122,7 @@ private:
     mutable std::condition_variable framesCv_;
     std::mutex writeMutex_;
     SimSettings s_;
-    int masterFd_ = -1;
-    int slaveFd_ = -1;
-    std::string slavePath_;
+    SimLine line_; // written and closed under writeMutex_
     std::jthread thread_;
     std::string input_;
     std::vector<std::string> frames_;

@@ -1,4 +1,5 @@
-// kelvora-mcu-sim: plays the Main Controller Unit on a pseudo-terminal linked at a chosen path.
+// kelvora-mcu-sim: plays the Main Controller Unit on a pseudo-terminal linked at a chosen path,
+// or (--relay) joins two pseudo-terminals for a simulator that runs inside a Windows test program.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "mcu_simulator.h"
+#include "pty_relay.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ void onSignal(int) {
 
 void usage() {
     std::fputs("usage: kelvora-mcu-sim --link PATH [options]\n"
+               "       kelvora-mcu-sim --relay PROGRAM_PATH SIMULATOR_PATH\n"
+               "  --relay P S              two pseudo-terminals linked at P and S, joined byte for byte\n"
+               "                           (a Windows test program's COM1 and its simulator's COM2)\n"
                "  --link PATH              symbolic link to the pseudo-terminal (replaced if it exists)\n"
                "  --log FILE               frame log (default: standard output)\n"
                "  --firmware M.N           firmware version (default 3.44)\n"
@@ -77,6 +82,15 @@ int main(int argc, char** argv) {
     s.pacing = true;
     std::string linkPath, logPath;
     long watchPid = 0;
+    if (argc == 4 && std::string(argv[1]) == "--relay") {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGHUP, onSignal);
+        kelvora::sim::PtyRelay relay;
+        if (!relay.open(argv[2], argv[3])) return 1;
+        relay.run(quit);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {

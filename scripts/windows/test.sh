@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows side with mingw-w64 and runs its test programs under Wine, with COM1
-# mapped to the MCU simulator's pseudo-terminal. Runnable from a fresh clone on Debian 12.
+# Cross-builds the Windows side with mingw-w64 and runs its test programs under Wine, with COM3
+# mapped to the MCU simulator's pseudo-terminal, and COM1 joined to COM2 for the link tests, whose
+# simulator runs inside the test program. Runnable from a fresh clone on Debian 12.
 #   scripts/windows/test.sh [BUILD_FOLDER]     (default build-win)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -58,22 +59,35 @@ simpid=$!
 for _ in $(seq 100); do [ -e "$tty" ] && break; sleep 0.1; done
 [ -e "$tty" ] || { echo "the simulator made no pseudo-terminal at $tty" >&2; exit 1; }
 
+# --- the link tests' simulator runs inside each test program on COM2; the relay joins COM2 to COM1,
+# the port the program opens, as a null-modem cable would (sim/README.md).
+relay=$build/relay
+"$sim" --relay "$relay-com1" "$relay-com2" 2>"$build/relay.log" &
+relaypid=$!
+trap 'kill "$relaypid" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do [ -e "$relay-com2" ] && break; sleep 0.1; done
+[ -e "$relay-com2" ] || { echo "the relay made no pseudo-terminals at $relay-com1, $relay-com2" >&2; exit 1; }
+
 # The Ports key is what Wine reads when it makes its device links at start; a dosdevices/com1
 # link made by hand is reset to /dev/ttyS0.
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$tty" /f >/dev/null 2>&1
+for port in "COM1=$relay-com1" "COM2=$relay-com2" "COM3=$tty"; do
+  wine reg add 'HKLM\Software\Wine\Ports' /v "${port%%=*}" /t REG_SZ /d "${port#*=}" /f >/dev/null 2>&1
+done
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 wineserver -p 2>"$build/wineserver.log"
 # Starts the prefix's services here: the ones a test program started would keep its output open,
 # and ctest would wait for that output to end.
 wine cmd /c exit >/dev/null 2>&1
-com1=$(readlink -f "$WINEPREFIX/dosdevices/com1" || true)
-case "$com1" in
-  /dev/ttyS*|"") echo "COM1 resolves to '${com1}', not to the simulator: no test may write to a real port" >&2; exit 1 ;;
-esac
-echo "COM1 -> $com1"
+for port in com1 com2 com3; do
+  device=$(readlink -f "$WINEPREFIX/dosdevices/$port" || true)
+  case "$device" in
+    /dev/ttyS*|"") echo "$port resolves to '${device}', not to the simulator: no test may write to a real port" >&2; exit 1 ;;
+  esac
+  echo "$port -> $device"
+done
 
 # One CTest entry per test program (tests/CMakeLists.txt lists those that run), each started
 # once under Wine (the build's emulator); ctest prints the time of each.
-KELVORA_TEST_PORT=COM1 ctest --test-dir "$build/cross" --output-on-failure
+KELVORA_TEST_PORT=COM3 ctest --test-dir "$build/cross" --output-on-failure

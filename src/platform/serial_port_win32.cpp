@@ -75,8 +75,8 @@ SerialConfigResult SerialPort::configure() {
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
     dcb.fAbortOnError = FALSE;
     if (!::SetCommState(h, &dcb)) return SerialConfigResult::SetStateFailed;
-    // Reads return at once with what has arrived; waiting is done on the receive event, so that
-    // every wait has a bound of its own. Writes: 10 ms per byte and 10 ms more.
+    // Reads return at once with what has arrived; a wait sets a time-out of its own (see fill()).
+    // Writes: 10 ms per byte and 10 ms more.
     COMMTIMEOUTS t{};
     t.ReadIntervalTimeout = MAXDWORD;
     t.ReadTotalTimeoutMultiplier = 0;
@@ -164,24 +164,35 @@ bool SerialPort::fill(int waitMs) {
     if (drain()) return true;
     if (waitMs <= 0 || hungUp_) return false;
 
+    // The wait is a read of one byte with a total time-out: it ends when the byte arrives, or empty
+    // after `waitMs`. (Wine ignores the documented "first byte" time-outs, both intervals at
+    // MAXDWORD.) A WaitCommEvent is not used: cancelled, Wine may still store its result later,
+    // into a stack frame that is gone.
+    COMMTIMEOUTS t{};
+    t.ReadIntervalTimeout = 0;
+    t.ReadTotalTimeoutMultiplier = 0;
+    t.ReadTotalTimeoutConstant = static_cast<DWORD>(waitMs);
+    t.WriteTotalTimeoutMultiplier = 10;
+    t.WriteTotalTimeoutConstant = 10;
+    if (!::SetCommTimeouts(h, &t)) {
+        if (isHangUp(::GetLastError())) hungUp_ = true;
+        return false;
+    }
     OVERLAPPED op{};
     op.hEvent = signal.get();
     ::ResetEvent(signal.get());
-    DWORD events = 0;
-    if (!::WaitCommEvent(h, &events, &op)) {
+    char first = 0;
+    DWORD n = 0;
+    if (!::ReadFile(h, &first, 1, &n, &op)) {
         const DWORD e = ::GetLastError();
-        if (e != ERROR_IO_PENDING) {
-            if (isHangUp(e)) hungUp_ = true;
+        // The read ends by itself; the margin only bounds a driver that ignores its time-outs.
+        if (e != ERROR_IO_PENDING || !finish(h, op, static_cast<DWORD>(waitMs) + 1000, n)) {
+            if (isHangUp(::GetLastError())) hungUp_ = true;
             return false;
         }
-        // A byte that came between the read above and the start of the wait raises no event.
-        DWORD errors = 0;
-        COMSTAT status{};
-        const bool waiting = ::ClearCommError(h, &errors, &status) && status.cbInQue > 0;
-        DWORD ignored = 0;
-        finish(h, op, waiting ? 0 : static_cast<DWORD>(waitMs), ignored);
     }
-    return drain();
+    if (n > 0) arrived(&first, 1);
+    return drain() || n > 0;
 }
 
 } // namespace kelvora

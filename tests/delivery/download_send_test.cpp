@@ -209,6 +209,10 @@ TEST(DownloadFileReplace, LinkedListStaysALink) {
     test::writeFile(dir.file("kept.kvd"), encodeDownloadFile(0, {}));
     std::error_code ec;
     std::filesystem::create_symlink("kept.kvd", "DLTREAT.KVD", ec);
+#ifdef _WIN32
+    // The C++ library of mingw-w64 makes no symbolic links; Windows lets only some users make them.
+    if (ec) GTEST_SKIP() << "no symbolic link can be made: " << ec.message();
+#endif
     ASSERT_FALSE(ec) << ec.message();
     const std::string bytes = encodeDownloadFile(7, {{"Knee - Tips group - Mild", 0}});
     ASSERT_TRUE(replaceFileWhole("DLTREAT.KVD", bytes));

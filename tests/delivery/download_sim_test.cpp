@@ -6,6 +6,7 @@
 #include "download_fixture.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
+#include "platform/wine_host.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "shell/app_ini.h"
@@ -118,6 +119,7 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
 }
 
 TEST_F(DownloadSim, VanishedUnitEndsTheDownloadWithTheLinksMessage) {
+    if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     link.setTiming({200, 14000});
     DownloadSession session(link, "DLTREAT.KVD");
     session.open();

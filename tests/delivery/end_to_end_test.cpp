@@ -14,6 +14,7 @@
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "platform/clock.h"
+#include "platform/wine_host.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
@@ -218,6 +219,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
 }
 
 TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
+    if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     connectTreatmentRun(run, exit);

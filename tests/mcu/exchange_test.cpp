@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "link_fixture.h"
+#include "platform/wine_host.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -386,6 +387,7 @@ TEST_F(Exchange, LeftoverMessagesAreDispatchedNotTakenAsReplies) {
 }
 
 TEST_F(Exchange, VanishedDeviceGivesTheLinkUp) {
+    if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     openLink();
     sim.vanish();
     const auto start = Clock::now();

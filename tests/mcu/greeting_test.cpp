@@ -2,6 +2,7 @@
 
 #include "link_fixture.h"
 #include "platform/serial_port.h"
+#include "platform/wine_host.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 #include "support/process_facts.h"
@@ -114,6 +115,7 @@ TEST_F(Greeting, DeviceWithoutPermissionSaysHowToGetIt) {
 #endif
 
 TEST_F(Greeting, DeviceHeldElsewhereFailsSilently) {
+    if (runningUnderWine()) GTEST_SKIP() << "Wine lets a second open of a port held without sharing through";
     SerialPort other;
     ASSERT_EQ(other.open(sim.devicePath()), SerialOpenResult::Ok);
     link->selectPort();

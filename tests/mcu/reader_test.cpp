@@ -3,6 +3,7 @@
 
 #include "link_fixture.h"
 #include "mcu/reader_thread.h"
+#include "platform/wine_host.h"
 
 namespace kelvora::test {
 namespace {
@@ -103,6 +104,7 @@ TEST_F(Reader, IncompleteHardwareReportIsReportedAndProbed) {
 }
 
 TEST_F(Reader, VanishedDeviceMidTreatmentGivesTheLinkUp) {
+    if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     openLink();
     link->startReader();
     sim.vanish();
