@@ -20,7 +20,6 @@ public:
     void add(ExitStep step, std::function<void()> action);
     // Runs every step in order; a second call does nothing.
     void run();
-    bool ran() const { return ran_; }
 
 private:
     std::multimap<int, std::function<void()>> steps_;
