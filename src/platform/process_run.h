@@ -19,6 +19,11 @@ struct ProcessStart {
 // is the caller's.
 ProcessStart startProcess(const std::vector<std::string>& arguments, const std::string& standardInput);
 
+// The command line that hands `arguments` to a Windows program so that its C runtime reads them
+// back unchanged: an argument with a blank or a quote (or an empty one) quoted, a quote escaped,
+// and backslashes doubled only where a quote follows them.
+std::string windowsCommandLine(const std::vector<std::string>& arguments);
+
 // Waits for a started process to end and releases it (once per process): its exit code, or -1
 // when it did not end by exiting.
 int waitForProcess(std::int64_t id);

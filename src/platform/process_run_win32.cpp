@@ -10,32 +10,6 @@
 namespace kelvora {
 namespace {
 
-// One argument as the C runtime's command-line parser reads it back: quoted when it holds a blank
-// or a quote, a quote escaped, and backslashes doubled only where a quote follows them.
-std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-    std::wstring out = L"\"";
-    for (auto it = argument.begin();; ++it) {
-        std::size_t backslashes = 0;
-        while (it != argument.end() && *it == L'\\') {
-            ++it;
-            ++backslashes;
-        }
-        if (it == argument.end()) {
-            out.append(backslashes * 2, L'\\');
-            break;
-        }
-        if (*it == L'"') {
-            out.append(backslashes * 2 + 1, L'\\');
-        } else {
-            out.append(backslashes, L'\\');
-        }
-        out.push_back(*it);
-    }
-    out.push_back(L'"');
-    return out;
-}
-
 // The input goes through a temporary file that is gone once the last handle closes: it is all
 // there before the program starts, and nobody has to feed it while the program runs.
 HANDLE inputFile(const std::string& text, DWORD& error) {
@@ -116,11 +90,7 @@ ProcessStart startProcess(const std::vector<std::string>& arguments, const std::
     startup.StartupInfo.hStdError = errors;
     startup.lpAttributeList = listed ? attributes : nullptr;
 
-    std::wstring command;
-    for (const std::string& a : arguments) {
-        if (!command.empty()) command.push_back(L' ');
-        command += quoted(win32::wide(a));
-    }
+    std::wstring command = win32::wide(windowsCommandLine(arguments));
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),

@@ -41,3 +41,23 @@ TEST(ProcessRun, AMissingProgramIsToldApart) {
     EXPECT_TRUE(started.programMissing);
     EXPECT_NE(started.error, 0);
 }
+
+// The Windows command line, built on every system: what the C runtime's parser needs to hand each
+// argument back unchanged.
+TEST(ProcessRun, WindowsCommandLineQuotesWhatTheParserWouldSplitOrEat) {
+    const struct {
+        std::string argument;
+        std::string written;
+    } cases[] = {
+        {"plain", "plain"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {"\"quoted\"", "\"\\\"quoted\\\"\""},
+        {"trailing\\", "trailing\\"},
+        {"trailing \\", "\"trailing \\\\\""},
+        {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},
+        {"C:\\Program Files\\zip.exe", "\"C:\\Program Files\\zip.exe\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(windowsCommandLine({c.argument}), c.written) << c.argument;
+    EXPECT_EQ(windowsCommandLine({"zip", "-@", "a b"}), "zip -@ \"a b\"");
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/process_run.h"
 #include "support/temp_dir.h"
 
 #ifdef _WIN32
@@ -19,24 +20,6 @@ namespace kelvora::test {
 #ifdef _WIN32
 namespace {
 
-// One argument as the C runtime's parser of a command line reads it back: quoted, with the
-// backslashes before a quote (or before the closing quote) doubled.
-std::string quoted(const std::string& argument) {
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    return out + "\"";
-}
-
 HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
@@ -45,8 +28,7 @@ HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
 
 int runWith(const std::vector<std::string>& arguments, const std::string& outFile,
             const std::string& errFile) {
-    std::string command;
-    for (const std::string& a : arguments) command += (command.empty() ? "" : " ") + quoted(a);
+    std::string command = windowsCommandLine(arguments);
     const HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
     const HANDLE out = inheritable(outFile, GENERIC_WRITE, CREATE_ALWAYS);
     const HANDLE err = inheritable(errFile, GENERIC_WRITE, CREATE_ALWAYS);
