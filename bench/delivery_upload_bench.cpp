@@ -72,7 +72,8 @@ void BM_ModulatedUpload(benchmark::State& state) {
     kelvora::SerialMcuLink link;
     link.selectPort();
     QuietRunHost host;
-    kelvora::TreatmentRun run(link, host);
+    kelvora::MainScreen screen;
+    kelvora::TreatmentRun run(link, host, screen);
     if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;

@@ -67,7 +67,8 @@ struct Bench {
     std::unique_ptr<kelvora::sim::McuSimulator> sim;
     kelvora::SerialMcuLink link;
     QuietRunHost host;
-    kelvora::TreatmentRun run{link, host};
+    kelvora::MainScreen screen;
+    kelvora::TreatmentRun run{link, host, screen};
 
     bool start(benchmark::State& state) {
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();

@@ -73,7 +73,8 @@ struct Bench {
     std::unique_ptr<kelvora::sim::McuSimulator> sim;
     kelvora::SerialMcuLink link;
     QuietRunHost host;
-    kelvora::TreatmentRun run{link, host};
+    kelvora::MainScreen screen;
+    kelvora::TreatmentRun run{link, host, screen};
     kelvora::McuWaitStatus wait{run.status()};
     Turns turns;
     TurnView view{turns};

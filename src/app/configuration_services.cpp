@@ -33,7 +33,8 @@ bool treatmentRunning(const TreatmentStatus& treatment) {
 } // namespace
 
 ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
-                                            PrinterSelection& printers, std::function<void()> requestExit) {
+                                            PrinterSelection& printers, ControlStates& controls,
+                                            std::function<void()> requestExit) {
     ConfigurationServices s;
     s.portNames.assign(std::begin(McuPortNames), std::end(McuPortNames));
     s.currentPort = 0;
@@ -54,8 +55,8 @@ ConfigurationServices configurationServices(const SerialMcuLink& mcu, const Trea
     s.biColourHeadName = firstBiColourHead();
     s.printerDescription = [&printers] { return printers.printerDescription(); };
     // A running treatment keeps the patient buttons; the run's end gives them back.
-    s.refreshExisting = [&treatment] {
-        if (!treatmentRunning(treatment)) mainControls().setEnabled(kPatientExisting, indexAvailable());
+    s.refreshExisting = [&treatment, &controls] {
+        if (!treatmentRunning(treatment)) controls.setEnabled(kPatientExisting, indexAvailable());
     };
     s.requestExit = std::move(requestExit);
     return s;

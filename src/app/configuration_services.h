@@ -4,14 +4,16 @@
 #include "shell/configuration_form.h"
 
 namespace kelvora {
+class ControlStates;
 class PrinterSelection;
 class SerialMcuLink;
 class TreatmentStatus;
 
 // The Configuration dialog's view of the running program: the MCU link, the treatment's run
-// state, the head catalogue, the printer selection and the patient index. `requestExit` asks the
-// main window to close.
+// state, the head catalogue, the printer selection, the patient index and the main window's controls.
+// `requestExit` asks the main window to close.
 ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
-                                            PrinterSelection& printers, std::function<void()> requestExit);
+                                            PrinterSelection& printers, ControlStates& controls,
+                                            std::function<void()> requestExit);
 
 } // namespace kelvora

@@ -35,9 +35,10 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
                         },
                         Qt::QueuedConnection);
             };
-            *open = new gui::ConfigurationDialog(
-                configurationServices(wiring.mcu, wiring.treatment, wiring.printers, requestExit), hooks,
-                &window);
+            *open = new gui::ConfigurationDialog(configurationServices(wiring.mcu, wiring.treatment,
+                                                                       wiring.printers, window.controls(),
+                                                                       requestExit),
+                                                 hooks, &window);
         }
         (*open)->show();
         (*open)->raise();

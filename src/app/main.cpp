@@ -44,10 +44,8 @@
 #include "shell/gui/qt_ui_thread.h"
 #include "shell/gui/text.h"
 #include "shell/gui/user_folders.h"
-#include "shell/logo_close.h"
-#include "shell/main_view.h"
+#include "shell/main_screen.h"
 #include "shell/single_instance.h"
-#include "shell/startup_state.h"
 #include "shell/string_table.h"
 #include "support/gui/qt_print_system.h"
 #include "support/gui/tutor_viewer.h"
@@ -65,9 +63,11 @@ struct Program {
     gui::QtUiThread uiThread;
     SerialMcuLink mcu;
     PatientRunHost runHost;
+    // The main window's controls and panels as the subsystems set them.
+    MainScreen screen;
     // Its report handlers are on the link before the port opens: reports met while it opens are
     // posted to the UI thread and handled after start-up's wiring.
-    TreatmentRun treatment{mcu, runHost};
+    TreatmentRun treatment{mcu, runHost, screen};
     McuWaitStatus mcuWait{treatment.status()};
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
@@ -95,7 +95,7 @@ int run(Program& program) {
     SerialMcuLink& mcu = program.mcu;
     TreatmentRun& treatment = program.treatment;
     setUiThread(&program.uiThread);
-    setStartupInProgress(true);
+    program.screen.setStartupInProgress(true);
     IniPath();
     removeLeftovers();
 
@@ -133,6 +133,7 @@ int run(Program& program) {
 
     gui::MainWindow::Creation creation;
     creation.exitPath = &program.exitPath;
+    creation.screen = &program.screen;
     creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
     creation.treatmentPanel = [&treatment](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, treatment);
@@ -151,8 +152,9 @@ int run(Program& program) {
     creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment](gui::MainWindow& w) {
         connectPatientPanels(w, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
-        auto command = mainView().command;
-        mainView().command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
+        MainView& view = w.mainScreen().view;
+        auto command = view.command;
+        view.command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
             if (id == kPrescribe) {
                 prescribeTreatment(w, prescribeHooks, treatment);
                 return;
@@ -165,8 +167,8 @@ int run(Program& program) {
             command(id);
             treatment.refreshTreatmentButtons();
         };
-        auto selectSlot = mainView().selectSlot;
-        mainView().selectSlot = [selectSlot, &treatment](int slot) {
+        auto selectSlot = view.selectSlot;
+        view.selectSlot = [selectSlot, &treatment](int slot) {
             selectSlot(slot);
             treatment.refreshTreatmentButtons();
         };
@@ -195,8 +197,8 @@ int run(Program& program) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    connectPatientRecords(program.exitPath);
-    startupQueries().mcuLinkUsable = [&mcu, &treatment] {
+    connectPatientRecords(program.exitPath, program.screen);
+    program.screen.startupQueries.mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };
     mcu.setFatalExitRequest([&window] { window.exitProgram(); });
@@ -209,9 +211,9 @@ int run(Program& program) {
     });
 
     window.show();
-    new gui::LogoWindow(&window, [] {
-        logoClosed();
-        gui::refreshPatientControls();
+    new gui::LogoWindow(&window, [&screen = program.screen] {
+        screen.logoClosed();
+        gui::refreshPatientControls(screen);
     });
 
     const int code = QApplication::exec();

@@ -8,25 +8,33 @@
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "shell/exit_path.h"
-#include "shell/logo_close.h"
-#include "shell/main_view.h"
+#include "shell/gui/main_window.h"
+#include "shell/main_screen.h"
 
 namespace kelvora {
 
-void connectPatientRecords(ExitPath& exit) {
+void connectPatientRecords(ExitPath& exit, MainScreen& screen) {
     exit.add(ExitStep::ClosePatientFiles, [] { closePatientFile(); });
     exit.add(ExitStep::OfferBackup, [] { offerBackupAndWaitAtExit(); });
     finishInterruptedDeletions();
-    startupQueries().patientIndexAvailable = [] { return indexAvailable(); };
+    screen.startupQueries.patientIndexAvailable = [] { return indexAvailable(); };
 }
 
 void connectPatientPanels(gui::MainWindow& window, gui::TutorHook tutor, gui::ViewPrescriptionHook view) {
-    mainView() = gui::patientPanels(window, std::move(tutor), std::move(view));
-    patientHooks().patientControlsChanged = [] {
-        gui::refreshPatientControls();
-        refreshMainView();
+    MainScreen& screen = window.mainScreen();
+    screen.view = gui::patientPanels(window, std::move(tutor), std::move(view));
+    patientHooks().controls = &screen.controls;
+    patientHooks().displayChanged = [&screen] { screen.refresh(); };
+    patientHooks().patientControlsChanged = [&screen] {
+        gui::refreshPatientControls(screen);
+        screen.refresh();
     };
-    gui::refreshPatientControls();
+    gui::refreshPatientControls(screen);
+    QObject::connect(&window, &QObject::destroyed, [] {
+        patientHooks().controls = nullptr;
+        patientHooks().displayChanged = {};
+        patientHooks().patientControlsChanged = {};
+    });
 }
 
 } // namespace kelvora

@@ -6,7 +6,6 @@
 #include "patients/history_logging.h"
 #include "patients/patient_index.h"
 #include "shell/gui/main_window.h"
-#include "shell/main_view.h"
 
 namespace kelvora {
 
@@ -23,8 +22,8 @@ gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::Tut
 void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks, TreatmentRun& run) {
     if (gui::runPrescribeTreatment(&window, hooks) == 1) logPrescription(true);
     run.refreshTreatmentButtons();
-    gui::refreshPatientControls();
-    refreshMainView();
+    gui::refreshPatientControls(window.mainScreen());
+    window.mainScreen().refresh();
 }
 
 } // namespace kelvora

@@ -9,9 +9,7 @@
 #include "prescription/bicolour_rule.h"
 #include "prescription/head_names.h"
 #include "prescription/treatment_records.h"
-#include "shell/control_states.h"
-#include "shell/logo_close.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
@@ -21,19 +19,16 @@ namespace {
 // &DOWNLOAD and E&XIT.
 constexpr int kRunLockedControls[] = {198, 199, 200, 177, 178, 179, 180, 181, 182, 195, 161, 160};
 
-void lockForRun() {
-    for (int id : kRunLockedControls) mainControls().setEnabled(id, false);
+void lockForRun(ControlStates& c) {
+    for (int id : kRunLockedControls) c.setEnabled(id, false);
 }
 
-bool patientIndexAvailable() {
-    const auto& q = startupQueries().patientIndexAvailable;
-    return q ? q() : true;
-}
-
-void unlockAfterRun(bool downloadUsable) {
-    auto& c = mainControls();
-    if (!startupInProgress()) {
-        for (int id = 177; id <= 182; ++id) c.setEnabled(id, id != 178 || patientIndexAvailable());
+void unlockAfterRun(MainScreen& screen, bool downloadUsable) {
+    auto& c = screen.controls;
+    if (!screen.startupInProgress()) {
+        const auto& indexAvailable = screen.startupQueries.patientIndexAvailable;
+        for (int id = 177; id <= 182; ++id)
+            c.setEnabled(id, id != 178 || !indexAvailable || indexAvailable());
         c.setEnabled(195, true);
         c.setEnabled(161, downloadUsable);
         c.setEnabled(160, true);
@@ -78,7 +73,7 @@ void TreatmentRun::onRunning(const std::string& argument) {
     view().hideHeadStatus();
     view().hideHardwareError();
     status_.setState(McuState::Enabled);
-    lockForRun();
+    lockForRun(screen_.controls);
     const StepReport report = parseStepReport(argument, false);
     if (report.step != 0) setStep(report.step);
     if (status_.pendingAcks() == 0) status_.setStatus(LoadString(257), StatusColour::Running);
@@ -87,7 +82,7 @@ void TreatmentRun::onRunning(const std::string& argument) {
 void TreatmentRun::onPaused(const std::string& argument) {
     const StepReport report = parseStepReport(argument, argument.size() > 2);
     if (report.step != 0) setStep(report.step);
-    lockForRun();
+    lockForRun(screen_.controls);
     if (status_.pendingAcks() == 0)
         status_.setStatus(LoadString(report.step != 0 ? 258 : 259), StatusColour::Window);
     status_.setState(McuState::Paused);
@@ -120,14 +115,14 @@ void TreatmentRun::onStopped() {
     if (link_.readerRunning()) link_.stopReader();
     if (ours) {
         status_.setStatus(LoadString(256), StatusColour::Window);
-        mainControls().setEnabled(kEnableButton, true);
-        mainControls().setEnabled(kEndTreatmentButton, false);
-        mainControls().setEnabled(kPauseButton, false);
+        screen_.controls.setEnabled(kEnableButton, true);
+        screen_.controls.setEnabled(kEndTreatmentButton, false);
+        screen_.controls.setEnabled(kPauseButton, false);
         if (application) host_.logApplication();
         status_.setCurrentStep(1);
         host_.prescriptionDisplayChanged();
     }
-    unlockAfterRun(link_.portOpen());
+    unlockAfterRun(screen_, link_.portOpen());
     view().closeHeadStatus();
     view().closeHardwareError();
 }
@@ -177,7 +172,7 @@ void TreatmentRun::refreshTreatmentButtons() {
     const McuState state = status_.state();
     const bool usable = status_.pendingAcks() == 0 && state != McuState::Invalid &&
                         currentPrescription().defined != 0 && link_.portOpen();
-    auto& c = mainControls();
+    auto& c = screen_.controls;
     c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
     c.setEnabled(kEndTreatmentButton, usable && state != McuState::Stopped);
     c.setEnabled(kPauseButton, usable && state == McuState::Enabled);
@@ -190,7 +185,7 @@ void TreatmentRun::onEnablePressed() {
         return;
     }
     if (!treatmentSent()) SendTreatment();
-    mainControls().setEnabled(kEnableButton, false);
+    screen_.controls.setEnabled(kEnableButton, false);
     status_.openApplication();
     link_.writeRts();
     link_.writeRead("EN");
@@ -231,7 +226,7 @@ void TreatmentRun::onMcuLinkLost() {
     if (state == McuState::Enabled || state == McuState::Paused) {
         view().closeHeadStatus();
         view().hideHardwareError();
-        unlockAfterRun(false);
+        unlockAfterRun(screen_, false);
     }
     refreshTreatmentButtons();
 }

@@ -6,6 +6,7 @@
 #include "delivery/run_host.h"
 #include "delivery/treatment_status.h"
 #include "delivery/treatment_upload.h"
+#include "shell/main_screen.h"
 
 // One treatment at the MCU: its run state, its upload and the windows it opens. The MCU is the
 // authority on the run state; the buttons only send requests and its "ST", "PA" and "SP" reports
@@ -19,13 +20,15 @@ struct Prescription;
 class TreatmentRun {
 public:
     // Registers the "ST", "PA", "SP", "TM", "ER" and "SL" handlers on `link`; before the greeting.
-    TreatmentRun(McuLink& link, RunHost& host);
+    // The run sets the controls of `screen` (the main window's) as the run rules say.
+    TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen);
     // Those reports go nowhere again.
     ~TreatmentRun();
     TreatmentRun(const TreatmentRun&) = delete;
     TreatmentRun& operator=(const TreatmentRun&) = delete;
 
     TreatmentStatus& status() { return status_; }
+    MainScreen& screen() { return screen_; }
     const TreatmentStatus& status() const { return status_; }
     // The windows it opens; until one is set, and after nullptr, requests go nowhere.
     void setView(DeliveryView* view) { view_ = view; }
@@ -87,6 +90,7 @@ private:
 
     McuLink& link_;
     RunHost& host_;
+    MainScreen& screen_;
     DeliveryView* view_ = nullptr;
     NoDeliveryView noView_;
     TreatmentStatus status_;

@@ -13,8 +13,8 @@
 namespace kelvora {
 namespace {
 
-void setSlotButtons(bool on) {
-    for (int id = 198; id <= 200; ++id) mainControls().setEnabled(id, on);
+void setSlotButtons(ControlStates& c, bool on) {
+    for (int id = 198; id <= 200; ++id) c.setEnabled(id, on);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void TreatmentRun::SendTreatment() {
         view().repaintNow();
     }
     SendTreatmentName(0, 0, prescription.treatmentName);
-    setSlotButtons(false);
+    setSlotButtons(screen_.controls, false);
     for (std::size_t i = 0; i < prescription.steps.size(); ++i) SendStepParameters(prescription, i);
     upload_.stepNumber = 0;
     status_.setPendingAcks(0);
@@ -102,7 +102,7 @@ void TreatmentRun::SendTreatment() {
         status_.setStatusText(LoadString(239));
         link_.writeRead("ET");
     }
-    setSlotButtons(true);
+    setSlotButtons(screen_.controls, true);
     status_.resetClock();
     sent_ = true;
     refreshTreatmentButtons();

@@ -86,8 +86,10 @@ bool askForBackup() {
 void clearForBackup() {
     clearCurrentPatient(true);
     notifyPrescriptionDisplay();
-    mainControls().setVisible(kEditButton, false);
-    mainControls().setVisible(kHistoryButton, false);
+    if (ControlStates* c = patientHooks().controls) {
+        c->setVisible(kEditButton, false);
+        c->setVisible(kHistoryButton, false);
+    }
 }
 
 void notSuccessful() {

@@ -4,7 +4,6 @@
 #include "patients/patient_index.h"
 #include "platform/shared_file.h"
 #include "shell/app_ini.h"
-#include "shell/control_states.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
 
@@ -43,11 +42,8 @@ Payload promptComment(const std::string& title, const std::string& code) {
     Payload payload{};
     if (readIni(ini::NoComment) != 0 || !installedPrompter) return payload;
     const std::string file = commentPath(code);
-    std::optional<std::string> text;
-    {
-        ModalCommandGuard guard;
-        text = installedPrompter->askComment(title);
-    }
+    // The prompter's dialog holds the main window's command buttons while it is open.
+    const std::optional<std::string> text = installedPrompter->askComment(title);
     if (!text || text->empty()) return payload;
     std::string comment = *text;
     // A first byte of 1 would read back as a comment-file reference.

@@ -1,7 +1,5 @@
 #include "patients/patient_hooks.h"
 
-#include "shell/main_view.h"
-
 namespace kelvora {
 
 PatientHooks& patientHooks() {
@@ -10,7 +8,7 @@ PatientHooks& patientHooks() {
 }
 
 void notifyPrescriptionDisplay() {
-    refreshMainView();
+    if (patientHooks().displayChanged) patientHooks().displayChanged();
 }
 
 void notifyPatientControls() {

@@ -3,12 +3,15 @@
 
 namespace kelvora {
 
+class ControlStates;
 struct Prescription;
 
 // What the patient records need from the main window and from treatment delivery, installed at
 // start-up. An empty function does nothing (or answers 0).
 struct PatientHooks {
     std::function<void()> patientControlsChanged;              // enabled state of the patient buttons
+    std::function<void()> displayChanged;                      // the patient and prescription panels
+    ControlStates* controls = nullptr;                         // the main window's
     std::function<unsigned()> treatmentClockSeconds;           // elapsed time of the treatment clock
     std::function<int()> runningStep;                          // step the treatment is at, 1-based
     std::function<void()> resetRunningStep;                    // back to step 1

@@ -45,21 +45,16 @@ void ControlStates::notify(int id) {
         if (listener) listener(id);
 }
 
-ControlStates& mainControls() {
-    static ControlStates states;
-    return states;
-}
-
-ModalCommandGuard::ModalCommandGuard() {
+ModalCommandGuard::ModalCommandGuard(ControlStates& controls) : controls_(controls) {
     for (int id : kCommandButtons) {
-        saved_.push_back(mainControls().enabled(id));
-        mainControls().setEnabled(id, false);
+        saved_.push_back(controls_.enabled(id));
+        controls_.setEnabled(id, false);
     }
 }
 
 ModalCommandGuard::~ModalCommandGuard() {
     size_t i = 0;
-    for (int id : kCommandButtons) mainControls().setEnabled(id, saved_[i++]);
+    for (int id : kCommandButtons) controls_.setEnabled(id, saved_[i++]);
 }
 
 } // namespace kelvora

@@ -28,9 +28,6 @@ private:
     int nextToken_ = 1;
 };
 
-// The main window's controls.
-ControlStates& mainControls();
-
 // Command button ids of the top row.
 inline constexpr int kCmdExit = 160;
 inline constexpr int kCmdDownload = 161;
@@ -44,12 +41,13 @@ inline constexpr int kCommandButtons[] = {kCmdExit, kCmdDownload, kCmdInfo, kCmd
 // had before when the guard ends.
 class ModalCommandGuard {
 public:
-    ModalCommandGuard();
+    explicit ModalCommandGuard(ControlStates& controls);
     ~ModalCommandGuard();
     ModalCommandGuard(const ModalCommandGuard&) = delete;
     ModalCommandGuard& operator=(const ModalCommandGuard&) = delete;
 
 private:
+    ControlStates& controls_;
     std::vector<bool> saved_;
 };
 

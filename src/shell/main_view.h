@@ -14,11 +14,6 @@ struct MainView {
     std::function<void(int slot)> selectSlot;                      // a slot button was chosen
     std::function<void(int id)> command;                           // any other panel button
 };
-MainView& mainView();
-
-// Asks the main window to redraw its patient and prescription panels.
-void refreshMainView();
-void setMainViewRefresher(std::function<void()> refresher);
 
 // Prescription-panel and patient-panel control ids.
 inline constexpr int kPatientNew = 177;

@@ -3,15 +3,12 @@
 #include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
-#include "shell/control_states.h"
-#include "shell/startup_state.h"
 #include "support/temp_dir.h"
 
 namespace kelvora::test {
 
 void DeliveryFixture::SetUp() {
-    mainControls().reset();
-    setStartupInProgress(false);
+    screen.setStartupInProgress(false);
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     run.setView(&view);

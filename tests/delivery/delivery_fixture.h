@@ -28,7 +28,8 @@ protected:
     RecordingView view;
     int logged = 0;
     CountingRunHost host{logged};
-    TreatmentRun run{link, host};
+    MainScreen screen;
+    TreatmentRun run{link, host, screen};
 };
 
 } // namespace kelvora::test

@@ -10,8 +10,6 @@
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "shell/app_ini.h"
-#include "shell/control_states.h"
-#include "shell/startup_state.h"
 
 using namespace kelvora;
 using Frames = std::vector<std::string>;
@@ -22,8 +20,6 @@ namespace {
 class DownloadSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        mainControls().reset();
-        setStartupInProgress(false);
         resetHeadState();
         parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         test::writeDownloadCatalogues();

@@ -21,9 +21,8 @@
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "shell/app_ini.h"
-#include "shell/control_states.h"
 #include "shell/exit_path.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/folders.h"
 #include "support/queued_ui_thread.h"
 #include "support/scripted_prompter.h"
@@ -60,8 +59,7 @@ protected:
     void SetUp() override {
         link.setLinkLostListener([this] { run.onMcuLinkLost(); });
         run.setView(&view);
-        mainControls().reset();
-        setStartupInProgress(false);
+        screen.setStartupInProgress(false);
         test::makeFolder(dir.file("patients"));
         setClock([] {
             LocalTime t;
@@ -112,7 +110,8 @@ protected:
     sim::McuSimulator sim;
     SerialMcuLink link;
     PatientRunHost host;
-    TreatmentRun run{link, host};
+    MainScreen screen;
+    TreatmentRun run{link, host, screen};
     ExitPath exit;
 };
 
@@ -161,7 +160,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(upload[3], "DU0003");
     EXPECT_EQ(upload.back(), "ET");
     EXPECT_EQ(run.status().statusText(), "Treatment received.");
-    EXPECT_TRUE(mainControls().enabled(kEnableButton));
+    EXPECT_TRUE(screen.controls.enabled(kEnableButton));
 
     std::vector<std::string> statuses;
     int bestClock = 0;
@@ -178,7 +177,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     run.onEnablePressed();
     EXPECT_EQ(run.status().state(), McuState::Enabled); // the "ST" reply to "EN"
     EXPECT_TRUE(link.readerRunning());
-    EXPECT_FALSE(mainControls().enabled(kCmdExit));
+    EXPECT_FALSE(screen.controls.enabled(kCmdExit));
 
     ASSERT_TRUE(runUntil(
         [&] {
@@ -210,11 +209,11 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(comments.titles.back(), "Treatment Application Completed");
 
     // Idle again.
-    EXPECT_TRUE(mainControls().enabled(kEnableButton));
-    EXPECT_FALSE(mainControls().enabled(kPauseButton));
-    EXPECT_FALSE(mainControls().enabled(kEndTreatmentButton));
-    EXPECT_TRUE(mainControls().enabled(kCmdExit));
-    EXPECT_TRUE(mainControls().enabled(198));
+    EXPECT_TRUE(screen.controls.enabled(kEnableButton));
+    EXPECT_FALSE(screen.controls.enabled(kPauseButton));
+    EXPECT_FALSE(screen.controls.enabled(kEndTreatmentButton));
+    EXPECT_TRUE(screen.controls.enabled(kCmdExit));
+    EXPECT_TRUE(screen.controls.enabled(198));
     EXPECT_EQ(run.status().currentStep(), 1);
 }
 
@@ -248,8 +247,8 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     EXPECT_LT(std::chrono::steady_clock::now() - vanished, 2s);
     EXPECT_NE(prompter.shown().back().text.find("locked or absent"), std::string::npos);
     for (int id : {kEnableButton, kPauseButton, kEndTreatmentButton})
-        EXPECT_FALSE(mainControls().enabled(id)) << id;
-    EXPECT_TRUE(mainControls().enabled(kCmdExit));
+        EXPECT_FALSE(screen.controls.enabled(id)) << id;
+    EXPECT_TRUE(screen.controls.enabled(kCmdExit));
     EXPECT_FALSE(link.readerRunning());
     EXPECT_EQ(test::readFile(dir.file("patients/P2.hst")), history);
 }

@@ -15,8 +15,7 @@
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "shell/app_ini.h"
-#include "shell/control_states.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/queued_ui_thread.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -86,8 +85,7 @@ std::string expectedCode(const std::string& command) {
 class LinkFaults : public ::testing::TestWithParam<LinkFaultCase> {
 protected:
     void SetUp() override {
-        mainControls().reset();
-        setStartupInProgress(false);
+        screen.setStartupInProgress(false);
         resetHeadState();
         parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         sim.update([](sim::SimSettings& s) {
@@ -123,6 +121,7 @@ protected:
     WatchedLink watched{link};
     int logged = 0;
     test::CountingRunHost host{logged};
+    MainScreen screen;
     std::optional<TreatmentRun> run;
 };
 
@@ -143,7 +142,7 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     for (const char* code : {"VE", "LH"}) watched.registerReplyHandler(code, nullptr);
-    run.emplace(watched, host);
+    run.emplace(watched, host, screen);
     run->setView(&view);
     run->greetMcu();
     ui.runPending();
@@ -164,7 +163,7 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     p.defined = 1;
     p.steps = {minuteOf("QX-R40")};
     run->selectPrescription();
-    ASSERT_TRUE(mainControls().enabled(kEnableButton));
+    ASSERT_TRUE(screen.controls.enabled(kEnableButton));
     if (c.atEnable) sim.update(c.atEnable);
     run->onEnablePressed();
     ASSERT_TRUE(runUntil([this] { return run->status().state() == McuState::Enabled; }, 5s));

@@ -25,7 +25,7 @@ protected:
             if (command == "SP") run.OnMcuStatus(kReportStopped, "");
         };
     }
-    bool enabled(int id) const { return mainControls().enabled(id); }
+    bool enabled(int id) const { return screen.controls.enabled(id); }
     void start() {
         run.OnMcuStatus(kReportStopped, ""); // the greeting's "SP"
         link.frames.clear();
@@ -308,8 +308,9 @@ TEST(TreatmentRunOnItsLink, HandlesTheReportsWhileItLives) {
     HandlerWatch link;
     int logged = 0;
     test::CountingRunHost host{logged};
+    MainScreen screen;
     {
-        TreatmentRun run(link, host);
+        TreatmentRun run(link, host, screen);
         EXPECT_EQ(link.held, (std::set<std::string>{"ER", "PA", "SL", "SP", "ST", "TM"}));
         link.answer("TM01 05>");
         EXPECT_EQ(run.status().elapsedSeconds(), 65u);

@@ -137,11 +137,11 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
     std::vector<int> masks;
     std::vector<std::string> texts;
     std::vector<bool> slotButtons;
-    mainControls().setEnabled(198, true);
+    screen.controls.setEnabled(198, true);
     link.onCommand = [&](const std::string&) {
         masks.push_back(run.status().pendingAcks());
         texts.push_back(run.status().statusText());
-        slotButtons.push_back(mainControls().enabled(198));
+        slotButtons.push_back(screen.controls.enabled(198));
     };
     run.status().setClock(3, 4);
     run.SendTreatment();
@@ -155,7 +155,7 @@ TEST_F(Upload, StatusAndMaskWhileSending) {
     EXPECT_EQ(masks.back(), 0);
     EXPECT_EQ(run.status().statusText(), "Treatment received.");
     EXPECT_EQ(run.status().pendingAcks(), 0);
-    EXPECT_TRUE(mainControls().enabled(198));
+    EXPECT_TRUE(screen.controls.enabled(198));
     EXPECT_EQ(run.status().clockValue(), 0u);
     EXPECT_GE(view.repaints, 8);
 }

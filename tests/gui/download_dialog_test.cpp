@@ -13,7 +13,6 @@
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
 #include "prescription/treatment_records.h"
-#include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
 #include "support/folders.h"
@@ -64,7 +63,6 @@ bool pickKneePain(QWidget*, int& depth) {
 
 TEST(DownloadDialog, BuildsAListAndSendsIt) {
     Practice p;
-    mainControls().reset();
     gui::MainWindow w;
     w.resize(1366, 768);
     w.show();
@@ -161,31 +159,28 @@ TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
     currentPrescription().treatmentName = "Knee - Pain - Acute";
     currentPrescription().defined = 1;
     std::vector<int> commands;
-    const auto saved = mainView().command;
-    mainView().command = [&](int id) { commands.push_back(id); };
+    gui::MainWindow w;
+    w.mainScreen().view.command = [&](int id) { commands.push_back(id); };
     DownloadSession session(p.unit, "DLTREAT.KVD");
     QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "114" && top->isVisible())
                 QTest::mouseClick(child<QPushButton>(*top, kDownloadReject), Qt::LeftButton);
     });
-    EXPECT_EQ(gui::runDownloadDialog(session, pickKneePain, nullptr), 0);
-    mainView().command = saved;
+    EXPECT_EQ(gui::runDownloadDialog(session, pickKneePain, &w), 0);
     EXPECT_EQ(currentPrescription().defined, 0u);
     EXPECT_EQ(commands, (std::vector<int>{kPatientClear}));
 }
 
 TEST(DownloadDialog, MainWindowDownloadOpensWhatIsWired) {
     test::TempWorkDir dir;
-    mainControls().reset();
     gui::MainWindow w;
     int opened = 0;
     w.setDownloadCommand([&] { ++opened; });
-    mainControls().setEnabled(kCmdDownload, true);
+    w.controls().setEnabled(kCmdDownload, true);
     w.show();
     QTest::mouseClick(w.commandButton(kCmdDownload), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
-    mainControls().reset();
 }
 
 } // namespace

@@ -16,10 +16,9 @@
 #include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
-#include "shell/control_states.h"
 #include "shell/exit_path.h"
 #include "shell/gui/main_window.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/folders.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -45,10 +44,10 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     NoComment comments;
     setCommentPrompter(&comments);
     test::makeFolder(dir.file("patients"));
-    mainControls().reset();
     resetHeadState();
     parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
-    setStartupInProgress(false);
+    MainScreen screen;
+    screen.setStartupInProgress(false);
 
     sim::McuSimulator sim;
     sim.update([](sim::SimSettings& s) { s.pacing = false; });
@@ -62,10 +61,11 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
     PatientRunHost host;
-    TreatmentRun run(link, host);
+    TreatmentRun run(link, host, screen);
     connectTreatmentRun(run, exit);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
+    creation.screen = &screen;
     creation.treatmentPanel = [&run](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, run);
         run.greetMcu();
@@ -98,7 +98,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         activateSlotPrescription("P1");
         run.onEnablePressed();
         ASSERT_EQ(run.status().state(), McuState::Enabled);
-        EXPECT_FALSE(mainControls().enabled(kCmdExit));
+        EXPECT_FALSE(screen.controls.enabled(kCmdExit));
 
         sim.clearLog();
         QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier);

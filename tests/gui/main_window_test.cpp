@@ -14,8 +14,6 @@
 #include "shell/gui/main_window.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
-#include "shell/logo_close.h"
-#include "shell/startup_state.h"
 #include "support/temp_dir.h"
 
 using namespace kelvora;
@@ -32,24 +30,23 @@ bool anyCommandEnabled(const gui::MainWindow& w) {
 
 TEST(MainWindow, CommandButtonsWaitForTheLogo) {
     test::TempWorkDir dir;
-    mainControls().reset();
-    startupQueries().mcuLinkUsable = [] { return false; };
     // No bitmap in the working folder: the logo closes at once, through the event loop.
     gui::MainWindow w;
+    MainScreen& screen = w.mainScreen();
+    screen.startupQueries.mcuLinkUsable = [] { return false; };
     w.show();
     EXPECT_FALSE(anyCommandEnabled(w));
     bool closed = false;
     new gui::LogoWindow(&w, [&] {
         closed = true;
-        logoClosed();
+        screen.logoClosed();
     });
     EXPECT_FALSE(anyCommandEnabled(w));
     QTRY_VERIFY(closed);
     EXPECT_TRUE(w.commandButton(kCmdExit)->isEnabled());
     EXPECT_TRUE(w.commandButton(kCmdAbout)->isEnabled());
     EXPECT_FALSE(w.commandButton(kCmdDownload)->isEnabled()); // no usable MCU link
-    EXPECT_FALSE(startupInProgress());
-    startupQueries() = {};
+    EXPECT_FALSE(screen.startupInProgress());
 }
 
 TEST(MainWindow, LogoStaysForItsConfiguredDuration) {
@@ -81,7 +78,6 @@ TEST(MainWindow, CommandButtonsSitAtTheirFixedPlaces) {
 
 TEST(MainWindow, AltXRunsTheExitPath) {
     test::TempWorkDir dir;
-    mainControls().reset();
     ExitPath exit;
     bool exited = false;
     exit.add(ExitStep::ClosePort, [&] { exited = true; });
@@ -101,11 +97,10 @@ TEST(MainWindow, AltXRunsTheExitPath) {
 
 TEST(MainWindow, ModalDialogDisablesTheCommandButtonsAndRestoresEachOne) {
     test::TempWorkDir dir;
-    mainControls().reset();
     gui::MainWindow w;
     w.show();
-    mainControls().setEnabled(kCmdExit, true);
-    mainControls().setEnabled(kCmdHelp, true);
+    w.controls().setEnabled(kCmdExit, true);
+    w.controls().setEnabled(kCmdHelp, true);
     QDialog d(&w);
     bool allDisabledMeanwhile = false;
     QTimer::singleShot(0, &d, [&] {
@@ -131,11 +126,10 @@ TEST(AboutBox, ShowsTheFourStringTableLines) {
 
 TEST(MainWindow, ACommandHandlerReplacesNotAvailable) {
     test::TempWorkDir dir;
-    mainControls().reset();
     gui::MainWindow w;
     int opened = 0;
     w.setCommandHandler(kCmdConfig, [&] { ++opened; });
-    mainControls().setEnabled(kCmdConfig, true);
+    w.controls().setEnabled(kCmdConfig, true);
     w.commandButton(kCmdConfig)->click();
     EXPECT_EQ(opened, 1);
 }

@@ -37,7 +37,7 @@
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
 #include "shell/exit_path.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/folders.h"
 #include "support/recording_link.h"
 #include "support/scripted_prompter.h"
@@ -352,8 +352,7 @@ class PrescribeOnTheMcu : public ::testing::Test {
 protected:
     void SetUp() override {
         link.setLinkLostListener([this] { run.onMcuLinkLost(); });
-        mainControls().reset();
-        setStartupInProgress(false);
+        screen.setStartupInProgress(false);
         setClock([] {
             LocalTime t;
             t.year = 2026;
@@ -393,7 +392,8 @@ protected:
     sim::McuSimulator sim;
     SerialMcuLink link;
     PatientRunHost host;
-    TreatmentRun run{link, host};
+    MainScreen screen;
+    TreatmentRun run{link, host, screen};
     ExitPath exit;
     gui::PrescribeHooks hooks;
 };
@@ -426,7 +426,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     EXPECT_NE(std::find(na, frames.end(), "HSQA-I120~"), frames.end());
     EXPECT_EQ(frames.back(), "ET");
     EXPECT_EQ(run.status().statusText(), "Treatment received.");
-    EXPECT_TRUE(mainControls().enabled(kEnableButton));
+    EXPECT_TRUE(screen.controls.enabled(kEnableButton));
 
     // Four headings and the two steps, in the history's bytes.
     ASSERT_EQ(historyRecordCount(), before + 6);

@@ -21,10 +21,8 @@
 #include "prescription/gui/unit_configuration_dialog.h"
 #include "prescription/head_select.h"
 #include "prescription/power_calculation.h"
-#include "shell/control_states.h"
 #include "shell/gui/main_window.h"
-#include "shell/main_view.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -169,9 +167,8 @@ TEST(ViewPrescriptionDialog, NothingCanBeChangedAndCloseEnds) {
 TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescription) {
     test::TempWorkDir dir;
     Editor e;
-    mainControls().reset();
-    setStartupInProgress(false);
     gui::MainWindow w;
+    w.mainScreen().setStartupInProgress(false);
     connectPatientPanels(w, {}, [&e](QWidget* parent, const Prescription& p) {
         gui::runViewPrescription(parent, p, e.hooks);
     });
@@ -191,14 +188,12 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
             shown->close();
         }
     });
-    mainView().command(kViewPrescription);
+    w.mainScreen().view.command(kViewPrescription);
     EXPECT_EQ(title, "View Prescription");
     EXPECT_FALSE(acceptShown);
     EXPECT_EQ(firstHead, "QX-R 160 - Red Laser");
     EXPECT_EQ(currentPrescription(), before);
     currentPrescription() = Prescription{};
-    mainView() = {};
-    mainControls().reset();
 }
 
 TEST(HeadDetailsDialog, SpinShownOnlyForSeveralSources) {

@@ -10,10 +10,9 @@
 #include "delivery/run_control.h"
 #include "delivery/treatment_run.h"
 #include "prescription/treatment_records.h"
-#include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/panel.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/recording_link.h"
 #include "support/temp_dir.h"
 
@@ -32,15 +31,14 @@ public:
         };
     }
     PatientRunHost host;
-    TreatmentRun run{*this, host};
+    MainScreen screen; // start-up in progress
+    TreatmentRun run{*this, host, screen};
 };
 
 } // namespace
 
 TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     test::TempWorkDir dir;
-    mainControls().reset();
-    setStartupInProgress(true);
     Prescription& p = currentPrescription();
     p = {};
     p.treatmentName = "A - B - C";
@@ -51,6 +49,7 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
 
     GreetedMcu mcu;
     gui::MainWindow::Creation creation;
+    creation.screen = &mcu.screen;
     creation.treatmentPanel = [&mcu](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, mcu.run);
         mcu.run.greetMcu();
@@ -95,5 +94,4 @@ TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     EXPECT_TRUE(enable->isEnabled());
     EXPECT_FALSE(end->isEnabled());
     QTRY_VERIFY(!w.findChild<QLabel*>("2301"));
-    setStartupInProgress(false);
 }

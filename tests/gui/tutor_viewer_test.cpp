@@ -15,10 +15,8 @@
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_index_entry.h"
 #include "prescription/treatment_records.h"
-#include "shell/control_states.h"
 #include "shell/gui/main_window.h"
-#include "shell/main_view.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 #include "support/bitmap_file.h"
 #include "support/gui/tutor_dialog.h"
 #include "support/gui/tutor_viewer.h"
@@ -126,14 +124,15 @@ TEST(TutorDialog, FailedNextKeepsThePageAndTheDialog) {
 
 TEST(TutorViewer, MissingFirstPageClosesWithTheMessageAndRestoresTheButtons) {
     TutorPractice p;
-    mainControls().reset();
-    mainControls().setEnabled(kCmdHelp, true);
+    // The viewer opened without a parent still holds the program's main window's buttons.
+    gui::MainWindow w;
+    w.controls().setEnabled(kCmdHelp, true);
     const gui::TutorViewer viewer;
     viewer.show(nullptr, "kelvora\\none.tut");
     ASSERT_EQ(p.prompter.count(), 1u);
     EXPECT_EQ(p.prompter.shown()[0].text, "Sorry, this file cannot be opened.");
     EXPECT_EQ(p.prompter.shown()[0].caption, "tutor\\kelvora\\none.tut");
-    EXPECT_TRUE(mainControls().enabled(kCmdHelp));
+    EXPECT_TRUE(w.controls().enabled(kCmdHelp));
 }
 
 // Runs `check` on the tutor dialog once it shows its page, then closes it.
@@ -156,12 +155,11 @@ TEST(TutorViewer, InfoAndHelpOpenTheirPagesWithTheCommandButtonsDisabled) {
     TutorPractice p;
     test::writeFile(p.dir.file("tutor/kelvora/maininfo.tut"), "Main info\n\n\n\nAbout\n");
     test::writeFile(p.dir.file("tutor/kelvora/kelvora.tut"), "Start\n\n\n\nWelcome\n");
-    mainControls().reset();
     gui::MainWindow w;
     const gui::TutorViewer viewer;
     w.setTutorHook(viewer.hook());
     w.show();
-    for (int id : kCommandButtons) mainControls().setEnabled(id, true);
+    for (int id : kCommandButtons) w.controls().setEnabled(id, true);
     const std::pair<int, QString> commands[] = {{kCmdInfo, "Main info"}, {kCmdHelp, "Start"}};
     for (const auto& [id, title] : commands) {
         QString shown;
@@ -196,22 +194,20 @@ namespace {
 
 TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     test::TempWorkDir dir;
-    mainControls().reset();
-    setStartupInProgress(false);
     gui::MainWindow w;
+    MainScreen& screen = w.mainScreen();
+    screen.setStartupInProgress(false);
     std::vector<std::string> asked;
     connectPatientPanels(w, [&](QWidget*, const std::string& page) { asked.push_back(page); });
-    mainControls().setEnabled(kPatientNew, true);
+    screen.controls.setEnabled(kPatientNew, true);
     currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
-    gui::refreshPatientControls();
-    EXPECT_TRUE(mainControls().enabled(kPrescriptionInfo));
-    mainView().command(kPrescriptionInfo);
+    gui::refreshPatientControls(screen);
+    EXPECT_TRUE(screen.controls.enabled(kPrescriptionInfo));
+    screen.view.command(kPrescriptionInfo);
     EXPECT_EQ(asked, std::vector<std::string>{"kelvora\\knee_oa.tut"});
     currentPrescription().tutorLink.clear();
-    gui::refreshPatientControls();
-    EXPECT_FALSE(mainControls().enabled(kPrescriptionInfo));
-    mainView() = {};
-    mainControls().reset();
+    gui::refreshPatientControls(screen);
+    EXPECT_FALSE(screen.controls.enabled(kPrescriptionInfo));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "patient_fixture.h"
 #include "patients/backups.h"
 #include "patients/history_file.h"
+#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/zip_archive.h"
 #include "platform/process_run.h"
@@ -145,12 +146,18 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     writeFile(temporaryNameFor(fx.file("treatmnt.aux"), killed), "half a file");
     makeFolder(fx.file("sub"));
     writeFile(fx.file("sub/inner.hst"), "x");
-    mainControls().setVisible(181, true);
+    // The main window's controls, while this test lives.
+    struct WindowControls {
+        ControlStates states;
+        WindowControls() { patientHooks().controls = &states; }
+        ~WindowControls() { patientHooks().controls = nullptr; }
+    } window;
+    window.states.setVisible(181, true);
     modifyAndClose("P1");
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_FALSE(currentPatientCode());
-    EXPECT_FALSE(mainControls().visible(181));
-    EXPECT_FALSE(mainControls().visible(182));
+    EXPECT_FALSE(window.states.visible(181));
+    EXPECT_FALSE(window.states.visible(182));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1"); // not before zip has ended
     finishZip(ui);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");

@@ -6,18 +6,18 @@
 using namespace kelvora;
 
 TEST(ModalCommandGuard, DisablesAllSixAndRestoresEachOne) {
-    mainControls().reset();
-    mainControls().setEnabled(kCmdExit, true);
-    mainControls().setEnabled(kCmdDownload, false);
-    mainControls().setEnabled(kCmdAbout, true);
+    ControlStates controls;
+    controls.setEnabled(kCmdExit, true);
+    controls.setEnabled(kCmdDownload, false);
+    controls.setEnabled(kCmdAbout, true);
     {
-        ModalCommandGuard guard;
-        for (int id : kCommandButtons) EXPECT_FALSE(mainControls().enabled(id)) << id;
+        ModalCommandGuard guard(controls);
+        for (int id : kCommandButtons) EXPECT_FALSE(controls.enabled(id)) << id;
     }
-    EXPECT_TRUE(mainControls().enabled(kCmdExit));
-    EXPECT_FALSE(mainControls().enabled(kCmdDownload));
-    EXPECT_TRUE(mainControls().enabled(kCmdAbout));
-    EXPECT_FALSE(mainControls().enabled(kCmdHelp));
+    EXPECT_TRUE(controls.enabled(kCmdExit));
+    EXPECT_FALSE(controls.enabled(kCmdDownload));
+    EXPECT_TRUE(controls.enabled(kCmdAbout));
+    EXPECT_FALSE(controls.enabled(kCmdHelp));
 }
 
 TEST(ExitPath, RunsStepsInOrderOnce) {

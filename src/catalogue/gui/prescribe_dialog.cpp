@@ -218,7 +218,7 @@ void PrescribeDialog::onCustomize() {
         return;
     }
     {
-        ModalCommandGuard guard;
+        const CommandsHeld held(this);
         rules_.customize([this] { return hooks_.customize(this); });
     }
     render();

@@ -15,6 +15,7 @@
 #include "shell/control_states.h"
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
+#include "shell/gui/main_window.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
 #include "shell/gui/tutor_hook.h"
@@ -140,7 +141,7 @@ void DownloadDialog::addTreatment() {
     int depth = 1;
     bool accepted = false;
     {
-        ModalCommandGuard guard;
+        const CommandsHeld held(this);
         accepted = pick_(this, depth);
     }
     if (accepted) session_.list().addPicked(currentPrescription(), depth, useBiColourDatabase());
@@ -206,7 +207,8 @@ int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidg
     DownloadDialog dialog(session, pick, parent, tutor);
     const int result = openModal(dialog);
     currentPrescription().defined = 0;
-    if (mainView().command) mainView().command(kPatientClear);
+    if (MainScreen* screen = mainScreenOf(parent); screen && screen->view.command)
+        screen->view.command(kPatientClear);
     return result;
 }
 

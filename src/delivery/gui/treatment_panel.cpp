@@ -36,7 +36,7 @@ public:
             auto* b = new QPushButton(qstring(id), this);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, b, [&run, press = press] { (run.*press)(); });
-            mainControls().setEnabled(id, false);
+            window.controls().setEnabled(id, false);
             window.track(b, id);
             buttons_.push_back(b);
         }

@@ -11,13 +11,11 @@
 #include "patients/patient_index.h"
 #include "patients/treatment_slots.h"
 #include "prescription/treatment_records.h"
-#include "shell/control_states.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
 #include "shell/gui/tutor_hook.h"
-#include "shell/main_view.h"
-#include "shell/startup_state.h"
+#include "shell/main_screen.h"
 
 namespace kelvora::gui {
 namespace {
@@ -33,10 +31,10 @@ std::vector<std::string> patientLines() {
             "Date of birth:  " + dateText(p.birthMonth(), p.birthDay(), p.birthYear(), 0)};
 }
 
-void selectSlot(int slot) {
+void selectSlot(MainScreen& screen, int slot) {
     setCurrentSlotIndex(slot);
     activateSlotPrescription(patientSelected() ? currentPatient().codeText() : std::string());
-    refreshMainView();
+    screen.refresh();
 }
 
 void notYetAvailable(MainWindow& w) {
@@ -44,14 +42,15 @@ void notYetAvailable(MainWindow& w) {
 }
 
 void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook& view, int id) {
+    MainScreen& screen = w.mainScreen();
     switch (id) {
     case kPatientNew: {
         clearCurrentPatient(true);
-        refreshPatientControls();
-        refreshMainView();
+        refreshPatientControls(screen);
+        screen.refresh();
         PatientDialog d(&w, tutor);
         openModal(d);
-        selectSlot(currentSlotIndex());
+        selectSlot(screen, currentSlotIndex());
         break;
     }
     case kPatientEdit: {
@@ -67,12 +66,12 @@ void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook
     case kPatientClear:
         clearCurrentPatient(true);
         clearAllSlots();
-        selectSlot(currentSlotIndex());
+        selectSlot(screen, currentSlotIndex());
         break;
     case kPatientFactors: {
         FactorsDialog d(currentPatient(), patientSelected(), &w, tutor);
         // Durations depend on the factors, so the prescription is selected again.
-        if (openModal(d) == QDialog::Accepted) selectSlot(currentSlotIndex());
+        if (openModal(d) == QDialog::Accepted) selectSlot(screen, currentSlotIndex());
         break;
     }
     case kPrescribe:
@@ -91,19 +90,19 @@ void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook
     default:
         break;
     }
-    refreshPatientControls();
-    refreshMainView();
+    refreshPatientControls(screen);
+    screen.refresh();
 }
 
 } // namespace
 
-void refreshPatientControls() {
-    auto& c = mainControls();
+void refreshPatientControls(MainScreen& screen) {
+    auto& c = screen.controls;
     const bool selected = patientSelected();
     c.setVisible(kPatientEdit, selected);
     c.setVisible(kPatientHistory, selected);
     // During start-up and while a treatment runs the patient buttons stay as the run rules set them.
-    if (startupInProgress() || !c.enabled(kPatientNew)) return;
+    if (screen.startupInProgress() || !c.enabled(kPatientNew)) return;
     c.setEnabled(kPatientExisting, indexAvailable());
     c.setEnabled(kPatientEdit, selected);
     c.setEnabled(kPatientHistory, selected);
@@ -119,7 +118,7 @@ MainView patientPanels(MainWindow& window, TutorHook tutor, ViewPrescriptionHook
         return std::vector<std::string>(lines.begin(), lines.end());
     };
     v.currentSlot = [] { return currentSlotIndex(); };
-    v.selectSlot = selectSlot;
+    v.selectSlot = [&window](int slot) { selectSlot(window.mainScreen(), slot); };
     v.command = [&window, tutor = std::move(tutor), view = std::move(view)](int id) {
         onCommand(window, tutor, view, id);
     };

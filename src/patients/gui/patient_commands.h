@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "shell/gui/tutor_hook.h"
-#include "shell/main_view.h"
+#include "shell/main_screen.h"
 
 class QWidget;
 
@@ -25,6 +25,6 @@ using ViewPrescriptionHook = std::function<void(QWidget* parent, const Prescript
 MainView patientPanels(MainWindow& window, TutorHook tutor = {}, ViewPrescriptionHook view = {});
 
 // The show/hide and enable rules of the patient buttons for the current patient.
-void refreshPatientControls();
+void refreshPatientControls(MainScreen& screen);
 
 } // namespace kelvora::gui

@@ -9,14 +9,13 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "shell/control_states.h"
 #include "shell/dialog_position.h"
 #include "shell/exit_path.h"
 #include "shell/gui/about_box.h"
 #include "shell/gui/details_view.h"
 #include "shell/gui/panel.h"
 #include "shell/gui/text.h"
-#include "shell/main_view.h"
+#include "shell/main_screen.h"
 
 namespace kelvora::gui {
 namespace {
@@ -26,10 +25,34 @@ constexpr int kButtonHeight = 25;
 constexpr const char* kMainInfoPage = "kelvora\\maininfo.tut";
 } // namespace
 
+MainScreen* mainScreenOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* main = qobject_cast<const MainWindow*>(w)) return &main->mainScreen();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* main = qobject_cast<const MainWindow*>(w)) return &main->mainScreen();
+    return nullptr;
+}
+
 MainWindow::MainWindow() : MainWindow(Creation{}) {}
+
+namespace {
+MainWindow::Creation onScreen(MainScreen& screen) {
+    MainWindow::Creation creation;
+    creation.screen = &screen;
+    return creation;
+}
+} // namespace
+
+MainWindow::MainWindow(MainScreen& screen) : MainWindow(onScreen(screen)) {}
 
 MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     exitPath_ = creation.exitPath;
+    if (creation.screen) {
+        screen_ = creation.screen;
+    } else {
+        ownScreen_ = std::make_unique<MainScreen>();
+        screen_ = ownScreen_.get();
+    }
     setObjectName("main");
     setWindowTitle(qstring(1));
     setWindowIcon(QIcon(":/kelvora-icon.png"));
@@ -39,7 +62,7 @@ MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window |
     setPalette(pal);
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
 
-    listenerToken_ = mainControls().subscribe([this](int id) { syncControl(id); });
+    listenerToken_ = controls().subscribe([this](int id) { syncControl(id); });
 
     // The order matters: the prescription arithmetic needs the heads.
     if (creation.loadHeads) creation.loadHeads(*this);
@@ -53,17 +76,17 @@ MainWindow::MainWindow(const Creation& creation) : QWidget(nullptr, Qt::Window |
     createAccelerators();
     createPanelControls();
     if (creation.buildPanels) creation.buildPanels(*this);
-    setMainViewRefresher([this] { refreshDetails(); });
+    screen_->setRefresher([this] { refreshDetails(); });
     layoutPanels();
 }
 
 MainWindow::~MainWindow() {
-    setMainViewRefresher({});
-    mainControls().unsubscribe(listenerToken_);
+    screen_->setRefresher({});
+    controls().unsubscribe(listenerToken_);
 }
 
 void MainWindow::createPanelControls() {
-    auto& c = mainControls();
+    auto& c = controls();
     const std::pair<int, QWidget*> panelButtons[] = {
         {kPatientNew, patient_},     {kPatientExisting, patient_},       {kPatientClear, patient_},
         {kPatientFactors, patient_}, {kPatientEdit, patient_},           {kPatientHistory, patient_},
@@ -71,8 +94,8 @@ void MainWindow::createPanelControls() {
     };
     for (const auto& [id, panel] : panelButtons) {
         auto* b = new QPushButton(qstring(id), panel);
-        connect(b, &QPushButton::clicked, this, [id = id] {
-            if (mainView().command) mainView().command(id);
+        connect(b, &QPushButton::clicked, this, [this, id = id] {
+            if (screen_->view.command) screen_->view.command(id);
         });
         c.setEnabled(id, false);
         if (id == kPatientEdit || id == kPatientHistory) c.setVisible(id, false);
@@ -81,14 +104,17 @@ void MainWindow::createPanelControls() {
     for (int slot = 0; slot < 3; ++slot) {
         auto* r = new QRadioButton(QString(QChar('A' + slot)), prescription_);
         r->setAutoExclusive(true);
-        connect(r, &QRadioButton::clicked, this, [slot] {
-            if (mainView().selectSlot) mainView().selectSlot(slot);
+        connect(r, &QRadioButton::clicked, this, [this, slot] {
+            if (screen_->view.selectSlot) screen_->view.selectSlot(slot);
         });
         c.setEnabled(kSlotA + slot, true);
         track(r, kSlotA + slot);
     }
-    auto lines = [](auto member) {
-        return [member] { return mainView().*member ? (mainView().*member)() : std::vector<std::string>{}; };
+    auto lines = [this](auto member) {
+        return [this, member] {
+            const MainView& v = screen_->view;
+            return v.*member ? (v.*member)() : std::vector<std::string>{};
+        };
     };
     patientDetails_ = new DetailsView(lines(&MainView::patientDetails), patient_);
     prescriptionDetails_ = new DetailsView(lines(&MainView::prescriptionDetails), prescription_);
@@ -125,7 +151,8 @@ void MainWindow::layoutPanelControls() {
 void MainWindow::refreshDetails() {
     if (patientDetails_) patientDetails_->update();
     if (prescriptionDetails_) prescriptionDetails_->update();
-    const int slot = mainView().currentSlot ? mainView().currentSlot() : 0;
+    const MainView& v = screen_->view;
+    const int slot = v.currentSlot ? v.currentSlot() : 0;
     const auto it = controls_.find(kSlotA + slot);
     if (it == controls_.end()) return;
     if (auto* r = qobject_cast<QRadioButton*>(it->second)) r->setChecked(true);
@@ -153,7 +180,7 @@ void MainWindow::createCommandButtons() {
         b->setGeometry(x, kTitleBandHeight, kButtonWidth, kButtonHeight);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, id = id] { onCommand(id); });
-        mainControls().setEnabled(id, false);
+        controls().setEnabled(id, false);
         track(b, id);
     }
 }
@@ -170,7 +197,7 @@ void MainWindow::createAccelerators() {
         // Alt+X leaves at any time, a running treatment included (the exit path ends it at the
         // MCU); the other commands are not available by key while their button is disabled.
         connect(s, &QShortcut::activated, this, [this, id = id] {
-            if (id == kCmdExit || mainControls().enabled(id)) onCommand(id);
+            if (id == kCmdExit || controls().enabled(id)) onCommand(id);
         });
     }
 }
@@ -204,8 +231,8 @@ void MainWindow::onCommand(int id) {
 void MainWindow::syncControl(int id) {
     const auto it = controls_.find(id);
     if (it == controls_.end()) return;
-    it->second->setEnabled(mainControls().enabled(id));
-    it->second->setVisible(mainControls().visible(id));
+    it->second->setEnabled(controls().enabled(id));
+    it->second->setVisible(controls().visible(id));
 }
 
 void MainWindow::layoutPanels() {

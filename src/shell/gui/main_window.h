@@ -3,10 +3,11 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 
-#include "shell/control_states.h"
 #include "shell/exit_path.h"
 #include "shell/gui/tutor_hook.h"
+#include "shell/main_screen.h"
 
 namespace kelvora::gui {
 
@@ -14,7 +15,7 @@ class Panel;
 class DetailsView;
 
 // The captionless full-screen main window: title band, the six command buttons and the three
-// panels. Controls carry their control id as objectName and follow `mainControls()`.
+// panels. Controls carry their control id as objectName and follow the states of its `MainScreen`.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,12 +26,16 @@ public:
         std::function<void(MainWindow&)> loadPrinter;    // report printer settings
         std::function<void(MainWindow&)> buildPanels;    // patient and prescription panels
         ExitPath* exitPath = nullptr;                    // run by exitProgram()
+        MainScreen* screen = nullptr;                    // the window has its own when none is given
     };
 
     MainWindow();
+    explicit MainWindow(MainScreen& screen);
     explicit MainWindow(const Creation& creation);
     ~MainWindow() override;
 
+    MainScreen& mainScreen() const { return *screen_; }
+    ControlStates& controls() const { return screen_->controls; }
     QPushButton* commandButton(int id) const;
     Panel* treatmentPanel() const { return treatment_; }
     Panel* patientPanel() const { return patient_; }
@@ -73,6 +78,8 @@ private:
     void syncControl(int id);
     void onCommand(int id);
 
+    std::unique_ptr<MainScreen> ownScreen_;
+    MainScreen* screen_ = nullptr;
     std::map<int, QWidget*> controls_;
     std::map<int, std::function<void()>> handlers_;
     Panel* treatment_ = nullptr;
@@ -86,5 +93,9 @@ private:
     bool exiting_ = false;
     ExitPath* exitPath_ = nullptr;
 };
+
+// The screen of the main window that `widget` belongs to; for a widget of no main window (a
+// dialog without a parent), the program's main window's; nullptr when there is none.
+MainScreen* mainScreenOf(const QWidget* widget);
 
 } // namespace kelvora::gui

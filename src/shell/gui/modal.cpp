@@ -2,12 +2,16 @@
 
 #include <QDialog>
 
-#include "shell/control_states.h"
+#include "shell/gui/main_window.h"
 
 namespace kelvora::gui {
 
+CommandsHeld::CommandsHeld(const QWidget* near) {
+    if (MainScreen* screen = mainScreenOf(near)) guard_.emplace(screen->controls);
+}
+
 int openModal(QDialog& dialog) {
-    ModalCommandGuard guard;
+    const CommandsHeld held(&dialog);
     return dialog.exec();
 }
 
