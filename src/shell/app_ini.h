@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/serial_devices.h"
+
 // The configuration file: where it is, and every section and key the program uses with its
 // default and read limit, so that no caller spells a key or a default on its own.
 namespace kelvora {
@@ -55,10 +57,10 @@ inline constexpr const char* DialogsSection = "dialogs";
 inline constexpr std::size_t DialogKeyMax = 31;
 
 // Our own: the device behind each port name of the configuration.
-inline constexpr IniString Com1Device{"serial devices", "COM1", "/dev/ttyS0", 199};
-inline constexpr IniString Com2Device{"serial devices", "COM2", "/dev/ttyS1", 199};
-inline constexpr IniString Com3Device{"serial devices", "COM3", "/dev/ttyS2", 199};
-inline constexpr IniString Com4Device{"serial devices", "COM4", "/dev/ttyS3", 199};
+inline constexpr IniString Com1Device{"serial devices", "COM1", kDefaultPortDevices[0], 199};
+inline constexpr IniString Com2Device{"serial devices", "COM2", kDefaultPortDevices[1], 199};
+inline constexpr IniString Com3Device{"serial devices", "COM3", kDefaultPortDevices[2], 199};
+inline constexpr IniString Com4Device{"serial devices", "COM4", kDefaultPortDevices[3], 199};
 } // namespace ini
 
 // The configuration file's path: the program's own path + ".INI", or the same name under

@@ -56,6 +56,20 @@ TEST(AppIni, DefaultsApplyWithoutAFile) {
     EXPECT_EQ(readIni(ini::BackupsEnabled), "none");
 }
 
+// An unmapped port name opens the system's own port of that name.
+TEST(AppIni, PortNamesMeanTheSystemsOwnPortsUntilMapped) {
+    test::TempWorkDir dir;
+#ifdef _WIN32
+    const char* expected[] = {"COM1", "COM2", "COM3", "COM4"};
+#else
+    const char* expected[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+#endif
+    EXPECT_EQ(readIni(ini::Com1Device), expected[0]);
+    EXPECT_EQ(readIni(ini::Com2Device), expected[1]);
+    EXPECT_EQ(readIni(ini::Com3Device), expected[2]);
+    EXPECT_EQ(readIni(ini::Com4Device), expected[3]);
+}
+
 TEST(AppIni, WrittenValuesAreReadBack) {
     test::TempWorkDir dir;
     ASSERT_TRUE(writeIni(ini::Port, "COM1"));
