@@ -81,15 +81,6 @@ ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const st
     return {run.status, run.out, run.err};
 }
 
-std::string onThisSystem(std::string text) {
-    const std::string folder =
-        std::string("patients") + static_cast<char>(std::filesystem::path::preferred_separator);
-    for (std::size_t at = text.find("patients/"); at != std::string::npos;
-         at = text.find("patients/", at + 1))
-        text.replace(at, folder.size(), folder);
-    return text;
-}
-
 void ageFile(const std::string& path, int seconds) {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
                                                std::chrono::seconds(seconds));

@@ -24,10 +24,6 @@ struct ToolRun {
 // a shell where needed); standard input is empty. `environment` ("NAME=value ...") is set for it.
 ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const std::string& environment = "");
 
-// `text` with the history folder named as this system writes a path: "patients/" on POSIX,
-// "patients\" on Windows (the tool shows the paths it opens).
-std::string onThisSystem(std::string text);
-
 // Sets a file's modification time `seconds` into the past.
 void ageFile(const std::string& path, int seconds);
 

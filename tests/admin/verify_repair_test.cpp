@@ -4,9 +4,9 @@
 
 #include "admin_practice.h"
 #include "delivery/download_file.h"
-#include "platform/process_run.h"
 #include "platform/shared_file.h"
 #include "platform/temporary_files.h"
+#include "support/zip_program.h"
 
 namespace kelvora::test {
 namespace {
@@ -373,21 +373,8 @@ TEST(AdminCommands, HistoryHeldByAStationIsRefused) {
               "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
 }
 
-#ifdef _WIN32
-bool zipStarts() {
-    const ProcessStart start = startProcess({"zip", "-v"}, "");
-    if (start.error) return false;
-    waitForProcess(start.id);
-    return true;
-}
-#endif
-
 TEST(AdminCommands, BackupAsTheProgramMakesIt) {
-#ifdef _WIN32
-    // Info-ZIP is no part of Windows; Wine's Unix zip would take the Windows paths for names.
-    if (!zipStarts())
-        GTEST_SKIP() << "no Info-ZIP zip.exe on the PATH (none under Wine; installed by hand on Windows)";
-#endif
+    if (windowsWithoutZip()) GTEST_SKIP() << kNoZipProgram;
     PatientFixture fx;
     writeWholePractice(fx);
     writeFile(fx.file("P1.bak"), "old conversion backup");

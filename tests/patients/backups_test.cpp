@@ -17,6 +17,7 @@
 #include "support/environment_variable.h"
 #include "support/folders.h"
 #include "support/queued_ui_thread.h"
+#include "support/zip_program.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -131,6 +132,7 @@ TEST(Backups, AutoScheduleNeedsAModifiedHistory) {
 }
 
 TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("auto"); // its folder "backup" does not exist yet
@@ -164,6 +166,7 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
 }
 
 TEST(Backups, FailedZipIsReportedAndTheDateStays) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("prompt");
@@ -181,6 +184,7 @@ TEST(Backups, FailedZipIsReportedAndTheDateStays) {
 }
 
 TEST(Backups, PromptBackupIntoAChosenArchive) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("prompt");
