@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/temporary_files.h"
 
@@ -32,10 +33,15 @@ bool isOlderTemporaryName(const std::string& fileName) {
                        [](unsigned char c) { return std::isdigit(c); });
 }
 
+std::string pathInFolder(const std::string& folder, const std::string& fileName) {
+    constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (folder.empty()) return fileName;
+    if (folder.back() == '/' || folder.back() == kSeparator) return folder + fileName;
+    return folder + kSeparator + fileName;
+}
+
 bool isLeftoverTemporaryIn(const std::string& folder, const std::string& fileName) {
-    const std::string path = folder.empty()         ? fileName
-                             : folder.back() == '/' ? folder + fileName
-                                                    : folder + "/" + fileName;
+    const std::string path = pathInFolder(folder, fileName);
     if (isTemporaryName(fileName)) return isLeftoverTemporary(path);
     return isOlderTemporaryName(fileName);
 }

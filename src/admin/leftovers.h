@@ -14,6 +14,10 @@ namespace kelvora::admin {
 // "<name>.new.zip". Nothing writes them any more, so every one found is left over.
 bool isOlderTemporaryName(const std::string& fileName);
 
+// `fileName` in `folder` ("" is the working folder), joined with the folder's own separator, or
+// with this system's when the folder ends in none: "patients\" stays "patients\x" on Windows.
+std::string pathInFolder(const std::string& folder, const std::string& fileName);
+
 // True for a temporary in `folder` that nobody will finish: one of the program's own
 // ("<file>.kvtmp-..."), written on this machine by a process that is gone, or one of the older
 // names. A temporary of another station, or of a process still writing it, is not.

@@ -8,6 +8,7 @@
 #include "admin/practice_location.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
+#include "platform/standard_streams.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -37,6 +38,8 @@ int dispatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A script reads the same bytes on every system (a CSV line ends in "\r\n", text in "\n").
+    keepStandardStreamBytes();
     CommandLine line;
     std::string error;
     if (!parseCommandLine(argc, argv, line, error)) return fail(std::cerr, error, kExitUsage);

@@ -42,11 +42,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-std::string inFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // The index as the program's readers open it. Returns the codes of its entries.
 std::set<std::string> checkIndex(CheckReport& report) {
     std::set<std::string> codes;
@@ -253,7 +248,7 @@ void checkLeftovers(CheckReport& report) {
         if (!seen.insert(key).second) continue;
         for (const auto& name : filesIn(folder)) {
             if (isLeftoverTemporaryIn(folder, name))
-                add(report, inFolder(folder, name), -1, text(kLeftoverTemporary), text(kNeverRead),
+                add(report, pathInFolder(folder, name), -1, text(kLeftoverTemporary), text(kNeverRead),
                     Finding::Kind::Leftover);
         }
     }

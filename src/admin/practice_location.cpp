@@ -1,8 +1,8 @@
 #include "admin/practice_location.h"
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "shell/app_ini.h"
 
 namespace kelvora::admin {
@@ -14,11 +14,9 @@ std::string practiceFolderFor(const std::string& named, const std::string& execu
     const fs::path bin = fs::path(executable).parent_path();
     std::error_code ec;
     if (bin.filename() != "bin" || !fs::is_directory(bin.parent_path() / "share" / "kelvora", ec)) return {};
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return (fs::path(data) / "kelvora" / "practice").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "kelvora" / "practice").string();
-    return {};
+    const std::string data = userDataFolder();
+    if (data.empty()) return {};
+    return (fs::path(data) / "kelvora" / "practice").string();
 }
 
 std::string settingsFileFor(const std::string& named, const std::string& executable) {

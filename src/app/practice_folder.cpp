@@ -1,9 +1,9 @@
 #include "app/practice_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "platform/regular_file.h"
 
 namespace kelvora {
@@ -19,14 +19,8 @@ std::string installedContentFolder(const std::string& executable) {
 }
 
 std::string defaultPracticeFolder() {
-    fs::path base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-        base = data;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        base = fs::temp_directory_path();
-    }
+    const std::string data = userDataFolder();
+    const fs::path base = data.empty() ? fs::temp_directory_path() : fs::path(data);
     return (base / "kelvora" / "practice").string();
 }
 

@@ -300,6 +300,12 @@ bool patientFileOpen() {
     return historyFile.isOpen();
 }
 
+std::string openHistoryFileBytes() {
+    Bytes bytes;
+    if (!historyFile.isOpen() || !readHeld(bytes)) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
 const std::string& openPatientCode() {
     return openCode;
 }

@@ -30,6 +30,9 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
 // Closes the open history, running the backup check; the exit path uses it.
 void closePatientFile();
 bool patientFileOpen();
+// The open history's bytes as they are on disk, read through the hold (Windows lets no other open
+// read a held file); "" when none is open or it cannot be read.
+std::string openHistoryFileBytes();
 // The code whose history is open ("" when none).
 const std::string& openPatientCode();
 

@@ -1,8 +1,5 @@
 #include "patients/patient_files.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "patients/patient_factors.h"
 #include "patients/patient_index.h"
 #include "platform/paths.h"
@@ -29,10 +26,11 @@ bool holdExclusively(SharedFile& file, const std::string& path) {
     return e.kind != FileErrorKind::SharingViolation;
 }
 
+// Through the exclusive open itself: Windows refuses to delete by name a file that is open
+// without delete sharing, even in the process that holds it.
 void removeHeld(SharedFile& file, const std::string& path) {
     if (!file.isOpen()) return;
-    if (std::remove(path.c_str()) != 0) ErrorLog(errno, path, "");
-    file.close();
+    if (!file.removeHeld()) ErrorLog(file.lastOsError(), path, "");
 }
 
 } // namespace

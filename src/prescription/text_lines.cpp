@@ -23,16 +23,28 @@ bool LineReader::nextWhole(std::size_t& start, std::size_t& textEnd, std::size_t
 }
 
 bool LineReader::next(std::string_view& line, std::size_t room) {
-    const std::size_t at = pos_;
-    std::size_t start, textEnd, end;
-    if (!nextWhole(start, textEnd, end)) return false;
+    if (pos_ >= data_.size()) return false;
+    const std::size_t start = pos_;
+    const std::size_t rest = data_.size() - start;
+    // The first room + 2 bytes tell a line that fits (with its "\r\n") from an over-long one;
+    // searching the whole line for every piece made a long line cost its length squared.
+    const std::size_t look = room < rest && rest - room > 2 ? room + 2 : rest;
+    const void* nl = std::memchr(data_.data() + start, '\n', look);
+    std::size_t textEnd = start + look;
+    std::size_t end = textEnd;
+    if (nl) {
+        textEnd = static_cast<std::size_t>(static_cast<const char*>(nl) - data_.data());
+        end = textEnd + 1;
+        if (textEnd > start && data_[textEnd - 1] == '\r') --textEnd;
+    }
     if (textEnd - start > room) {
         // Over-long: the rest of the line is read as the next line.
         line = std::string_view(data_).substr(start, room);
-        pos_ = at + room;
+        pos_ = start + room;
         return true;
     }
     line = std::string_view(data_).substr(start, textEnd - start);
+    pos_ = end;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "shell/app_ini.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/paths.h"
@@ -16,13 +16,6 @@ namespace {
 std::mutex pathMutex;
 std::string cachedPath;
 
-std::string configHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.config";
-}
-
 } // namespace
 
 std::string iniPathFor(const std::string& programPath, bool installed) {
@@ -30,10 +23,9 @@ std::string iniPathFor(const std::string& programPath, bool installed) {
     if (program.size() > 127) program.resize(127);
     const std::string beside = program + ".INI";
     if (!installed && folderIsWritable(folderOf(beside))) return beside;
-    const std::string folder = configHome() + "/kelvora";
+    const std::string folder = userSettingsFolder() + "/kelvora";
     makeFolders(folder);
-    const auto slash = beside.rfind('/');
-    return folder + "/" + (slash == std::string::npos ? beside : beside.substr(slash + 1));
+    return folder + "/" + std::filesystem::path(beside).filename().string();
 }
 
 const std::string& IniPath() {

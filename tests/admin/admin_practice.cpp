@@ -76,8 +76,11 @@ ToolRun runTool(const PatientFixture& fx, const std::string& arguments, const st
     std::vector<std::string> command = {KELVORA_ADMIN, "--practice", fx.dir.path(), "--settings",
                                         fx.dir.file("kelvora.INI")};
     for (std::string& word : words(arguments)) command.push_back(std::move(word));
-    const ProgramRun run =
-        runProgram(command, fx.dir.file("tool-stdout.txt"), fx.dir.file("tool-stderr.txt"));
+    // Output files of its own for each run: on Windows a removed file's name can stay taken for a
+    // moment after the last handle goes (delete pending), and the next run's could not be made.
+    const std::string tag = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const ProgramRun run = runProgram(command, fx.dir.file("tool-stdout-" + tag + ".txt"),
+                                      fx.dir.file("tool-stderr-" + tag + ".txt"));
     return {run.status, run.out, run.err};
 }
 

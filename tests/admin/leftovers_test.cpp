@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "admin/leftovers.h"
@@ -26,6 +27,16 @@ TEST(Leftovers, TemporaryNamesOfAnOlderVersion) {
         {"NEW.hst", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isOlderTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// The history folder comes as the settings name it ("patients\\" on Windows): a name joined to it
+// must not mix the two separators.
+TEST(Leftovers, PathInFolderJoinsWithOneSeparator) {
+    const std::string own(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    EXPECT_EQ(pathInFolder("", "x.new"), "x.new");
+    EXPECT_EQ(pathInFolder("patients/", "x.new"), "patients/x.new");
+    EXPECT_EQ(pathInFolder("patients", "x.new"), "patients" + own + "x.new");
+    EXPECT_EQ(pathInFolder("patients" + own, "x.new"), "patients" + own + "x.new");
 }
 
 TEST(Leftovers, OrphansAreHistoriesAndCommentsWithoutAnEntry) {

@@ -24,7 +24,8 @@ TEST(PracticeCheck, RepeatedPassesAgree) {
     test::writeFile(fx.file("P1.hst"), test::historyBytes(test::wholeHistory()) + std::string(10, '\0'));
     const CheckReport first = checkPractice();
     const CheckReport second = checkPractice();
-    EXPECT_EQ(findingsText(first), "patients/P1.hst:564: incomplete record at the end (10 of 70 bytes)\n");
+    EXPECT_EQ(findingsText(first),
+              test::onThisSystem("patients/P1.hst:564: incomplete record at the end (10 of 70 bytes)\n"));
     EXPECT_EQ(findingsText(second), findingsText(first));
     EXPECT_EQ(second.filesRead, first.filesRead);
 }

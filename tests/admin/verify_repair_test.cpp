@@ -6,6 +6,7 @@
 #include "delivery/download_file.h"
 #include "platform/shared_file.h"
 #include "platform/temporary_files.h"
+#include "support/zip_program.h"
 
 namespace kelvora::test {
 namespace {
@@ -180,16 +181,16 @@ TEST_P(DamagedPractice, VerifyReportsAndRepairRepairs) {
     writeWholePractice(fx);
     c.damage(fx);
     const ToolRun verify = runTool(fx, "verify");
-    EXPECT_EQ(verify.out, c.verify);
+    EXPECT_EQ(verify.out, onThisSystem(c.verify));
     EXPECT_EQ(verify.status, 1);
     const ToolRun dry = runTool(fx, std::string("repair --dry-run ") + c.repairArguments);
     EXPECT_EQ(dry.status, 0);
-    EXPECT_EQ(runTool(fx, "verify").out, c.verify) << "--dry-run changed nothing";
+    EXPECT_EQ(runTool(fx, "verify").out, onThisSystem(c.verify)) << "--dry-run changed nothing";
     const ToolRun repair = runTool(fx, std::string("repair ") + c.repairArguments);
-    EXPECT_EQ(repair.out, c.repair);
+    EXPECT_EQ(repair.out, onThisSystem(c.repair));
     EXPECT_EQ(repair.status, 0);
     const ToolRun after = runTool(fx, "verify");
-    EXPECT_EQ(after.out, c.verifyAfter ? c.verifyAfter : c.verify);
+    EXPECT_EQ(after.out, onThisSystem(c.verifyAfter ? c.verifyAfter : c.verify));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedPractice, ::testing::ValuesIn(kDamages),
@@ -226,7 +227,7 @@ TEST(AdminRepair, TemporariesOfTheProgramAreJudgedByTheirWriter) {
     writeFile(foreign, "partial");
     ageFile(left, 3600);
     ageFile(foreign, 3600);
-    const std::string leftName = "patients/" + fs::path(left).filename().string();
+    const std::string leftName = onThisSystem("patients/") + fs::path(left).filename().string();
     EXPECT_EQ(runTool(fx, "verify").out,
               leftName +
                   ": leftover temporary file; never read by the program\nDamages found: 1 (5 files read).\n");
@@ -258,14 +259,16 @@ TEST(AdminRepair, PatientsHeldByAStationAreNotTouched) {
                          SharedFile::Disposition::OpenExisting));
 
     const ToolRun verify = runTool(fx, "verify");
-    EXPECT_EQ(verify.out,
-              "patients/P1.hst: held by a station; not read; checked when the station lets it go\n"
-              "patients/Q9.hst: held by a station; not read; checked when the station lets it go\n"
-              "Damages found: 2 (4 files read).\n");
+    EXPECT_EQ(
+        verify.out,
+        onThisSystem("patients/P1.hst: held by a station; not read; checked when the station lets it go\n"
+                     "patients/Q9.hst: held by a station; not read; checked when the station lets it go\n"
+                     "Damages found: 2 (4 files read).\n"));
     EXPECT_EQ(verify.status, 1);
     const ToolRun repair = runTool(fx, "repair --yes --remove-orphans");
-    EXPECT_EQ(repair.out, "Held by a station, not touched: patients/P1.hst\n"
-                          "Held by a station, not touched: patients/Q9.hst\nNothing to repair.\n");
+    EXPECT_EQ(repair.out,
+              onThisSystem("Held by a station, not touched: patients/P1.hst\n"
+                           "Held by a station, not touched: patients/Q9.hst\nNothing to repair.\n"));
     EXPECT_EQ(repair.status, 0);
     EXPECT_TRUE(fs::exists(fx.file("Q9.hst")));
     EXPECT_EQ(readFile(fx.file("patients.kvd")), indexBefore);
@@ -275,8 +278,8 @@ TEST(AdminRepair, PatientsHeldByAStationAreNotTouched) {
     p1.close();
     EXPECT_EQ(
         runTool(fx, "repair --yes --remove-orphans").out,
-        "History without an index entry: patients/Q9.hst\n  remove it and its comment file (patient Q9)\n"
-        "  done\n");
+        onThisSystem("History without an index entry: patients/Q9.hst\n  remove it and its comment file "
+                     "(patient Q9)\n  done\n"));
     EXPECT_FALSE(fs::exists(fx.file("Q9.hst")));
 }
 
@@ -371,6 +374,7 @@ TEST(AdminCommands, HistoryHeldByAStationIsRefused) {
 }
 
 TEST(AdminCommands, BackupAsTheProgramMakesIt) {
+    if (windowsWithoutZip()) GTEST_SKIP() << kNoZipProgram;
     PatientFixture fx;
     writeWholePractice(fx);
     writeFile(fx.file("P1.bak"), "old conversion backup");
@@ -412,15 +416,17 @@ TEST(AdminCommands, CatalogueLint) {
     const ToolRun lint = runTool(fx, "catalogue lint --format csv");
     EXPECT_EQ(
         lint.out,
-        "file,offset,damage,program\r\n"
-        "patients/treatmnt.aux,30,\"step 1: field 5 \"\"1OO\"\" is not a number\",read as 0; the fields "
-        "after it "
-        "move up one place\r\n"
-        "patients/treatmnt.aux,9,\"treatment \"\"Short\"\" names 2 steps; 1 follow\",\"choosing it shows "
-        "\"\"Sorry, "
-        "parameters are not yet defined for this treatment.\"\"\"\r\n"
-        "patients/treatmnt.aux,73,\"treatment header \"\"7 x\"\" is not three numbers\",\"choosing it shows "
-        "\"\"Sorry, parameters are not yet defined for this treatment.\"\"\"\r\n");
+        onThisSystem(
+            "file,offset,damage,program\r\n"
+            "patients/treatmnt.aux,30,\"step 1: field 5 \"\"1OO\"\" is not a number\",read as 0; the fields "
+            "after it "
+            "move up one place\r\n"
+            "patients/treatmnt.aux,9,\"treatment \"\"Short\"\" names 2 steps; 1 follow\",\"choosing it shows "
+            "\"\"Sorry, "
+            "parameters are not yet defined for this treatment.\"\"\"\r\n"
+            "patients/treatmnt.aux,73,\"treatment header \"\"7 x\"\" is not three numbers\",\"choosing it "
+            "shows "
+            "\"\"Sorry, parameters are not yet defined for this treatment.\"\"\"\r\n"));
     EXPECT_EQ(lint.status, 1);
 }
 

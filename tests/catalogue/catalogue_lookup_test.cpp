@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/custom_file.h"
 #include "catalogue_fixture.h"
+#include "support/held_replace.h"
 
 namespace kelvora {
 namespace {
@@ -69,6 +70,7 @@ TEST(CatalogueLevels, LineTests) {
 
 TEST(CatalogueLookup, ListsFollowTheFileAndTheCollidingCustomNameIsRenamed) {
     CatalogueFiles files(kDatabase, kCustom);
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     fillCategoryAList();
     CatalogueDialog& d = catalogueDialog();
     EXPECT_EQ(d.listA.items, (std::vector<std::string>{"Knee", "Back", "Mine", "Knee "}));

@@ -37,6 +37,7 @@ void select(CatalogueList& list, std::vector<std::string> items, const std::stri
 
 TEST(CustomFile, RenameTouchesOnlyTheFirstMatchUnderTheSelection) {
     CatalogueFiles files("", kMine + kOther);
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     CatalogueDialog& d = catalogueDialog();
     select(d.listA, {"Mine", "Other"}, "Other");
     select(d.listB, {"Shared"}, "Shared");
@@ -69,6 +70,7 @@ TEST(CustomFile, RemovalsDropTheWholeItem) {
         CatalogueFiles files("", kMine + kOther);
         CatalogueDialog& d = catalogueDialog();
         select(d.listA, {"Mine", "Other"}, c.a);
+        if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
         select(d.listB, {c.b}, c.b);
         select(d.listC, {c.c}, c.c);
         d.controls.setEnabled(kCatalogueAccept, true);
@@ -100,6 +102,7 @@ TEST(CustomFile, RemovalCanBeCancelled) {
 
 TEST(CustomFile, TutorLinkRemovalKeepsTheEntryLoadable) {
     CatalogueFiles files("", kMine);
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     CatalogueDialog& d = catalogueDialog();
     select(d.listA, {"Mine"}, "Mine");
     select(d.listB, {"Own"}, "Own");
@@ -171,6 +174,7 @@ TEST(CustomFile, AddPlacesTheEntry) {
     };
     for (const auto& c : cases) {
         CatalogueFiles files("", kMine + kOther);
+        if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
         EXPECT_TRUE(addCustomTreatment(c.a, c.b, "NC", "tutor\\n.tut", c.aExists, c.bExists, p));
         EXPECT_EQ(files.custom(), c.expected) << c.a << "/" << c.b;
     }
@@ -181,6 +185,7 @@ TEST(CustomFile, AddPlacesTheEntry) {
 
 TEST(CustomFile, AddedEntryReadsBackIdentically) {
     CatalogueFiles files("", "");
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     Prescription p;
     parsePrescriptionHeader(p, "5 9 3");
     parseStepLine(p, "QA-B90R 45 1 0 80 3600 1800 1000 50 2 1");

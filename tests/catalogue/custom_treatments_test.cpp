@@ -7,6 +7,7 @@
 #include "catalogue/step_line.h"
 #include "catalogue_fixture.h"
 #include "shell/app_ini.h"
+#include "support/held_replace.h"
 
 namespace kelvora {
 namespace {
@@ -85,6 +86,7 @@ TEST(CustomTreatments, TutorFileNames) {
 
 TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
     Files files;
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     CatalogueDialog& d = catalogueDialog();
     const auto message =
         addTreatmentToList(d, "tutor\\new.tut", CategoryNames{"Mine", "Own", "Second"}, edited());
@@ -105,6 +107,7 @@ TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
 
 TEST(CustomTreatments, RefusedNamesLeaveTheFileAsItWas) {
     Files files;
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     CatalogueDialog& d = catalogueDialog();
     EXPECT_EQ(addTreatmentToList(d, "", CategoryNames{"Knee", "New", "Other"}, edited()),
               "Category 'A' name must not already exist in the supplied database.\n\nSelect a new name.");
@@ -156,6 +159,7 @@ struct Selected : Files {
 
 TEST(CustomTreatments, EditDeleteWorksOnTheDeepestSelection) {
     Selected files;
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     EditCustomNames edit(catalogueDialog());
     EXPECT_EQ(edit.editLevel(), 2);
     EXPECT_EQ(edit.name(2), "First");
@@ -182,6 +186,7 @@ TEST(CustomTreatments, EditDeleteRefusesALongTutorName) {
 
 TEST(CustomTreatments, DeletingTheTreatmentAsksFirst) {
     Selected files;
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     EditCustomNames edit(catalogueDialog());
     files.prompts.answer(MessageAnswer::Cancel);
     const std::string before = files.custom();
@@ -198,6 +203,7 @@ TEST(CustomTreatments, DeletingTheTreatmentAsksFirst) {
 
 TEST(CustomTreatments, DuplicateRenameKeepsTheDialogOpen) {
     Selected files;
+    if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
     catalogueDialog().listB.selected = -1;
     catalogueDialog().listC.clear();
     addTreatmentToList(catalogueDialog(), "", CategoryNames{"Mine", "Two", "X"}, edited());

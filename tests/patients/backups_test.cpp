@@ -18,6 +18,7 @@
 #include "support/environment_variable.h"
 #include "support/folders.h"
 #include "support/queued_ui_thread.h"
+#include "support/zip_program.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -132,6 +133,7 @@ TEST(Backups, AutoScheduleNeedsAModifiedHistory) {
 }
 
 TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("auto"); // its folder "backup" does not exist yet
@@ -171,6 +173,7 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
 }
 
 TEST(Backups, FailedZipIsReportedAndTheDateStays) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("prompt");
@@ -188,6 +191,7 @@ TEST(Backups, FailedZipIsReportedAndTheDateStays) {
 }
 
 TEST(Backups, PromptBackupIntoAChosenArchive) {
+    if (test::windowsWithoutZip()) GTEST_SKIP() << test::kNoZipProgram;
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("prompt");

@@ -39,6 +39,7 @@ HistoryRecord newPatientRecord(const std::string& comment) {
 void openHistory(PatientFixture& fx, const Records& records) {
     std::string bytes("\x02\x46\0\0", 4);
     for (const HistoryRecord& r : records) bytes += recordBytes(r);
+    closePatientFile(); // a held history cannot be written over on Windows
     writeFile(fx.file("P1.hst"), bytes);
     PatientIndexEntry e = makeEntry("Margaret Holloway", "P1");
     e.setBirthMonth(2);

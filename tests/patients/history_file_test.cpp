@@ -59,7 +59,7 @@ TEST(HistoryFile, NewPatientGetsAHeaderAndOneDatedRecord) {
     fx.comments.script.push_back(std::string(59, 'c'));
     openPatient("P1");
     EXPECT_TRUE(patientFileOpen());
-    const std::string bytes = readFile(fx.file("P1.hst"));
+    const std::string bytes = historyFileBytes("P1");
     ASSERT_EQ(bytes.size(), 74u);
     EXPECT_EQ(bytes.substr(0, 4), kHeader);
     const HistoryRecord r = recordFrom(bytes, 0);
@@ -80,7 +80,7 @@ TEST(HistoryFile, LongCommentGoesToTheCommentFile) {
     fx.comments.script.push_back(sixty);
     openPatient("P1");
     EXPECT_EQ(readFile(fx.file("P1.cmt")), "earlier" + sixty);
-    const HistoryRecord r = recordFrom(readFile(fx.file("P1.hst")), 0);
+    const HistoryRecord r = recordFrom(historyFileBytes("P1"), 0);
     ASSERT_TRUE(isCommentReference(r.payload));
     EXPECT_EQ(commentReference(r.payload).offset, 7u);
     EXPECT_EQ(commentReference(r.payload).length, 60u);
@@ -108,9 +108,10 @@ TEST(HistoryFile, SecondStationIsRefusedWhileThePatientIsOpen) {
         currentPatient() = makeEntry("Ann", "P1");
         openPatient("P1");
         const auto shown = childMessages.shown();
-        const bool told = !patientFileOpen() && !currentPatientCode() && shown.size() == 1 &&
-                          shown[0].caption == "File Access Error" &&
-                          shown[0].text == "Patient file patients/P1.hst is currently open by another user.";
+        const bool told =
+            !patientFileOpen() && !currentPatientCode() && shown.size() == 1 &&
+            shown[0].caption == "File Access Error" &&
+            shown[0].text == onThisSystem("Patient file patients/P1.hst is currently open by another user.");
         return told ? 0 : 1;
     });
     EXPECT_EQ(refused, 0);
@@ -129,7 +130,7 @@ TEST(HistoryFile, OldFormatIsConvertedOnceWithABackup) {
     writeFile(fx.file("P1.hst"), old);
     openPatient("P1");
     EXPECT_EQ(readFile(fx.file("P1.bak")), old);
-    const std::string converted = readFile(fx.file("P1.hst"));
+    const std::string converted = historyFileBytes("P1");
     ASSERT_EQ(converted.size(), 4u + 2 * 70);
     EXPECT_EQ(converted.substr(0, 4), std::string("\x02\x46\xAB\xCD", 4));
     for (int i = 0; i < 2; ++i) {
@@ -138,7 +139,7 @@ TEST(HistoryFile, OldFormatIsConvertedOnceWithABackup) {
     }
     openPatient("");
     openPatient("P1"); // now in the current form: nothing more happens
-    EXPECT_EQ(readFile(fx.file("P1.hst")), converted);
+    EXPECT_EQ(historyFileBytes("P1"), converted);
 }
 
 TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
@@ -148,7 +149,7 @@ TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
     makeFolder(fx.file("P1.bak")); // the backup cannot be written
     openPatient("P1");
     EXPECT_FALSE(patientFileOpen());
-    EXPECT_EQ(readFile(fx.file("P1.hst")), old);
+    EXPECT_EQ(historyFileBytes("P1"), old);
     EXPECT_EQ(fx.messages.count(), 1u);
     EXPECT_NE(fx.errorLog().find("P1.bak"), std::string::npos);
 }
@@ -159,7 +160,7 @@ TEST(HistoryFile, UnknownRecordSizeLeavesTheFileAlone) {
     writeFile(fx.file("P1.hst"), odd);
     openPatient("P1");
     EXPECT_FALSE(patientFileOpen());
-    EXPECT_EQ(readFile(fx.file("P1.hst")), odd);
+    EXPECT_EQ(historyFileBytes("P1"), odd);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "File Version Error");
 }
@@ -178,7 +179,7 @@ TEST(HistoryFile, MissingFolderIsReported) {
     openPatient("P1");
     EXPECT_FALSE(patientFileOpen());
     EXPECT_EQ(fx.messages.count(), 1u);
-    EXPECT_NE(fx.errorLog().find("patients/P1.hst"), std::string::npos);
+    EXPECT_NE(fx.errorLog().find(onThisSystem("patients/P1.hst")), std::string::npos);
 }
 
 TEST(HistoryFile, SlotRebuild) {
@@ -325,7 +326,7 @@ TEST(HistoryFile, IncompleteLastRecordIsOverwrittenByTheNextAppend) {
     EXPECT_EQ(historyRecordCount(), 1u);
     const HistoryRecord r = makeRecord(4, 0, 1, 1, 0, 0, "x");
     ASSERT_TRUE(appendHistoryRecords(&r, 1, "%s"));
-    EXPECT_EQ(readFile(fx.file("P1.hst")), history({kNewPatient, r}));
+    EXPECT_EQ(historyFileBytes("P1"), history({kNewPatient, r}));
 }
 
 TEST(HistoryFile, ReadRecordAtFindsThePrescriptionOfAnApplication) {
@@ -381,20 +382,19 @@ TEST(HistoryFile, PatientWithoutAUsableHistoryIsNotSelected) {
 // A crash while the new patient's comment is asked for leaves a valid history.
 TEST(HistoryFile, NewHistoryHasItsHeaderWhileTheCommentIsAskedFor) {
     struct Peek : CommentPrompter {
-        std::string path, seen;
+        std::string seen;
         std::optional<std::string> askComment(const std::string&) override {
-            seen = readFile(path);
+            seen = openHistoryFileBytes(); // the file being made, through its hold
             return std::nullopt;
         }
     };
     PatientFixture fx;
     Peek peek;
-    peek.path = fx.file("P1.hst");
     setCommentPrompter(&peek);
     currentPatient() = makeEntry("Ann", "P1");
     openPatient("P1");
     EXPECT_EQ(peek.seen, kHeader);
-    EXPECT_EQ(readFile(fx.file("P1.hst")).size(), 74u);
+    EXPECT_EQ(historyFileBytes("P1").size(), 74u);
 }
 
 // An application whose prescription is missing is told once, and the history stays held.

@@ -61,7 +61,7 @@ struct LoggingFixture : PatientFixture {
         patientHooks() = PatientHooks{};
         resetHeadState();
     }
-    std::string hst() const { return readFile(file("P1.hst")); }
+    std::string hst() const { return historyFileBytes("P1"); }
     std::size_t records() const { return (hst().size() - 4) / 70; }
 };
 

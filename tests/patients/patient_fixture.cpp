@@ -1,6 +1,9 @@
 #include "patient_fixture.h"
 
+#include <filesystem>
+
 #include "patients/history_file.h"
+#include "patients/patient_files.h"
 #include "patients/patient_index.h"
 #include "platform/clock.h"
 #include "prescription/treatment_records.h"
@@ -103,6 +106,20 @@ HistoryRecord makeRecord(int type, int slot, int number, int count, int section,
     r.value = static_cast<std::uint16_t>(value);
     setPayloadText(r.payload, text);
     return r;
+}
+
+std::string historyFileBytes(const std::string& code) {
+    if (patientFileOpen() && openPatientCode() == code) return openHistoryFileBytes();
+    return readFile(historyPath(code));
+}
+
+std::string onThisSystem(std::string text) {
+    const std::string folder =
+        std::string("patients") + static_cast<char>(std::filesystem::path::preferred_separator);
+    for (std::size_t at = text.find("patients/"); at != std::string::npos;
+         at = text.find("patients/", at + 1))
+        text.replace(at, folder.size(), folder);
+    return text;
 }
 
 } // namespace kelvora::test

@@ -38,6 +38,14 @@ public:
     std::string errorLog() const { return readFile(dir.file("KelvoraError.txt")); }
 };
 
+// The bytes of `code`'s history: through the hold when its patient is selected (Windows lets no
+// other open read a held file), else from the file.
+std::string historyFileBytes(const std::string& code);
+
+// `text` with the history folder named as this system writes a path: "patients/" on POSIX,
+// "patients\" on Windows (messages show the paths the program opens).
+std::string onThisSystem(std::string text);
+
 void setTestDate(int year, int month, int day);
 
 PatientIndexEntry makeEntry(const std::string& name, const std::string& code);

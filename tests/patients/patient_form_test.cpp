@@ -84,7 +84,7 @@ TEST(PatientForm, FirstPatientMakesTheMissingHistoryFolderWithItsParents) {
         if (*c.setting) writeIni(ini::HistoryFolder, c.setting);
         EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << c.folder;
         EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/patients.kvd")).size(), 68u) << c.folder;
-        EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/P1.hst")).size(), 74u) << c.folder;
+        EXPECT_EQ(historyFileBytes("P1").size(), 74u) << c.folder;
         ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
         EXPECT_EQ(fx.messages.shown()[0].caption, "WARNING: Patient Index File");
         EXPECT_EQ(currentPatientCode(), "P1");
@@ -109,7 +109,7 @@ TEST(PatientForm, IndexThatCannotBeCreatedKeepsTheDialogAndClaimsNothing) {
     std::remove(fx.dir.file("blocked").c_str());
     fx.messages.clear();
     EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << fx.shownTexts();
-    EXPECT_EQ(readFile(fx.dir.file("blocked/patients/P1.hst")).size(), 74u);
+    EXPECT_EQ(historyFileBytes("P1").size(), 74u);
 }
 
 TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
@@ -122,7 +122,7 @@ TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
     EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].text,
-              "Patient code MUST be unique: the patient file patients/N1.hst already exists.");
+              onThisSystem("Patient code MUST be unique: the patient file patients/N1.hst already exists."));
     EXPECT_EQ(fx.messages.shown()[0].caption, "N1");
     EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
     EXPECT_EQ(readFile(fx.file("N1.hst")), "someone else's history");
@@ -139,7 +139,7 @@ TEST(PatientForm, NewPatientTakesTheCodeOfAnInterruptedDeletion) {
     ASSERT_TRUE(markDeletion("N1"));
     fx.messages.clear();
     EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close) << fx.shownTexts();
-    EXPECT_EQ(readFile(fx.file("N1.hst")).size(), 74u);
+    EXPECT_EQ(historyFileBytes("N1").size(), 74u);
     EXPECT_FALSE(fileExists(fx.file("N1.cmt")));
     EXPECT_FALSE(fileExists(deletionMarkPath("N1")));
     EXPECT_EQ(currentPatientCode(), "N1");

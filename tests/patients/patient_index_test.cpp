@@ -34,9 +34,9 @@ TEST(PatientIndex, FreshIndexHoldsOnlyTheHeaderThenOneEntry) {
     ASSERT_TRUE(openIndexForWriting());
     closeIndex();
     EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
-    EXPECT_NE(
-        fx.shownTexts().find("[WARNING: Patient Index File] Patient Index: patients/patients.kvd not found."),
-        std::string::npos);
+    EXPECT_NE(fx.shownTexts().find(onThisSystem(
+                  "[WARNING: Patient Index File] Patient Index: patients/patients.kvd not found.")),
+              std::string::npos);
 
     PatientIndexEntry e = makeEntry("Ada Lovelace", "AL01");
     e.setAge(2);
@@ -154,6 +154,7 @@ TEST(PatientIndex, DeleteKeepsTheOthersInOrderAndRemovesTheFiles) {
     } cases[] = {{"A1", {"B2", "C3"}}, {"B2", {"A1", "C3"}}, {"C3", {"A1", "B2"}}};
     for (const auto& c : cases) {
         PatientFixture fx;
+        if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
         for (const char* code : {"A1", "B2", "C3"}) addPatient(makeEntry(std::string("N") + code, code));
         writeFile(fx.file(std::string(c.removed) + ".hst"), "h");
         writeFile(fx.file(std::string(c.removed) + ".cmt"), "c");
@@ -181,8 +182,9 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     const int status = test::runInChild([&] {
         const bool deleted = deleteEntry("A1");
         const auto shown = fx.messages.shown();
-        const bool told = shown.size() == 1 && shown[0].caption == "File Access Error" &&
-                          shown[0].text == "Patient file patients/A1.hst is currently open by another user.";
+        const bool told =
+            shown.size() == 1 && shown[0].caption == "File Access Error" &&
+            shown[0].text == onThisSystem("Patient file patients/A1.hst is currently open by another user.");
         return (deleted ? 1 : 0) | (told ? 0 : 2);
     });
     ASSERT_GE(status, 0);
@@ -198,6 +200,7 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
 // orphan keeps the code from a new patient.
 TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
     PatientFixture fx;
+    if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     std::vector<PatientIndexEntry> entries;
     for (int i = 0; i < 5000; ++i)
         entries.push_back(makeEntry("Name " + std::to_string(i), "C" + std::to_string(i)));
@@ -317,7 +320,9 @@ TEST(PatientIndex, MarkedDeletionWaitsWhileTheFilesAreHeld) {
         ASSERT_FALSE(held.open(fx.file("G1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
                                SharedFile::Disposition::OpenExisting));
         finishInterruptedDeletions();
-        EXPECT_EQ(readFile(fx.file("G1.hst")), "history");
+        char bytes[16] = {};
+        EXPECT_EQ(held.read(bytes, sizeof bytes), 7); // through the hold: Windows lets no other open read
+        EXPECT_EQ(std::string(bytes, 7), "history");
         EXPECT_TRUE(fileExists(deletionMarkPath("G1")));
     }
     finishInterruptedDeletions();
@@ -327,6 +332,7 @@ TEST(PatientIndex, MarkedDeletionWaitsWhileTheFilesAreHeld) {
 
 TEST(PatientIndex, DeleteOfAnInvalidCodeRemovesNoFile) {
     PatientFixture fx;
+    if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Bad", "../x")}));
     writeFile(fx.dir.file("x.hst"), "keep");
     deleteEntry("../x");
@@ -352,7 +358,7 @@ TEST(PatientIndex, FolderThatCannotBeMadeFailsTheFirstWrite) {
     EXPECT_FALSE(indexIsOpen());
     ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
     EXPECT_EQ(fx.messages.shown()[0].caption, "Patient Index File");
-    EXPECT_NE(fx.messages.shown()[0].text.find("patients/patients.kvd"), std::string::npos);
+    EXPECT_NE(fx.messages.shown()[0].text.find(onThisSystem("patients/patients.kvd")), std::string::npos);
     EXPECT_NE(fx.errorLog().find("Patient Index File"), std::string::npos);
 }
 
@@ -372,7 +378,7 @@ TEST(PatientIndex, IndexThatCannotBeOpenedSaysWhy) {
     EXPECT_TRUE(readIndexEntries().empty());
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Error: Patient Index File");
-    EXPECT_NE(fx.messages.shown()[0].text.find(" patients/patients.kvd"), std::string::npos);
+    EXPECT_NE(fx.messages.shown()[0].text.find(onThisSystem(" patients/patients.kvd")), std::string::npos);
     EXPECT_NE(fx.errorLog().find("PatientIndex"), std::string::npos);
 }
 

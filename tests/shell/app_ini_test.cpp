@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "shell/app_ini.h"
 #include "support/environment_variable.h"
 #include "support/folders.h"
@@ -28,11 +29,24 @@ TEST(IniPath, FallsBackToTheConfigFolderWhenTheProgramFolderIsReadOnly) {
 }
 #endif
 
+// The user's settings folder: $XDG_CONFIG_HOME as the test sets it on POSIX; on Windows the
+// roaming application data folder, which no environment variable moves.
+std::string settingsFolderSetTo(const std::string& xdg) {
+    const std::string folder = userSettingsFolder();
+#ifndef _WIN32
+    EXPECT_EQ(folder, xdg);
+#else
+    EXPECT_NE(folder, xdg);
+#endif
+    return folder;
+}
+
 TEST(IniPath, UnwritableFolderFallsBackEvenForRoot) {
     test::TempWorkDir dir;
     const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir.file("cfg"));
-    EXPECT_EQ(iniPathFor("/nonexistent-kelvora/kelvora"), dir.file("cfg/kelvora/kelvora.INI"));
-    EXPECT_TRUE(test::pathExists(dir.file("cfg/kelvora")));
+    const std::string settings = settingsFolderSetTo(dir.file("cfg"));
+    EXPECT_EQ(iniPathFor("/nonexistent-kelvora/kelvora"), settings + "/kelvora/kelvora.INI");
+    EXPECT_TRUE(test::pathExists(settings + "/kelvora"));
 }
 
 // Even where it could write (root beside /usr/bin), an installed program keeps its settings with
@@ -41,8 +55,9 @@ TEST(IniPath, InstalledProgramUsesTheConfigFolderWhateverItMayWrite) {
     test::TempWorkDir dir;
     test::makeFolder(dir.file("bin"));
     const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", dir.file("cfg/deeper"));
-    EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), true), dir.file("cfg/deeper/kelvora/kelvora.INI"));
-    EXPECT_TRUE(test::pathExists(dir.file("cfg/deeper/kelvora")));
+    const std::string settings = settingsFolderSetTo(dir.file("cfg/deeper"));
+    EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), true), settings + "/kelvora/kelvora.INI");
+    EXPECT_TRUE(test::pathExists(settings + "/kelvora"));
     EXPECT_EQ(iniPathFor(dir.file("bin/kelvora"), false), dir.file("bin/kelvora.INI"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/folder_files.h"
 #include "platform/shared_file.h"
+#include "platform/wine_host.h"
 
 namespace kelvora::test {
 
@@ -21,6 +22,10 @@ bool heldFilesAreReplaceable(const std::string& folder) {
     removeFile(held);
     removeFile(next);
     return replaced;
+}
+
+bool wineRefusesHeldReplace(const std::string& folder) {
+    return runningUnderWine() && !heldFilesAreReplaceable(folder);
 }
 
 } // namespace kelvora::test
