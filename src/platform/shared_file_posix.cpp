@@ -179,7 +179,7 @@ long SharedFile::read(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
-bool SharedFile::writeAll(const void* data, std::size_t size) {
+bool SharedFile::writeAll(const void* data, std::size_t size, Flush flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;
@@ -192,7 +192,7 @@ bool SharedFile::writeAll(const void* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) {
+    if (flush == Flush::Now && ::fdatasync(fd_) != 0 && errno != EINVAL) {
         lastErrno_ = errno;
         return false;
     }
