@@ -58,10 +58,10 @@ void systemErrorBox(int osCode) {
     showMessage(systemErrorText(osCode), LoadString(kProgramTitle), MessageIcon::Error);
 }
 
-// Reads the whole held file; false on a read error.
-bool readHeld(Bytes& bytes) {
+// Reads the whole held file; false on a read error. A file just opened stands at its start already.
+bool readHeld(Bytes& bytes, bool justOpened = false) {
     const std::int64_t size = historyFile.size();
-    if (size < 0 || !historyFile.seek(0)) return false;
+    if (size < 0 || (!justOpened && !historyFile.seek(0))) return false;
     bytes.resize(static_cast<std::size_t>(size));
     return bytes.empty() || historyFile.read(bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
 }
@@ -266,7 +266,7 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
                                                                   : HistoryLook::Unreadable;
         return look;
     }
-    if (!readHeld(image)) {
+    if (!readHeld(image, true)) {
         closeHeld();
         return look;
     }

@@ -26,20 +26,23 @@ bool markDeletion(const std::string& code) {
     SharedFile mark;
     FileError e =
         mark.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, SharedFile::Disposition::CreateAlways);
-    // The code as its content: a mark is never empty, so the write flushes it.
-    if (e || !mark.writeAll(code.data(), code.size())) {
+    // The code as its content. Only the mark's existence counts: the folder's flush makes it
+    // durable, with no flush of its own.
+    if (e || !mark.writeAll(code.data(), code.size(), SharedFile::Flush::ExistenceWithFolder)) {
         ErrorLog(e ? e.osCode : mark.lastOsError(), kLogLabel, "deletion mark " + path);
         mark.close();
         removeFile(path);
         return false;
     }
     mark.close();
-    if (!syncFolderOf(path)) {
-        ErrorLog(0, kLogLabel, "deletion mark " + path + " may not have reached the disk");
-        removeFile(path);
-        return false;
-    }
     return true;
+}
+
+bool makeMarkDurable(const std::string& code) {
+    const std::string path = deletionMarkPath(code);
+    if (syncFolderOf(path)) return true;
+    ErrorLog(0, kLogLabel, "deletion mark " + path + " may not have reached the disk");
+    return false;
 }
 
 void unmarkDeletion(const std::string& code) {

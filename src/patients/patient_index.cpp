@@ -129,8 +129,11 @@ bool writeHeader(SharedFile& file) {
 // moment leaves one or the other. The new file is held with the writer's modes before it takes
 // the old one's name, and the old one stays held until then: another writer waits throughout.
 // Windows replaces a held file only on file systems with POSIX rename semantics (NTFS); elsewhere
-// the deletion is refused, never done with the old index let go.
-bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size) {
+// the deletion is refused, never done with the old index let go. The deletion mark of `markedCode`
+// (none when empty) is made durable once the new file is flushed and before the rename: a flush
+// of the folder then commits what the new file's flush has not committed already.
+bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
+                  const std::string& markedCode) {
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
     const std::string next = temporaryNameFor(path);
     SharedFile file;
@@ -143,6 +146,11 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
     file.takeOverAttributesOf(path);
     if (!file.writeAll(bytes, size)) {
         ErrorLog(file.lastOsError(), "Write patient.kvd", next);
+        file.close();
+        std::remove(next.c_str());
+        return false;
+    }
+    if (!markedCode.empty() && !makeMarkDurable(markedCode)) {
         file.close();
         std::remove(next.c_str());
         return false;
@@ -413,7 +421,8 @@ bool deleteEntry(const std::string& code, DeleteRefusal* why) {
         closeIndex();
         return false;
     }
-    if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize)) {
+    if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize,
+                                       marked ? code : std::string())) {
         closeIndex();
         if (marked) unmarkDeletion(code);
         return false;

@@ -41,9 +41,13 @@ public:
 
     // Reads up to `size` bytes at the current position; returns the count (0 at end, -1 on error).
     long read(void* buffer, std::size_t size);
-    // Writes all of `size` bytes at the current position and flushes them to the file before
-    // returning; false on any short or failed write.
-    bool writeAll(const void* data, std::size_t size);
+    // What a write must have reached before it returns: the disk (its bytes flushed), or only the
+    // system, where all that matters is that the new file exists once its folder is flushed
+    // (syncFolderOf). POSIX leaves the flush to the folder's then; Windows, whose folder flush
+    // vouches for no file on FAT or network shares, flushes the file all the same.
+    enum class Flush { Now, ExistenceWithFolder };
+    // Writes all of `size` bytes at the current position; false on any short or failed write.
+    bool writeAll(const void* data, std::size_t size, Flush flush = Flush::Now);
     bool seek(std::int64_t offset);
     bool seekEnd();
     std::int64_t position() const;

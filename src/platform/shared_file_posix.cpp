@@ -16,29 +16,64 @@ namespace {
 // then looks for a conflicting holder; on conflict it backs out. Two racing opens can then both
 // back out, never both succeed.
 constexpr off_t kBase = static_cast<off_t>(1) << 62;
-constexpr off_t kHasRead = kBase + 0;
-constexpr off_t kHasWrite = kBase + 1;
-constexpr off_t kDenyRead = kBase + 2;
-constexpr off_t kDenyWrite = kBase + 3;
+enum ModeByte : unsigned { HasRead = 0, HasWrite = 1, DenyRead = 2, DenyWrite = 3, ModeBytes = 4 };
 
-bool lockByte(int fd, off_t at) {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+// Sets of the bytes above, one bit per byte.
+constexpr unsigned bit(ModeByte b) {
+    return 1u << b;
 }
 
-// True when another open file description holds a lock on the byte.
-bool heldByOther(int fd, off_t at) {
+// Takes a shared lock on each byte of `bytes`, one call for each run of adjacent bytes.
+bool lockBytes(int fd, unsigned bytes) {
+    for (unsigned first = 0; first < ModeBytes; ++first) {
+        if (!(bytes & (1u << first))) continue;
+        unsigned end = first + 1;
+        while (end < ModeBytes && (bytes & (1u << end))) ++end;
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kBase + first;
+        fl.l_len = end - first;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return false;
+        first = end;
+    }
+    return true;
+}
+
+// Whether another open file description holds a lock on a byte in [first, end); on a failed
+// probe, reports the whole range as free (as the single-byte probes always did). `hitFirst` and
+// `hitEnd` receive the bytes of the lock found, clipped to the range.
+bool heldInRange(int fd, unsigned first, unsigned end, unsigned& hitFirst, unsigned& hitEnd) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
+    fl.l_start = kBase + first;
+    fl.l_len = end - first;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return false;
+    const off_t from = fl.l_start > kBase + first ? fl.l_start : kBase + first;
+    const off_t to =
+        fl.l_len == 0 || fl.l_start + fl.l_len > kBase + end ? kBase + end : fl.l_start + fl.l_len;
+    hitFirst = static_cast<unsigned>(from - kBase);
+    hitEnd = static_cast<unsigned>(to - kBase);
+    return true;
+}
+
+// Whether another open file description holds any byte of `bytes`. One probe spans them all (the
+// common sets are adjacent); only when the lock it finds covers none of them (a byte between
+// them) is each asked alone.
+bool heldByOther(int fd, unsigned bytes) {
+    if (!bytes) return false;
+    unsigned first = 0;
+    while (!(bytes & (1u << first))) ++first;
+    unsigned end = ModeBytes;
+    while (!(bytes & (1u << (end - 1)))) --end;
+    unsigned hitFirst = 0, hitEnd = 0;
+    if (!heldInRange(fd, first, end, hitFirst, hitEnd)) return false;
+    for (unsigned b = hitFirst; b < hitEnd; ++b)
+        if (bytes & (1u << b)) return true;
+    for (unsigned b = first; b < end; ++b)
+        if ((bytes & (1u << b)) && heldInRange(fd, b, b + 1, hitFirst, hitEnd)) return true;
+    return false;
 }
 
 } // namespace
@@ -47,8 +82,8 @@ FileError SharedFile::open(const std::string& nativePath, Access access, Share s
                            Disposition disposition) {
     close();
     // A file replaced by a rename (the index after a deletion) may be locked here as the one that
-    // was opened, after the path has moved on to its successor: locks on it would guard nothing.
-    // So the open is repeated until the locked file is the one the path names.
+    // was opened, after the path has moved on to its successor: a writer's locks on it would guard
+    // nothing. So a writer's open is repeated until the locked file is the one the path names.
     constexpr int kAttempts = 20;
     FileError e;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -88,29 +123,29 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
         return classifyErrno(errno);
     }
     // Locks need a readable descriptor; write-only access does not occur here.
-    bool ok = true;
-    if (access & Read) ok = ok && lockByte(fd, kHasRead);
-    if (access & Write) ok = ok && lockByte(fd, kHasWrite);
-    if (!(share & ShareRead)) ok = ok && lockByte(fd, kDenyRead);
-    if (!(share & ShareWrite)) ok = ok && lockByte(fd, kDenyWrite);
-    if (ok) {
-        if ((access & Read) && heldByOther(fd, kDenyRead)) ok = false;
-        if ((access & Write) && heldByOther(fd, kDenyWrite)) ok = false;
-        if (!(share & ShareRead) && heldByOther(fd, kHasRead)) ok = false;
-        if (!(share & ShareWrite) && heldByOther(fd, kHasWrite)) ok = false;
-    }
-    if (!ok) {
+    unsigned own = 0, conflicting = 0;
+    if (access & Read) own |= bit(HasRead), conflicting |= bit(DenyRead);
+    if (access & Write) own |= bit(HasWrite), conflicting |= bit(DenyWrite);
+    if (!(share & ShareRead)) own |= bit(DenyRead), conflicting |= bit(HasRead);
+    if (!(share & ShareWrite)) own |= bit(DenyWrite), conflicting |= bit(HasWrite);
+    if (!lockBytes(fd, own) || heldByOther(fd, conflicting)) {
         ::close(fd); // drops every lock of this description
         lastErrno_ = EAGAIN;
         return {FileErrorKind::SharingViolation, EAGAIN};
     }
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::stat(nativePath.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
-        ::close(fd);
-        replaced = true;
-        return {};
+    // Only a writer must hold the file the path names. A reader that locked a file just replaced
+    // or removed is where one that opened a moment sooner would be: it reads a whole earlier
+    // version, and every lock it meets there is one that reader would have met. Looking at every
+    // history of a practice is spared two calls per file this way.
+    if (access & Write) {
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || ::stat(nativePath.c_str(), &named) != 0 ||
+            held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+            ::close(fd);
+            replaced = true;
+            return {};
+        }
     }
     if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
         lastErrno_ = errno;
@@ -144,7 +179,7 @@ long SharedFile::read(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
-bool SharedFile::writeAll(const void* data, std::size_t size) {
+bool SharedFile::writeAll(const void* data, std::size_t size, Flush flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;
@@ -157,7 +192,7 @@ bool SharedFile::writeAll(const void* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) {
+    if (flush == Flush::Now && ::fdatasync(fd_) != 0 && errno != EINVAL) {
         lastErrno_ = errno;
         return false;
     }

@@ -119,7 +119,7 @@ long SharedFile::read(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
-bool SharedFile::writeAll(const void* data, std::size_t size) {
+bool SharedFile::writeAll(const void* data, std::size_t size, Flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;

@@ -36,13 +36,33 @@ TEST(SharedFile, ShareModesBetweenProcesses) {
     const Mode reader{SF::Read, SF::ShareReadWrite};
     const Mode writer{SF::ReadWrite, SF::ShareRead};
     const Mode exclusive{SF::ReadWrite, SF::ShareNone};
+    // Its bytes are not adjacent, and neither are those a reader that shares only writes asks about,
+    // with a writer's byte between them.
+    const Mode look{SF::Read, SF::ShareRead};
+    const Mode writeOnly{SF::Write, SF::ShareReadWrite};
+    const Mode readerSharingWrites{SF::Read, SF::ShareWrite};
     struct {
         Mode held, second;
         bool allowed;
     } cases[] = {
-        {reader, reader, true},        {reader, writer, true},     {writer, reader, true},
-        {writer, writer, false},       {exclusive, reader, false}, {reader, exclusive, false},
+        {reader, reader, true},
+        {reader, writer, true},
+        {writer, reader, true},
+        {writer, writer, false},
+        {exclusive, reader, false},
+        {reader, exclusive, false},
         {exclusive, exclusive, false},
+        {look, look, true},
+        {look, reader, true},
+        {reader, look, true},
+        {look, writer, false},
+        {writer, look, false},
+        {exclusive, look, false},
+        {look, exclusive, false},
+        {writeOnly, look, false},
+        {writeOnly, readerSharingWrites, true},
+        {readerSharingWrites, writeOnly, true},
+        {readerSharingWrites, reader, false},
     };
     int i = 0;
     for (const auto& c : cases) {
