@@ -110,8 +110,9 @@ private:
     void run(std::stop_token stop);
     void handleFrame(const std::string& frame, std::chrono::steady_clock::time_point receivedAt);
     std::string answer(const std::string& frame);
-    void reply(const std::string& text);
-    void writeRaw(const std::string& bytes, bool paced);
+    // `handed`: when the unit gave the bytes to its line (pacing counts their byte times from then).
+    void reply(const std::string& text, std::chrono::steady_clock::time_point handed);
+    void writeRaw(const std::string& bytes, bool paced, std::chrono::steady_clock::time_point handed);
     void tick();
     void advanceTimeline(double dt, std::vector<std::string>& out);
     void schedule(double timelineSeconds, std::string text);
