@@ -63,6 +63,10 @@ McuSimulator::~McuSimulator() {
 bool McuSimulator::start(std::string* error) {
     if (!line_.open(error)) return false;
     lastTick_ = Clock::now();
+    {
+        std::lock_guard l(m_);
+        reading_ = true;
+    }
     thread_ = std::jthread([this](std::stop_token st) { run(st); });
     return true;
 }
@@ -77,8 +81,35 @@ void McuSimulator::stop() {
 }
 
 void McuSimulator::vanish() {
+    if (std::this_thread::get_id() != thread_.get_id()) {
+        // The simulator's thread may be inside a read of the line: it closes the line itself,
+        // between two reads, so that no read meets a closed (or reused) descriptor.
+        std::unique_lock l(m_);
+        if (reading_) {
+            vanishRequested_ = true;
+            vanishedCv_.wait(l, [this] { return !vanishRequested_; });
+            return;
+        }
+    }
     std::lock_guard w(writeMutex_);
     line_.close();
+}
+
+void McuSimulator::closeIfAsked(bool lastTime) {
+    {
+        std::lock_guard l(m_);
+        if (lastTime) reading_ = false;
+        if (!vanishRequested_) return;
+    }
+    {
+        std::lock_guard w(writeMutex_);
+        line_.close();
+    }
+    {
+        std::lock_guard l(m_);
+        vanishRequested_ = false;
+    }
+    vanishedCv_.notify_all();
 }
 
 void McuSimulator::update(const std::function<void(SimSettings&)>& change) {
@@ -175,6 +206,7 @@ void McuSimulator::run(std::stop_token stop) {
     SimLine::prepareThread();
     auto lastGarbage = Clock::now();
     while (!stop.stop_requested()) {
+        closeIfAsked(false);
         const std::string buf = line_.read(512, 10);
         if (!buf.empty()) {
             std::vector<std::pair<std::string, Clock::time_point>> complete;
@@ -213,6 +245,7 @@ void McuSimulator::run(std::stop_token stop) {
             writeRaw("#?~!%&*#?~!%&*#?~!", false, Clock::now());
         }
     }
+    closeIfAsked(true);
 }
 
 void McuSimulator::handleFrame(const std::string& frame, Clock::time_point receivedAt) {
