@@ -63,6 +63,10 @@ McuSimulator::~McuSimulator() {
 bool McuSimulator::start(std::string* error) {
     if (!line_.open(error)) return false;
     lastTick_ = Clock::now();
+    {
+        std::lock_guard l(m_);
+        reading_ = true;
+    }
     thread_ = std::jthread([this](std::stop_token st) { run(st); });
     return true;
 }
@@ -77,8 +81,35 @@ void McuSimulator::stop() {
 }
 
 void McuSimulator::vanish() {
+    if (std::this_thread::get_id() != thread_.get_id()) {
+        // The simulator's thread may be inside a read of the line: it closes the line itself,
+        // between two reads, so that no read meets a closed (or reused) descriptor.
+        std::unique_lock l(m_);
+        if (reading_) {
+            vanishRequested_ = true;
+            vanishedCv_.wait(l, [this] { return !vanishRequested_; });
+            return;
+        }
+    }
     std::lock_guard w(writeMutex_);
     line_.close();
+}
+
+void McuSimulator::closeIfAsked(bool lastTime) {
+    {
+        std::lock_guard l(m_);
+        if (lastTime) reading_ = false;
+        if (!vanishRequested_) return;
+    }
+    {
+        std::lock_guard w(writeMutex_);
+        line_.close();
+    }
+    {
+        std::lock_guard l(m_);
+        vanishRequested_ = false;
+    }
+    vanishedCv_.notify_all();
 }
 
 void McuSimulator::update(const std::function<void(SimSettings&)>& change) {
@@ -97,7 +128,7 @@ void McuSimulator::send(const std::string& raw) {
         std::lock_guard l(m_);
         paced = s_.pacing;
     }
-    writeRaw(raw, paced);
+    writeRaw(raw, paced, Clock::now());
 }
 
 std::vector<std::string> McuSimulator::frames() const {
@@ -126,15 +157,16 @@ void McuSimulator::setFrameListener(std::function<void(const std::string&)> list
     listener_ = std::move(listener);
 }
 
-void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
+void McuSimulator::writeRaw(const std::string& bytes, bool paced, Clock::time_point handed) {
     std::lock_guard w(writeMutex_);
     for (std::size_t i = 0; i < bytes.size();) {
         if (!line_.isOpen()) return;
-        if (paced) {
-            // A byte goes out when the line is free: one byte time after the previous one.
-            const auto now = Clock::now();
-            if (txFree_ > now) std::this_thread::sleep_until(txFree_);
-        }
+        // Paced, a byte reaches the program when its last bit is through the line: one byte time
+        // after the line was free or the byte was handed to it. The times follow the line's own
+        // clock, as a UART's do; when this thread wakes late the bytes behind catch up, so a
+        // starved thread delays a byte rather than slowing the line for every byte after it.
+        const auto through = std::max(handed, txFree_) + kByteTime;
+        if (paced) std::this_thread::sleep_until(through);
         const std::size_t n = paced ? 1 : bytes.size() - i;
         const long done = line_.write(bytes.data() + i, n);
         if (done < 0) return;
@@ -144,11 +176,11 @@ void McuSimulator::writeRaw(const std::string& bytes, bool paced) {
         }
         i += static_cast<std::size_t>(done);
         bytesSent_ += static_cast<std::size_t>(done);
-        if (paced) txFree_ = std::max(Clock::now(), txFree_) + kByteTime;
+        if (paced) txFree_ = through;
     }
 }
 
-void McuSimulator::reply(const std::string& text) {
+void McuSimulator::reply(const std::string& text, Clock::time_point handed) {
     SimFaults f;
     bool paced;
     {
@@ -158,12 +190,15 @@ void McuSimulator::reply(const std::string& text) {
     }
     const std::string bytes = text + ">";
     if (f.splitPieceSize <= 0) {
-        writeRaw(bytes, paced);
+        writeRaw(bytes, paced, handed);
         return;
     }
     for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(f.splitPieceSize)) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.splitDelayMs));
-        writeRaw(bytes.substr(i, static_cast<std::size_t>(f.splitPieceSize)), paced);
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(f.splitDelayMs));
+            handed = Clock::now();
+        }
+        writeRaw(bytes.substr(i, static_cast<std::size_t>(f.splitPieceSize)), paced, handed);
     }
 }
 
@@ -171,6 +206,7 @@ void McuSimulator::run(std::stop_token stop) {
     SimLine::prepareThread();
     auto lastGarbage = Clock::now();
     while (!stop.stop_requested()) {
+        closeIfAsked(false);
         const std::string buf = line_.read(512, 10);
         if (!buf.empty()) {
             std::vector<std::pair<std::string, Clock::time_point>> complete;
@@ -195,7 +231,7 @@ void McuSimulator::run(std::stop_token stop) {
                     }
                 }
             }
-            if (!racing.empty()) writeRaw(racing, false);
+            if (!racing.empty()) writeRaw(racing, false, Clock::now());
             for (const auto& [frame, at] : complete) handleFrame(frame, at);
         }
         tick();
@@ -206,9 +242,10 @@ void McuSimulator::run(std::stop_token stop) {
         }
         if (garbage && Clock::now() - lastGarbage >= std::chrono::milliseconds(20)) {
             lastGarbage = Clock::now();
-            writeRaw("#?~!%&*#?~!%&*#?~!", false);
+            writeRaw("#?~!%&*#?~!%&*#?~!", false, Clock::now());
         }
     }
+    closeIfAsked(true);
 }
 
 void McuSimulator::handleFrame(const std::string& frame, Clock::time_point receivedAt) {
@@ -275,18 +312,24 @@ void McuSimulator::handleFrame(const std::string& frame, Clock::time_point recei
         }
     }
     if (!answerIt) return;
-    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    if (!before.empty()) writeRaw(before + ">", paced);
+    // The answer is handed to the line when the frame was through it (however late this thread
+    // woke from the wait above), or after the delay of a slow unit.
+    Clock::time_point handed = paced ? receivedAt : Clock::now();
+    if (delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        handed = Clock::now();
+    }
+    if (!before.empty()) writeRaw(before + ">", paced, handed);
     if (!after.empty()) {
         // The report follows the reply's prompt at once, so both arrive as one piece of text.
-        reply(out + ">" + after);
+        reply(out + ">" + after, handed);
         return;
     }
     if (raw) {
-        writeRaw(out, paced);
+        writeRaw(out, paced, handed);
         return;
     }
-    reply(out);
+    reply(out, handed);
 }
 
 // Called with m_ held.
@@ -408,7 +451,8 @@ void McuSimulator::tick() {
             if (vanishAt_ < 0) vanishNow = true;
         }
     }
-    for (const auto& text : out) writeRaw(text, paced);
+    const auto now = Clock::now();
+    for (const auto& text : out) writeRaw(text, paced, now);
     if (vanishNow) vanish();
 }
 

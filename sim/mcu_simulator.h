@@ -108,10 +108,14 @@ public:
 
 private:
     void run(std::stop_token stop);
+    // On the simulator's thread: closes the line when vanish() asked for it from another thread;
+    // `lastTime` as the thread ends, after which vanish() closes the line itself.
+    void closeIfAsked(bool lastTime);
     void handleFrame(const std::string& frame, std::chrono::steady_clock::time_point receivedAt);
     std::string answer(const std::string& frame);
-    void reply(const std::string& text);
-    void writeRaw(const std::string& bytes, bool paced);
+    // `handed`: when the unit gave the bytes to its line (pacing counts their byte times from then).
+    void reply(const std::string& text, std::chrono::steady_clock::time_point handed);
+    void writeRaw(const std::string& bytes, bool paced, std::chrono::steady_clock::time_point handed);
     void tick();
     void advanceTimeline(double dt, std::vector<std::string>& out);
     void schedule(double timelineSeconds, std::string text);
@@ -120,6 +124,9 @@ private:
 
     mutable std::mutex m_;
     mutable std::condition_variable framesCv_;
+    std::condition_variable vanishedCv_;
+    bool vanishRequested_ = false; // under m_
+    bool reading_ = false;         // under m_: the simulator's thread runs and reads the line
     std::mutex writeMutex_;
     SimSettings s_;
     SimLine line_; // written and closed under writeMutex_

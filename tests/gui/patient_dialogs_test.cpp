@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "patients/comment_file.h"
@@ -287,12 +288,16 @@ TEST(CommentDialog, OpensWithTheTextFieldFocused) {
     Practice practice;
     QWidget owner;
     owner.show();
-    QWidget* focused = nullptr;
+    // The name is taken while the dialog lives: askComment deletes it before it returns.
+    std::optional<QString> focusedName;
     QTimer::singleShot(0, [&] {
         QWidget* shown = QApplication::activeModalWidget();
         ASSERT_NE(shown, nullptr);
-        focused = shown->focusWidget();
-        if (focused) QTest::keyClicks(focused, "ok");
+        QWidget* focused = shown->focusWidget();
+        if (focused) {
+            focusedName = focused->objectName();
+            QTest::keyClicks(focused, "ok");
+        }
         if (auto* accept = shown->findChild<QPushButton*>("1"); accept && accept->isEnabled())
             accept->click();
         else
@@ -300,7 +305,7 @@ TEST(CommentDialog, OpensWithTheTextFieldFocused) {
     });
     std::string comment;
     EXPECT_TRUE(gui::askComment("Treatment comment", comment, &owner, {}));
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->objectName(), "3123");
+    ASSERT_TRUE(focusedName.has_value());
+    EXPECT_EQ(*focusedName, "3123");
     EXPECT_EQ(comment, "ok");
 }
