@@ -135,20 +135,21 @@ TEST(TutorViewer, MissingFirstPageClosesWithTheMessageAndRestoresTheButtons) {
     EXPECT_TRUE(w.controls().enabled(kCmdHelp));
 }
 
-// Runs `check` on the tutor dialog once it shows its page, then closes it.
+// Runs `check` on the tutor dialog once it shows its page, then closes it. Each retry is a new
+// timer holding its own copy of `check`: nothing refers to itself, so nothing outlives the test.
+void checkTutorWhenShown(const std::function<void(gui::TutorDialog&)>& check) {
+    auto* d = qobject_cast<gui::TutorDialog*>(QApplication::activeModalWidget());
+    auto* title = d ? d->findChild<QLabel*>("1833") : nullptr;
+    if (!title || title->text().isEmpty()) {
+        QTimer::singleShot(10, [check] { checkTutorWhenShown(check); });
+        return;
+    }
+    check(*d);
+    d->findChild<QPushButton*>("2")->click();
+}
+
 void whenTutorShows(std::function<void(gui::TutorDialog&)> check) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [check, poll] {
-        auto* d = qobject_cast<gui::TutorDialog*>(QApplication::activeModalWidget());
-        auto* title = d ? d->findChild<QLabel*>("1833") : nullptr;
-        if (!title || title->text().isEmpty()) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        check(*d);
-        d->findChild<QPushButton*>("2")->click();
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [check = std::move(check)] { checkTutorWhenShown(check); });
 }
 
 TEST(TutorViewer, InfoAndHelpOpenTheirPagesWithTheCommandButtonsDisabled) {
