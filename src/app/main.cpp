@@ -13,7 +13,7 @@
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
 #include "app/treatment_run_wiring.h"
-#include "catalogue/default_steps.h"
+#include "catalogue/catalogue_session.h"
 #include "catalogue/gui/new_treatment_dialog.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -72,6 +72,9 @@ struct Program {
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
     HeadParameterReplies headParameterReplies;
+    // The Prescribe Treatment dialog's lists and place in the catalogue, and the new steps of the
+    // Create Prescription dialog.
+    CatalogueSession catalogue;
     gui::PrescriptionDialogHooks prescriptionDialogs;
     gui::TutorViewer tutorViewer;
     // The history view's viewer, help and printing, wired as those parts arrive.
@@ -116,15 +119,17 @@ int run(Program& program) {
     connectHeadParameterReplies(mcu, program.headParameterReplies);
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
-    program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
+    program.prescriptionDialogs.appendStep = [&program](Prescription& p) {
+        program.catalogue.newSteps.append(p);
+    };
     connectTreatmentRun(treatment, program.exitPath);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     program.prescriptionDialogs.tutor = tutor;
-    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
-        gui::runCreateNewTreatment(parent, true);
+    program.prescriptionDialogs.createNewTreatment = [&program](QWidget* parent) {
+        gui::runCreateNewTreatment(parent, program.catalogue, true);
     };
-    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, treatment, tutor);
+    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(program.catalogue, mcu, treatment, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
     };

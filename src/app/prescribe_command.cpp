@@ -9,8 +9,10 @@
 
 namespace kelvora {
 
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::TutorHook tutor) {
+gui::PrescribeHooks makePrescribeHooks(CatalogueSession& catalogue, McuLink& mcu, TreatmentRun& run,
+                                       gui::TutorHook tutor) {
     gui::PrescribeHooks hooks;
+    hooks.catalogue = &catalogue;
     hooks.tutor = std::move(tutor);
     hooks.setup.mcu = &mcu;
     hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };

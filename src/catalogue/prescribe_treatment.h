@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_dialog.h"
+#include "catalogue/catalogue_session.h"
 #include "prescription/treatment_records.h"
 
 // The rules of the Prescribe Treatment dialog (118): the three category lists and what they
@@ -51,9 +52,10 @@ std::string biColourProtocolsLabel();
 
 class PrescribeTreatment {
 public:
-    PrescribeTreatment(CatalogueDialog& dialog, PrescribeSetup setup, bool pickMode);
+    PrescribeTreatment(CatalogueSession& session, PrescribeSetup setup, bool pickMode);
 
     CatalogueDialog& dialog() { return dialog_; }
+    CatalogueSession& session() { return session_; }
     bool pickMode() const { return pickMode_; }
     int pickDepth() const { return pickDepth_; }
 
@@ -92,6 +94,7 @@ private:
     void groupChosen();
     void selectHeadOfLoaded();
 
+    CatalogueSession& session_;
     CatalogueDialog& dialog_;
     PrescribeSetup setup_;
     bool pickMode_;

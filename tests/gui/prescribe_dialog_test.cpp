@@ -70,20 +70,20 @@ struct Practice {
         writeIni(ini::BiColourEnabled, 0);
         resetHeadState();
         loadHeadCatalogue();
-        catalogueDialog().reset();
         for (auto& p : prescriptionSlots()) p = {};
         setCurrentSlotIndex(0);
+        hooks.catalogue = &catalogue;
         hooks.setup.mcu = &mcu;
         hooks.setup.patientSelected = [] { return false; };
     }
     ~Practice() {
-        catalogueDialog().reset();
         for (auto& p : prescriptionSlots()) p = {};
         resetHeadState();
     }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
+    CatalogueSession catalogue;
     gui::PrescribeHooks hooks;
 };
 
@@ -257,7 +257,7 @@ TEST(PrescribeDialog, PickModeEntryGivesTheDepth) {
 TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     Practice practice;
     // The Create Prescription dialog's part: edit the working copy, accept, name it.
-    practice.hooks.customize = [](QWidget* parent) {
+    practice.hooks.customize = [&practice](QWidget* parent) {
         currentPrescription().steps[0].durationSeconds = 42;
         onNextModal([](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Create New Treatment");
@@ -278,7 +278,7 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
             shoot(&d, "124-new-treatment");
             add->click();
         });
-        return gui::runCreateNewTreatment(parent, true);
+        return gui::runCreateNewTreatment(parent, practice.catalogue, true);
     };
     gui::PrescribeDialog d(practice.hooks, false, nullptr);
     choose(d, kListA, "Musculoskeletal");
@@ -322,9 +322,9 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
 
 TEST(PrescribeDialog, DoNotAddKeepsAnEditedPrescriptionUnnamed) {
     Practice practice;
-    practice.hooks.customize = [](QWidget* parent) {
+    practice.hooks.customize = [&practice](QWidget* parent) {
         onNextModal([](QDialog& d) { button(d, 2)->click(); });
-        return !gui::runCreateNewTreatment(parent, true);
+        return !gui::runCreateNewTreatment(parent, practice.catalogue, true);
     };
     gui::PrescribeDialog d(practice.hooks, false, nullptr);
     choose(d, kListA, "Musculoskeletal");
@@ -373,6 +373,7 @@ protected:
         connectPrescriptionToMcu(link);
         connectTreatmentRun(run, exit);
         run.greetMcu();
+        hooks.catalogue = &practice.catalogue;
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
         hooks.setup.accepted = [this] { run.selectPrescription(); };
