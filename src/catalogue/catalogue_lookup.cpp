@@ -320,7 +320,6 @@ bool loadTreatment(const std::string& catalogueFile, const std::string& nameA, c
             dataMissing(dialog);
             return false;
         }
-        setHistoryStepMode(false);
         parseStepLine(prescription, details[at]);
     }
     if (dialog) dialog->controls.setEnabled(kCatalogueInfo, hasTutor);

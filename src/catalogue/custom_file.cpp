@@ -108,7 +108,6 @@ std::string_view lineEndOf(const Line& line) {
 
 std::string entryLines(const std::string& nameA, const std::string& nameB, const std::string& nameC,
                        const std::string& tutor, bool withA, bool withB, const Prescription& p) {
-    HistoryStepModeScope catalogueForm(false);
     std::string s;
     if (withA) s += nameA + "\n";
     if (withB) s += "\t" + nameB + "\n";
