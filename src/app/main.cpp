@@ -32,6 +32,7 @@
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -61,6 +62,12 @@ struct Program {
     gui::QtPrompter prompter;
     ExitPath exitPath;
     gui::QtUiThread uiThread;
+    // The Prescribe Treatment dialog's lists and place in the catalogue, and the new steps of the
+    // Create Prescription dialog.
+    CatalogueSession catalogue;
+    // The Create Prescription dialog's step and the MCU's calculation replies for it (before the
+    // link, which hands it replies until it goes).
+    PowerCalculation power;
     SerialMcuLink mcu;
     PatientRunHost runHost;
     // The main window's controls and panels as the subsystems set them.
@@ -72,9 +79,6 @@ struct Program {
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
     HeadParameterReplies headParameterReplies;
-    // The Prescribe Treatment dialog's lists and place in the catalogue, and the new steps of the
-    // Create Prescription dialog.
-    CatalogueSession catalogue;
     gui::PrescriptionDialogHooks prescriptionDialogs;
     gui::TutorViewer tutorViewer;
     // The history view's viewer, help and printing, wired as those parts arrive.
@@ -115,8 +119,9 @@ int run(Program& program) {
     // The MCU first: its port is opened and greeted before any window exists.
     program.exitPath.add(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
     mcu.selectPort();
-    connectPrescriptionToMcu(mcu);
+    connectPrescriptionToMcu(mcu, program.power);
     connectHeadParameterReplies(mcu, program.headParameterReplies);
+    program.prescriptionDialogs.power = &program.power;
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
     program.prescriptionDialogs.appendStep = [&program](Prescription& p) {
@@ -129,7 +134,8 @@ int run(Program& program) {
     program.prescriptionDialogs.createNewTreatment = [&program](QWidget* parent) {
         gui::runCreateNewTreatment(parent, program.catalogue, true);
     };
-    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(program.catalogue, mcu, treatment, tutor);
+    gui::PrescribeHooks prescribeHooks =
+        makePrescribeHooks(program.catalogue, program.power, mcu, treatment, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
     };

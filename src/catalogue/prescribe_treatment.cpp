@@ -217,7 +217,7 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
                 static_cast<std::int32_t>(std::int64_t{step.durationSeconds} * step.powerDensity / 10);
         }
         step.headName = chosen;
-        calculateStepPower(current, i);
+        setup_.power->calculateStepPower(current, i);
     }
     if (showProgress) progress->end();
     if (normalised(chosen) != normalised(loadedTreatmentHead_)) headChanged_ = true;

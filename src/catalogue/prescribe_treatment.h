@@ -13,6 +13,7 @@
 namespace kelvora {
 
 class McuLink;
+class PowerCalculation;
 
 inline constexpr int kCustomize = 1026;
 inline constexpr int kPrescribeHelp = 163;
@@ -29,6 +30,7 @@ inline constexpr const char* kEditNamesHelpPage = "kelvora\\custedit.tut";
 
 // What the dialog needs from outside the catalogue, wired at start-up.
 struct PrescribeSetup {
+    PowerCalculation* power = nullptr;     // head substitution recalculates the steps; must be set
     McuLink* mcu = nullptr;                // "LH", the bi-colour decision, whether the port is open
     std::function<bool()> patientSelected; // a patient is selected (the string-31 question)
     std::function<void()> accepted;        // hand the new current prescription to run control

@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
+#include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
 #include "support/recording_link.h"
 
@@ -22,6 +23,7 @@ struct Practice {
         test::writeFile(files.dir().file("treatmntbc.kvd"), test::contentFile("treatmntbc.kvd"));
         writeIni(ini::BiColourEnabled, biColourPreference ? 1 : 0);
         mcu.open = false;
+        setup.power = &power;
         setup.mcu = &mcu;
         setup.patientSelected = [this] { return patientSelected; };
         setup.accepted = [this] { ++accepted; };
@@ -54,6 +56,7 @@ struct Practice {
 
     CatalogueFiles files;
     test::RecordingLink mcu;
+    PowerCalculation power;
     PrescribeSetup setup;
     bool patientSelected = false;
     int accepted = 0;

@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -73,6 +74,7 @@ struct Practice {
         for (auto& p : prescriptionSlots()) p = {};
         setCurrentSlotIndex(0);
         hooks.catalogue = &catalogue;
+        hooks.setup.power = &power;
         hooks.setup.mcu = &mcu;
         hooks.setup.patientSelected = [] { return false; };
     }
@@ -84,6 +86,7 @@ struct Practice {
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
     CatalogueSession catalogue;
+    PowerCalculation power;
     gui::PrescribeHooks hooks;
 };
 
@@ -370,10 +373,11 @@ protected:
         writeIni(ini::Port, "COM1");
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
-        connectPrescriptionToMcu(link);
+        connectPrescriptionToMcu(link, power);
         connectTreatmentRun(run, exit);
         run.greetMcu();
         hooks.catalogue = &practice.catalogue;
+        hooks.setup.power = &power;
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
         hooks.setup.accepted = [this] { run.selectPrescription(); };
@@ -391,6 +395,7 @@ protected:
     Practice practice;
     NoComment comments;
     sim::McuSimulator sim;
+    PowerCalculation power; // outlives the link that hands it replies
     SerialMcuLink link;
     PatientRunHost host;
     MainScreen screen;
