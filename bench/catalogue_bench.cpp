@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/catalogue_lookup.h"
+#include "catalogue/catalogue_session.h"
 #include "prescription/head_lists.h"
 #include "shell/app_ini.h"
 
@@ -81,24 +82,27 @@ void PlainRead(benchmark::State& state) {
 }
 
 void FillCategoryAList(benchmark::State& state) {
+    CatalogueSession catalogue;
     for (auto _ : state) {
-        fillCategoryAList();
-        benchmark::DoNotOptimize(catalogueDialog().listA.items.size());
+        fillCategoryAList(catalogue);
+        benchmark::DoNotOptimize(catalogue.dialog.listA.items.size());
     }
 }
 
 void FillCategoryBListOfLastA(benchmark::State& state) {
+    CatalogueSession catalogue;
     for (auto _ : state) {
-        fillCategoryBList(aName(kA - 1));
-        benchmark::DoNotOptimize(catalogueDialog().listB.items.size());
+        fillCategoryBList(catalogue, aName(kA - 1));
+        benchmark::DoNotOptimize(catalogue.dialog.listB.items.size());
     }
 }
 
 void LoadTreatmentOfLastEntry(benchmark::State& state) {
-    fillCategoryBList(aName(kA - 1)); // sets the file the entry is read from
+    CatalogueSession catalogue;
+    fillCategoryBList(catalogue, aName(kA - 1)); // sets the file the entry is read from
     Prescription p;
     for (auto _ : state) {
-        if (!loadTreatment(aName(kA - 1), bName(kB - 1), cName(kC - 1), nullptr, p))
+        if (!loadTreatment(catalogue.file, aName(kA - 1), bName(kB - 1), cName(kC - 1), nullptr, p))
             state.SkipWithError("not found");
         benchmark::DoNotOptimize(p.steps.size());
     }

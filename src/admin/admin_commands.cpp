@@ -182,7 +182,6 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!noArguments(line, 1, err)) return kExitUsage;
     const std::string code = utf8ToCp1252(line.arguments[0]);
     if (!openPatientHistory(code, err)) return kExitFailed;
-    HistoryStepModeScope historyForm;
     Table table{{"offset", "date", "line", "kind", "slot", "number", "count", "value", "factor", "dose",
                  "seconds", "details", "comment"},
                 {}};

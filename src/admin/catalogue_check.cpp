@@ -198,7 +198,6 @@ void checkCatalogueFile(CheckReport& report, const std::string& path, bool requi
 
 void checkCatalogues(CheckReport& report) {
     loadHeadCatalogue();
-    HistoryStepModeScope catalogueForm(false);
     checkCatalogueFile(report, "treatmnt.kvd", true);
     checkCatalogueFile(report, "treatmntbc.kvd", false);
     checkCatalogueFile(report, nativePath(customFilePath()), false);

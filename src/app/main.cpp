@@ -13,7 +13,7 @@
 #include "app/practice_folder.h"
 #include "app/prescribe_command.h"
 #include "app/treatment_run_wiring.h"
-#include "catalogue/default_steps.h"
+#include "catalogue/catalogue_session.h"
 #include "catalogue/gui/new_treatment_dialog.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
@@ -32,6 +32,7 @@
 #include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -61,6 +62,12 @@ struct Program {
     gui::QtPrompter prompter;
     ExitPath exitPath;
     gui::QtUiThread uiThread;
+    // The Prescribe Treatment dialog's lists and place in the catalogue, and the new steps of the
+    // Create Prescription dialog.
+    CatalogueSession catalogue;
+    // The Create Prescription dialog's step and the MCU's calculation replies for it (before the
+    // link, which hands it replies until it goes).
+    PowerCalculation power;
     SerialMcuLink mcu;
     PatientRunHost runHost;
     // The main window's controls and panels as the subsystems set them.
@@ -112,19 +119,23 @@ int run(Program& program) {
     // The MCU first: its port is opened and greeted before any window exists.
     program.exitPath.add(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
     mcu.selectPort();
-    connectPrescriptionToMcu(mcu);
+    connectPrescriptionToMcu(mcu, program.power);
     connectHeadParameterReplies(mcu, program.headParameterReplies);
+    program.prescriptionDialogs.power = &program.power;
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
-    program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
+    program.prescriptionDialogs.appendStep = [&program](Prescription& p) {
+        program.catalogue.newSteps.append(p);
+    };
     connectTreatmentRun(treatment, program.exitPath);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     program.prescriptionDialogs.tutor = tutor;
-    program.prescriptionDialogs.createNewTreatment = [](QWidget* parent) {
-        gui::runCreateNewTreatment(parent, true);
+    program.prescriptionDialogs.createNewTreatment = [&program](QWidget* parent) {
+        gui::runCreateNewTreatment(parent, program.catalogue, true);
     };
-    gui::PrescribeHooks prescribeHooks = makePrescribeHooks(mcu, treatment, tutor);
+    gui::PrescribeHooks prescribeHooks =
+        makePrescribeHooks(program.catalogue, program.power, mcu, treatment, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
     };

@@ -9,8 +9,11 @@
 
 namespace kelvora {
 
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::TutorHook tutor) {
+gui::PrescribeHooks makePrescribeHooks(CatalogueSession& catalogue, PowerCalculation& power, McuLink& mcu,
+                                       TreatmentRun& run, gui::TutorHook tutor) {
     gui::PrescribeHooks hooks;
+    hooks.catalogue = &catalogue;
+    hooks.setup.power = &power;
     hooks.tutor = std::move(tutor);
     hooks.setup.mcu = &mcu;
     hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };

@@ -11,7 +11,8 @@ class McuLink;
 class TreatmentRun;
 
 // The Prescribe Treatment dialog's links to the MCU, the patient records and run control.
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::TutorHook tutor);
+gui::PrescribeHooks makePrescribeHooks(CatalogueSession& catalogue, PowerCalculation& power, McuLink& mcu,
+                                       TreatmentRun& run, gui::TutorHook tutor);
 
 // "Prescribe treatment": dialog 118; an accepted treatment is logged in the patient's history.
 void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks, TreatmentRun& run);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "catalogue/catalogue_lookup.h"
+#include "catalogue/catalogue_session.h"
 #include "patients/comment_file.h"
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
         if (treated) {
             setCurrentSlotIndex(0);
             Prescription& slot = prescriptionSlots()[0];
-            if (findCategoryA("Musculoskeletal") &&
-                loadTreatment("Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {
+            CatalogueSession lookup;
+            if (findCategoryA(lookup, "Musculoskeletal") &&
+                loadTreatment(lookup.file, "Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {
                 slot.treatmentName = "Musculoskeletal - Knee - Osteoarthritis";
                 setDaysAgo(10);
                 logPrescription(true);

@@ -27,13 +27,4 @@ void CatalogueDialog::reset() {
     for (int id : {kEditDelete, kCreateTips, kCustomSelected}) controls.setVisible(id, false);
 }
 
-CatalogueDialog& catalogueDialog() {
-    static CatalogueDialog dialog = [] {
-        CatalogueDialog d;
-        d.reset();
-        return d;
-    }();
-    return dialog;
-}
-
 } // namespace kelvora

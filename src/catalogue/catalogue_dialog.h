@@ -46,6 +46,4 @@ struct CatalogueDialog {
     void reset();
 };
 
-CatalogueDialog& catalogueDialog();
-
 } // namespace kelvora

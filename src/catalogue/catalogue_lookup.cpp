@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/catalogue_session.h"
 #include "catalogue/custom_file.h"
 #include "catalogue/line_scan.h"
 #include "catalogue/step_line.h"
@@ -21,9 +22,6 @@ constexpr const char* kBiColourDatabase = "treatmntbc.kvd";
 constexpr const char* kCustomName = "treatmnt.aux";
 constexpr std::size_t kDatabaseNameMax = 62;
 constexpr int kDataMissingText = 14;
-
-CatalogueStream stream;
-std::string catalogueFile;
 
 void notFound(const std::string& file, const char* caption) {
     Message m;
@@ -124,23 +122,12 @@ void CatalogueStream::close() {
     position = 0;
 }
 
-std::size_t findCategoryB(std::size_t position, const std::string& nameB) {
-    return findCategoryBIn(stream, position, nameB);
+std::size_t findCategoryB(CatalogueSession& session, std::size_t position, const std::string& nameB) {
+    return findCategoryBIn(session.stream, position, nameB);
 }
 
-bool findCategoryC(std::size_t position, const std::string& nameC) {
-    return findCategoryCIn(stream, position, nameC);
-}
-
-CatalogueStream& catalogueStream() {
-    return stream;
-}
-const std::string& currentCatalogueFile() {
-    return catalogueFile;
-}
-void setCurrentCatalogueFile(const std::string& file) {
-    // Kept whole: a cut path would name another file.
-    catalogueFile = file;
+bool findCategoryC(CatalogueSession& session, std::size_t position, const std::string& nameC) {
+    return findCategoryCIn(session.stream, position, nameC);
 }
 
 std::size_t findLevel0In(CatalogueStream& s, const std::string& nameA) {
@@ -148,12 +135,13 @@ std::size_t findLevel0In(CatalogueStream& s, const std::string& nameA) {
     return scanFor(s, Level0{}, 0, nameA, kLookupARoom);
 }
 
-std::size_t findCategoryA(const std::string& nameA) {
+std::size_t findCategoryA(CatalogueSession& session, const std::string& nameA) {
+    CatalogueStream& stream = session.stream;
     const std::string database = databaseFileName();
     if (openStream(stream, database)) {
         if (const std::size_t at = findLevel0In(stream, nameA)) {
-            setCurrentCatalogueFile(database.substr(0, kDatabaseNameMax));
-            catalogueDialog().controls.setVisible(kEditDelete, false);
+            session.file = database.substr(0, kDatabaseNameMax);
+            session.dialog.controls.setVisible(kEditDelete, false);
             return at;
         }
     } else {
@@ -162,8 +150,9 @@ std::size_t findCategoryA(const std::string& nameA) {
     const std::string custom = customFilePath();
     if (openStream(stream, custom)) {
         if (const std::size_t at = findLevel0In(stream, nameA)) {
-            setCurrentCatalogueFile(custom);
-            catalogueDialog().controls.setVisible(kEditDelete, true);
+            // Kept whole: a cut path would name another file.
+            session.file = custom;
+            session.dialog.controls.setVisible(kEditDelete, true);
             return at;
         }
     } else {
@@ -211,8 +200,8 @@ bool findCategoryCIn(CatalogueStream& stream, std::size_t position, const std::s
     return found;
 }
 
-void fillCategoryAList() {
-    CatalogueDialog& dialog = catalogueDialog();
+void fillCategoryAList(CatalogueSession& session) {
+    CatalogueDialog& dialog = session.dialog;
     for (;;) {
         dialog.listA.clear();
         CatalogueStream file;
@@ -246,7 +235,7 @@ void fillCategoryAList() {
             // appending spaces until the name is free.
             std::string newName = name + " ";
             for (;;) {
-                const ChangeOutcome outcome = changeCustomNameChecked(0, newName, true, true);
+                const ChangeOutcome outcome = changeCustomNameChecked(session, 0, newName, true, true);
                 if (outcome == ChangeOutcome::Done) renamed = true;
                 if (outcome != ChangeOutcome::Duplicate) break;
                 newName += " ";
@@ -257,11 +246,12 @@ void fillCategoryAList() {
     }
 }
 
-void fillCategoryBList(const std::string& nameA) {
-    CatalogueDialog& dialog = catalogueDialog();
+void fillCategoryBList(CatalogueSession& session, const std::string& nameA) {
+    CatalogueDialog& dialog = session.dialog;
+    CatalogueStream& stream = session.stream;
     dialog.listC.clear();
     dialog.listB.clear();
-    const std::size_t at = findCategoryA(nameA);
+    const std::size_t at = findCategoryA(session, nameA);
     if (at) {
         const EitherOf<NotTabAt<0>, NotTabAt<1>> filter{};
         forEachSourceLine(stream.source(), at, kLineRoom, filter, [&](std::string_view line, std::size_t) {
@@ -273,11 +263,11 @@ void fillCategoryBList(const std::string& nameA) {
     stream.close();
 }
 
-void fillCategoryCList(const std::string& nameA, const std::string& nameB) {
-    CatalogueDialog& dialog = catalogueDialog();
+void fillCategoryCList(CatalogueSession& session, const std::string& nameA, const std::string& nameB) {
+    CatalogueDialog& dialog = session.dialog;
     dialog.listC.clear();
     CatalogueStream file;
-    if (!openStream(file, currentCatalogueFile())) return;
+    if (!openStream(file, session.file)) return;
     if (!scanFor(file, Level0{}, 0, nameA, kLineRoom) || !scanFor(file, Level1{}, 1, nameB, kLineRoom))
         return;
     const EitherOf<NotTabAt<1>, NotTabAt<2>> filter{};
@@ -289,10 +279,10 @@ void fillCategoryCList(const std::string& nameA, const std::string& nameB) {
                       });
 }
 
-bool loadTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
-                   CatalogueDialog* dialog, Prescription& prescription) {
+bool loadTreatment(const std::string& catalogueFile, const std::string& nameA, const std::string& nameB,
+                   const std::string& nameC, CatalogueDialog* dialog, Prescription& prescription) {
     CatalogueStream file;
-    if (!openStream(file, currentCatalogueFile())) return false;
+    if (!openStream(file, catalogueFile)) return false;
     if (!scanFor(file, Level0{}, 0, nameA, kLineRoom) || !scanFor(file, Level1{}, 1, nameB, kLineRoom) ||
         !scanFor(file, Level2{}, 2, nameC, kLineRoom))
         return false;
@@ -330,7 +320,6 @@ bool loadTreatment(const std::string& nameA, const std::string& nameB, const std
             dataMissing(dialog);
             return false;
         }
-        setHistoryStepMode(false);
         parseStepLine(prescription, details[at]);
     }
     if (dialog) dialog->controls.setEnabled(kCatalogueInfo, hasTutor);

@@ -60,30 +60,30 @@ private:
     std::string memory_;
 };
 
-CatalogueStream& catalogueStream();
-// The file in which the selected A name was found (database name or custom path).
-const std::string& currentCatalogueFile();
-void setCurrentCatalogueFile(const std::string& file);
+struct CatalogueSession;
 
 // Looks the A name up in the database, then in the custom file; the result is the position after
-// the A line with catalogueStream left open there, or 0.
-std::size_t findCategoryA(const std::string& nameA);
+// the A line with the session's stream left open there and its file set, or 0. The dialog's
+// Edit/delete button is shown for a custom A.
+std::size_t findCategoryA(CatalogueSession& session, const std::string& nameA);
 // The position after the B line within the A group, or 0.
-std::size_t findCategoryB(std::size_t position, const std::string& nameB);
+std::size_t findCategoryB(CatalogueSession& session, std::size_t position, const std::string& nameB);
 // True with the stream positioned after the C line within the B group.
-bool findCategoryC(std::size_t position, const std::string& nameC);
+bool findCategoryC(CatalogueSession& session, std::size_t position, const std::string& nameC);
 // The same lookups on one stream only (the custom file's positions for rewrites).
 std::size_t findLevel0In(CatalogueStream& stream, const std::string& nameA);
 std::size_t findCategoryBIn(CatalogueStream& stream, std::size_t position, const std::string& nameB);
 bool findCategoryCIn(CatalogueStream& stream, std::size_t position, const std::string& nameC);
 
-void fillCategoryAList();
-void fillCategoryBList(const std::string& nameA);
-void fillCategoryCList(const std::string& nameA, const std::string& nameB);
+// The session dialog's lists.
+void fillCategoryAList(CatalogueSession& session);
+void fillCategoryBList(CatalogueSession& session, const std::string& nameA);
+void fillCategoryCList(CatalogueSession& session, const std::string& nameA, const std::string& nameB);
 
-// Reads one C entry's prescription from currentCatalogueFile into `prescription`; true when at
-// least one step was loaded. `dialog` (may be null) gets "Info..." and the C selection.
-bool loadTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
-                   CatalogueDialog* dialog, Prescription& prescription);
+// Reads one C entry's prescription from `file` (where findCategoryA found the A name) into
+// `prescription`; true when at least one step was loaded. `dialog` (may be null) gets "Info..."
+// and the C selection.
+bool loadTreatment(const std::string& file, const std::string& nameA, const std::string& nameB,
+                   const std::string& nameC, CatalogueDialog* dialog, Prescription& prescription);
 
 } // namespace kelvora

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/catalogue_lookup.h"
+#include "catalogue/catalogue_session.h"
 #include "catalogue/step_line.h"
 #include "platform/file_identity.h"
 #include "platform/file_replace.h"
@@ -24,8 +25,6 @@ constexpr const char* kAuxWarning = "WARNING: Treatment AUX File";
 constexpr int kSeparatorText = 233;
 constexpr int kDuplicateText[] = {21, 22, 23};
 constexpr int kOpenAttempts = 3;
-
-std::size_t startOfRewrite = 0;
 
 using Edit = std::function<bool(const std::string& in, std::string& out)>;
 
@@ -109,7 +108,6 @@ std::string_view lineEndOf(const Line& line) {
 
 std::string entryLines(const std::string& nameA, const std::string& nameB, const std::string& nameC,
                        const std::string& tutor, bool withA, bool withB, const Prescription& p) {
-    HistoryStepModeScope catalogueForm(false);
     std::string s;
     if (withA) s += nameA + "\n";
     if (withB) s += "\t" + nameB + "\n";
@@ -134,8 +132,7 @@ Message stopMessage(const std::string& text, const std::string& caption) {
 
 // The position in `data` (the custom file) after the selected A (level 1), B (level 2) or C
 // (level 3) line, or 0 when it is not there.
-std::size_t positionAfterSelection(const std::string& data, int level) {
-    CatalogueDialog& d = catalogueDialog();
+std::size_t positionAfterSelection(const CatalogueDialog& d, const std::string& data, int level) {
     CatalogueStream s;
     s.openText(data);
     std::size_t at = findLevel0In(s, d.listA.selectedText());
@@ -148,27 +145,29 @@ std::size_t positionAfterSelection(const std::string& data, int level) {
 // Where a rewrite starts: fixed by the caller, or found in the content that the rewrite holds.
 using StartOf = std::function<std::size_t(const std::string& in)>;
 
-StartOf callerStart() {
-    return [](const std::string& in) { return std::min(startOfRewrite, in.size()); };
+StartOf callerStart(const CatalogueSession& session) {
+    return [&session](const std::string& in) { return std::min(session.rewriteStart, in.size()); };
 }
 
 // The selection's position, found in the held content; 0 (not found) fails the rewrite for
 // levels 1-3.
-StartOf selectionStart(int level) {
-    return [level](const std::string& in) -> std::size_t {
+StartOf selectionStart(const CatalogueDialog& dialog, int level) {
+    return [&dialog, level](const std::string& in) -> std::size_t {
         if (level == 0) return 0;
-        const std::size_t at = positionAfterSelection(in, level);
+        const std::size_t at = positionAfterSelection(dialog, in, level);
         return at ? at : std::string::npos;
     };
 }
 
-bool renameItem(const StartOf& startOf, const std::string& oldText, const std::string& newText, int level) {
+// Both rewrites leave in `rewriteStart` where they searched the item.
+bool renameItem(const StartOf& startOf, std::size_t& rewriteStart, const std::string& oldText,
+                const std::string& newText, int level) {
     const std::string replacement = std::string(static_cast<std::size_t>(level), '\t') + newText;
     return rewriteCustomFile(
         [&](const std::string& in, std::string& out) {
             const std::size_t from = startOf(in);
             if (from == std::string::npos) return false;
-            startOfRewrite = from;
+            rewriteStart = from;
             out.assign(in, 0, from);
             bool found = false;
             int index = 0;
@@ -190,13 +189,13 @@ bool renameItem(const StartOf& startOf, const std::string& oldText, const std::s
         false);
 }
 
-bool removeItem(const StartOf& startOf, const std::string& text, int level) {
+bool removeItem(const StartOf& startOf, std::size_t& rewriteStart, const std::string& text, int level) {
     if (level < 0 || level > 2) return false;
     return rewriteCustomFile(
         [&](const std::string& in, std::string& out) {
             const std::size_t from = startOf(in);
             if (from == std::string::npos) return false;
-            startOfRewrite = from;
+            rewriteStart = from;
             out.assign(in, 0, from);
             enum { Searching, Dropping, Copying } phase = Searching;
             forLines(in, from, [&](const Line& line, std::size_t start) {
@@ -225,10 +224,6 @@ bool removeItem(const StartOf& startOf, const std::string& text, int level) {
 }
 
 } // namespace
-
-std::size_t& rewriteStart() {
-    return startOfRewrite;
-}
 
 bool nameIsJoinable(const std::string& name) {
     return name.find(LoadString(kSeparatorText)) == std::string::npos;
@@ -272,12 +267,13 @@ void checkCustomFileAccess() {
     }
 }
 
-bool renameCustomItem(const std::string& oldText, const std::string& newText, int level) {
-    return renameItem(callerStart(), oldText, newText, level);
+bool renameCustomItem(CatalogueSession& session, const std::string& oldText, const std::string& newText,
+                      int level) {
+    return renameItem(callerStart(session), session.rewriteStart, oldText, newText, level);
 }
 
-bool removeCustomItem(const std::string& text, int level) {
-    return removeItem(callerStart(), text, level);
+bool removeCustomItem(CatalogueSession& session, const std::string& text, int level) {
+    return removeItem(callerStart(session), session.rewriteStart, text, level);
 }
 
 bool addCustomTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
@@ -319,15 +315,16 @@ bool addCustomTreatment(const std::string& nameA, const std::string& nameB, cons
         true);
 }
 
-ChangeOutcome changeCustomNameChecked(int level, const std::string& newText, bool silent, bool keepList) {
-    CatalogueDialog& dialog = catalogueDialog();
+ChangeOutcome changeCustomNameChecked(CatalogueSession& session, int level, const std::string& newText,
+                                      bool silent, bool keepList) {
+    CatalogueDialog& dialog = session.dialog;
     Prescription& current = currentPrescription();
     if (level < 0 || level > 3) return ChangeOutcome::Failed;
     const std::string oldText = level == 3 ? current.tutorLink : dialog.list(level).selectedText();
 
     if (newText.empty()) {
         if (level == 3) {
-            if (!renameItem(selectionStart(3), oldText, "", 3)) {
+            if (!renameItem(selectionStart(dialog, 3), session.rewriteStart, oldText, "", 3)) {
                 ErrorLog(0, "Treatment.aux", "File not accessible.");
                 prompter().show(stopMessage("Help filename change could not be made!\rTreatment.aux "
                                             "currently unavailable. Please resubmit.",
@@ -345,7 +342,7 @@ ChangeOutcome changeCustomNameChecked(int level, const std::string& newText, boo
         ask.buttons = MessageButtons::OkCancel;
         ask.ownedByMainWindow = false;
         if (prompter().show(ask) != MessageAnswer::Ok) return ChangeOutcome::Cancelled;
-        if (!removeItem(selectionStart(level), oldText, level)) {
+        if (!removeItem(selectionStart(dialog, level), session.rewriteStart, oldText, level)) {
             ErrorLog(0, "Treatment.aux", "File not accessible.");
             if (!silent)
                 prompter().show(stopMessage(
@@ -381,7 +378,7 @@ ChangeOutcome changeCustomNameChecked(int level, const std::string& newText, boo
             return ChangeOutcome::Duplicate;
         }
     }
-    if (!renameItem(selectionStart(level), oldText, newText, level)) {
+    if (!renameItem(selectionStart(dialog, level), session.rewriteStart, oldText, newText, level)) {
         ErrorLog(0, "Treatment.aux", "File not accessible.");
         const char* text =
             level == 3
@@ -403,8 +400,9 @@ ChangeOutcome changeCustomNameChecked(int level, const std::string& newText, boo
     return ChangeOutcome::Done;
 }
 
-bool changeCustomName(int level, const std::string& newText, bool silent, bool keepList) {
-    const ChangeOutcome outcome = changeCustomNameChecked(level, newText, silent, keepList);
+bool changeCustomName(CatalogueSession& session, int level, const std::string& newText, bool silent,
+                      bool keepList) {
+    const ChangeOutcome outcome = changeCustomNameChecked(session, level, newText, silent, keepList);
     return outcome == ChangeOutcome::Done || outcome == ChangeOutcome::Unchanged ||
            outcome == ChangeOutcome::Cancelled;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "catalogue/catalogue_lookup.h"
+#include "catalogue/catalogue_session.h"
 #include "catalogue/custom_file.h"
 #include "platform/prompter.h"
 #include "shell/string_table.h"
@@ -70,9 +71,10 @@ std::string withTutorExtension(const std::string& name) {
     return !name.empty() && name.find('.') == std::string::npos ? name + ".tut" : name;
 }
 
-std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std::string& tutor,
+std::optional<std::string> addTreatmentToList(CatalogueSession& session, const std::string& tutor,
                                               const std::optional<CategoryNames>& names,
                                               const Prescription& edited) {
+    CatalogueDialog& dialog = session.dialog;
     ControlStates& c = dialog.controls;
     Prescription& current = currentPrescription();
     if (!names) {
@@ -92,17 +94,17 @@ std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std
     const bool listed = std::any_of(itemsA.begin(), itemsA.end(),
                                     [&](const std::string& item) { return sameIgnoringCase(item, n.a); });
     if (listed) {
-        const std::size_t atA = findCategoryA(n.a);
-        if (atA && currentCatalogueFile() == databaseFileName()) {
-            catalogueStream().close();
+        const std::size_t atA = findCategoryA(session, n.a);
+        if (atA && session.file == databaseFileName()) {
+            session.stream.close();
             return LoadString(kSuppliedCategoryA);
         }
         if (atA) {
             aExists = true;
-            const std::size_t atB = findCategoryB(atA, n.b);
+            const std::size_t atB = findCategoryB(session, atA, n.b);
             bExists = atB != 0;
-            const bool cExists = bExists && findCategoryC(atB, n.c);
-            catalogueStream().close();
+            const bool cExists = bExists && findCategoryC(session, atB, n.c);
+            session.stream.close();
             if (cExists) return LoadString(kCustomTriple);
         }
     }
@@ -110,11 +112,11 @@ std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std
         return std::string(
             "Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
 
-    fillCategoryAList();
+    fillCategoryAList(session);
     selectIn(dialog.listA, n.a);
-    fillCategoryBList(n.a);
+    fillCategoryBList(session, n.a);
     selectIn(dialog.listB, n.b);
-    fillCategoryCList(n.a, n.b);
+    fillCategoryCList(session, n.a, n.b);
     selectIn(dialog.listC, n.c);
     for (int id : {kLabelB, kListB, kLabelC, kListC, kCatalogueAccept}) c.setEnabled(id, true);
     c.setVisible(kCustomSelected, false);
@@ -123,7 +125,7 @@ std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std
     return std::nullopt;
 }
 
-EditCustomNames::EditCustomNames(CatalogueDialog& dialog) : dialog_(dialog) {
+EditCustomNames::EditCustomNames(CatalogueSession& session) : session_(session), dialog_(session.dialog) {
     if (dialog_.listB.hasSelection()) editLevel_ = 1;
     if (editLevel_ == 1 && dialog_.listC.hasSelection()) {
         editLevel_ = 2;
@@ -154,7 +156,7 @@ EditCustomNames::Outcome EditCustomNames::apply(int deleteLevel, const std::stri
     }
     if (editLevel_ == 2 && !tutorText.empty()) {
         const std::string tutor = withTutorExtension(tutorText);
-        if (!validTutorFileName(tutor) || !changeCustomName(3, tutor, false, false)) {
+        if (!validTutorFileName(tutor) || !changeCustomName(session_, 3, tutor, false, false)) {
             if (tutor.size() > kLongTutorName) {
                 Message m;
                 m.text = "File name must be less than 8 characters.";
@@ -166,7 +168,7 @@ EditCustomNames::Outcome EditCustomNames::apply(int deleteLevel, const std::stri
             return Outcome::CorrectTutor;
         }
     }
-    return changeCustomName(editLevel_, text, false, false) ? Outcome::Done : Outcome::CorrectName;
+    return changeCustomName(session_, editLevel_, text, false, false) ? Outcome::Done : Outcome::CorrectName;
 }
 
 } // namespace kelvora

@@ -10,6 +10,8 @@
 // (132), which renames or removes the deepest selected category and changes the tutor link.
 namespace kelvora {
 
+struct CatalogueSession;
+
 inline constexpr int kNameBoxA = 1085;
 inline constexpr int kNameBoxB = 1086;
 inline constexpr int kNameBoxC = 1087;
@@ -31,16 +33,16 @@ struct CategoryNames {
     std::string a, b, c;
 };
 
-// Adds `edited` under `names` to the custom file and selects it in the lists, or, without names,
-// selects it as an unnamed custom treatment. The text of the message to show, or none.
-std::optional<std::string> addTreatmentToList(CatalogueDialog& dialog, const std::string& tutor,
+// Adds `edited` under `names` to the custom file and selects it in the session dialog's lists, or,
+// without names, selects it as an unnamed custom treatment. The text of the message to show, or none.
+std::optional<std::string> addTreatmentToList(CatalogueSession& session, const std::string& tutor,
                                               const std::optional<CategoryNames>& names,
                                               const Prescription& edited);
 
 // Edit/delete Custom Treatment Names over the selection of the Prescribe Treatment dialog.
 class EditCustomNames {
 public:
-    explicit EditCustomNames(CatalogueDialog& dialog);
+    explicit EditCustomNames(CatalogueSession& session);
 
     int editLevel() const { return editLevel_; }
     // The texts the boxes show at opening (levels 0-2, and the tutor box).
@@ -52,6 +54,7 @@ public:
     Outcome apply(int deleteLevel, const std::string& levelText, const std::string& tutorText);
 
 private:
+    CatalogueSession& session_;
     CatalogueDialog& dialog_;
     int editLevel_ = 0;
     std::string tutor_;

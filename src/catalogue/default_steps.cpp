@@ -7,8 +7,6 @@
 namespace kelvora {
 namespace {
 
-bool firstSinceCustomize = true;
-
 void giveDefaults(TreatmentStep& s, const std::string& head) {
     s.headName = head.empty() ? kPlaceholderHeadName : head;
     s.durationSeconds = 1;
@@ -46,14 +44,10 @@ std::uint32_t pauseAfter(const std::string& head) {
 
 } // namespace
 
-void resetDefaultSteps() {
-    firstSinceCustomize = true;
-}
-
-void appendDefaultStep(Prescription& p) {
+void DefaultSteps::append(Prescription& p) {
     TreatmentStep s;
     const std::size_t n = p.steps.size();
-    if (firstSinceCustomize) {
+    if (newSeries_) {
         const std::string head = firstHeadOfFamily();
         giveDefaults(s, head);
         s.autoPause = pauseAfter(head);
@@ -80,7 +74,7 @@ void appendDefaultStep(Prescription& p) {
     s.userSet = 0;
     p.steps.push_back(s);
     p.defined = 1;
-    firstSinceCustomize = false;
+    newSeries_ = false;
 }
 
 } // namespace kelvora

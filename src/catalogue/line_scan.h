@@ -89,7 +89,7 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
     constexpr std::size_t kStopped = ~std::size_t{0};
     const char* p = data.data();
     const std::size_t n = data.size();
-    auto emit = [&](std::size_t s, std::size_t nl) {
+    auto visitLine = [&](std::size_t s, std::size_t nl) {
         const std::size_t end = nl < n ? nl + 1 : n;
         std::size_t textEnd = nl;
         if (nl < n && textEnd > s && p[textEnd - 1] == '\r') --textEnd;
@@ -112,7 +112,7 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
             // The line that ends at the block's first newline may have begun blocks ago.
             const std::size_t first = base + static_cast<std::size_t>(__builtin_ctzll(nls));
             if (start >= done && first - start > room) {
-                if (!emit(start, first)) return kStopped;
+                if (!visitLine(start, first)) return kStopped;
                 done = first + 1;
             }
         }
@@ -150,14 +150,14 @@ std::size_t scanLinesFiltered(std::string_view data, std::size_t from, std::size
             }
             if (nl == n) break; // the last line: left to the end
             if (everyLine && nl - s <= room && !filter.holdsAt(p, n, s)) continue;
-            if (!emit(s, nl)) return kStopped;
+            if (!visitLine(s, nl)) return kStopped;
             done = nl + 1;
         }
         if (nls) start = base + 64 - static_cast<std::size_t>(__builtin_clzll(nls));
     }
     if (start < done) return n;
     if (final) {
-        if (start < n && !emit(start, n)) return kStopped;
+        if (start < n && !visitLine(start, n)) return kStopped;
         return n;
     }
     while (n - start > room + 1) {

@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/custom_file.h"
-#include "catalogue/default_steps.h"
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
@@ -71,8 +70,9 @@ std::string biColourProtocolsLabel() {
     return {};
 }
 
-PrescribeTreatment::PrescribeTreatment(CatalogueDialog& dialog, PrescribeSetup setup, bool pickMode)
-    : dialog_(dialog), setup_(std::move(setup)), pickMode_(pickMode), pickDepth_(pickMode ? 1 : 0) {}
+PrescribeTreatment::PrescribeTreatment(CatalogueSession& session, PrescribeSetup setup, bool pickMode)
+    : session_(session), dialog_(session.dialog), setup_(std::move(setup)), pickMode_(pickMode),
+      pickDepth_(pickMode ? 1 : 0) {}
 
 void PrescribeTreatment::open() {
     headNames_ = fillHeadList(HeadList::HeadType);
@@ -91,7 +91,7 @@ void PrescribeTreatment::open() {
     for (int id : {kProtocolsLabel, kBiColourProtocols, kArrayProtocols}) c.setVisible(id, protocolsOffered_);
     c.setEnabled(kCustomize, !pickMode_);
     checkCustomFileAccess();
-    fillCategoryAList();
+    fillCategoryAList(session_);
     headNames_ = fillHeadList(HeadList::HeadType);
     if (pickMode_ && setup_.mcu) setup_.mcu->writeRead("LH");
 }
@@ -125,7 +125,7 @@ void PrescribeTreatment::selectA(int index) {
     c.setVisible(kCustomSelected, false);
     for (int id : {kLabelC, kListC}) c.setEnabled(id, false);
     for (int id : {kLabelB, kListB}) c.setEnabled(id, true);
-    fillCategoryBList(selectedA_);
+    fillCategoryBList(session_, selectedA_);
     restoreSaved();
 }
 
@@ -135,7 +135,7 @@ void PrescribeTreatment::selectB(int index) {
     selectedB_ = dialog_.listB.selectedText();
     groupChosen();
     for (int id : {kLabelC, kListC}) dialog_.controls.setEnabled(id, true);
-    fillCategoryCList(selectedA_, selectedB_);
+    fillCategoryCList(session_, selectedA_, selectedB_);
     restoreSaved();
 }
 
@@ -145,7 +145,7 @@ void PrescribeTreatment::selectC(int index) {
     dialog_.listC.selected = index;
     selectedC_ = dialog_.listC.selectedText();
     Prescription& current = currentPrescription();
-    const bool loaded = loadTreatment(selectedA_, selectedB_, selectedC_, &dialog_, current);
+    const bool loaded = loadTreatment(session_.file, selectedA_, selectedB_, selectedC_, &dialog_, current);
     current.defined = loaded ? 1 : 0;
     dialog_.controls.setEnabled(kCatalogueAccept, loaded);
     if (loaded) selectHeadOfLoaded();
@@ -178,7 +178,7 @@ void PrescribeTreatment::chooseProtocols(bool biColour) {
     c.setEnabled(kCatalogueAccept, false);
     c.setEnabled(kCatalogueInfo, false);
     c.setEnabled(kCustomize, !pickMode_);
-    fillCategoryAList();
+    fillCategoryAList(session_);
     restoreSaved();
 }
 
@@ -217,7 +217,7 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
                 static_cast<std::int32_t>(std::int64_t{step.durationSeconds} * step.powerDensity / 10);
         }
         step.headName = chosen;
-        calculateStepPower(current, i);
+        setup_.power->calculateStepPower(current, i);
     }
     if (showProgress) progress->end();
     if (normalised(chosen) != normalised(loadedTreatmentHead_)) headChanged_ = true;
@@ -232,7 +232,7 @@ void PrescribeTreatment::customize(const std::function<bool()>& edit) {
         freeSteps(working_);
         working_.stepCount = 1;
     }
-    resetDefaultSteps();
+    session_.newSteps.startNewSeries();
     std::swap(current, working_);
     const bool accepted = edit ? edit() : false;
     std::swap(current, working_);
@@ -241,7 +241,8 @@ void PrescribeTreatment::customize(const std::function<bool()>& edit) {
         freeSteps(working_);
         copyPrescription(working_, current);
         if (dialog_.listA.hasSelection() && dialog_.listB.hasSelection() && dialog_.listC.hasSelection()) {
-            const bool loaded = loadTreatment(selectedA_, selectedB_, selectedC_, &dialog_, working_);
+            const bool loaded =
+                loadTreatment(session_.file, selectedA_, selectedB_, selectedC_, &dialog_, working_);
             dialog_.controls.setEnabled(kCatalogueAccept, loaded);
         }
         return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_dialog.h"
+#include "catalogue/catalogue_session.h"
 #include "prescription/treatment_records.h"
 
 // The rules of the Prescribe Treatment dialog (118): the three category lists and what they
@@ -12,6 +13,7 @@
 namespace kelvora {
 
 class McuLink;
+class PowerCalculation;
 
 inline constexpr int kCustomize = 1026;
 inline constexpr int kPrescribeHelp = 163;
@@ -28,6 +30,7 @@ inline constexpr const char* kEditNamesHelpPage = "kelvora\\custedit.tut";
 
 // What the dialog needs from outside the catalogue, wired at start-up.
 struct PrescribeSetup {
+    PowerCalculation* power = nullptr;     // head substitution recalculates the steps; must be set
     McuLink* mcu = nullptr;                // "LH", the bi-colour decision, whether the port is open
     std::function<bool()> patientSelected; // a patient is selected (the string-31 question)
     std::function<void()> accepted;        // hand the new current prescription to run control
@@ -51,9 +54,10 @@ std::string biColourProtocolsLabel();
 
 class PrescribeTreatment {
 public:
-    PrescribeTreatment(CatalogueDialog& dialog, PrescribeSetup setup, bool pickMode);
+    PrescribeTreatment(CatalogueSession& session, PrescribeSetup setup, bool pickMode);
 
     CatalogueDialog& dialog() { return dialog_; }
+    CatalogueSession& session() { return session_; }
     bool pickMode() const { return pickMode_; }
     int pickDepth() const { return pickDepth_; }
 
@@ -92,6 +96,7 @@ private:
     void groupChosen();
     void selectHeadOfLoaded();
 
+    CatalogueSession& session_;
     CatalogueDialog& dialog_;
     PrescribeSetup setup_;
     bool pickMode_;

@@ -11,8 +11,6 @@
 namespace kelvora {
 namespace {
 
-bool historyMode = false;
-
 // The readers of the stored format: a number that does not start with a digit reads as 0 and
 // leaves the position where it is.
 class StepScanner {
@@ -96,25 +94,11 @@ std::string storedHeadName(const std::string& headName) {
 
 } // namespace
 
-bool historyStepMode() {
-    return historyMode;
-}
-void setHistoryStepMode(bool on) {
-    historyMode = on;
-}
-
-HistoryStepModeScope::HistoryStepModeScope(bool on) : saved_(historyMode) {
-    historyMode = on;
-}
-HistoryStepModeScope::~HistoryStepModeScope() {
-    historyMode = saved_;
-}
-
-TreatmentStep readStepLine(const std::string& line) {
+TreatmentStep readStepLine(const std::string& line, StepForm form) {
     StepScanner in(line);
     TreatmentStep step;
     step.headName = in.word(kHeadNameReadMax);
-    if (historyMode) headFromHistoryForm(step.headName);
+    if (form == StepForm::History) headFromHistoryForm(step.headName);
     step.durationSeconds = in.unsigned16();
     step.mode = in.unsigned16();
     step.autoPause = in.unsigned16() != 0 ? 1 : 0;
@@ -129,14 +113,14 @@ TreatmentStep readStepLine(const std::string& line) {
     return step;
 }
 
-void parseStepLine(Prescription& prescription, const std::string& line) {
-    prescription.steps.push_back(readStepLine(line));
+void parseStepLine(Prescription& prescription, const std::string& line, StepForm form) {
+    prescription.steps.push_back(readStepLine(line, form));
     prescription.defined = 1;
 }
 
-std::string formatStepLine(const TreatmentStep& step) {
+std::string formatStepLine(const TreatmentStep& step, StepForm form) {
     std::string name = storedHeadName(step.headName);
-    if (historyMode) name = headToHistoryForm(name);
+    if (form == StepForm::History) name = headToHistoryForm(name);
     // An empty word (an odd name has no model code for the history form) or a NUL, which would end
     // the word early, would shift every figure after it by one field.
     name.resize(std::min(name.find('\0'), name.size()));

@@ -8,31 +8,18 @@
 // <waveform> <optional>".
 namespace kelvora {
 
-// While set, head names are written and read in their history form (bi-colour colour moved into
-// the fourth character). Set only by the patient history around its own reads and writes.
-bool historyStepMode();
-void setHistoryStepMode(bool on);
-
-// Sets historyStepMode for one scope and restores the earlier value.
-class HistoryStepModeScope {
-public:
-    explicit HistoryStepModeScope(bool on = true);
-    ~HistoryStepModeScope();
-    HistoryStepModeScope(const HistoryStepModeScope&) = delete;
-    HistoryStepModeScope& operator=(const HistoryStepModeScope&) = delete;
-
-private:
-    bool saved_;
-};
+// How a step line names its head: as the catalogue files do, or as the patient history does (a
+// bi-colour head's colour moved into the fourth character).
+enum class StepForm { Catalogue, History };
 
 // Reads one step line (leading white space, such as the three TABs, is skipped) and appends the
 // step to `prescription`, marking it user-set and the prescription defined.
-void parseStepLine(Prescription& prescription, const std::string& line);
+void parseStepLine(Prescription& prescription, const std::string& line, StepForm form = StepForm::Catalogue);
 // The fields of one step line, without appending.
-TreatmentStep readStepLine(const std::string& line);
+TreatmentStep readStepLine(const std::string& line, StepForm form = StepForm::Catalogue);
 
 // The step line for `step`, with its three leading TABs and without a line end.
-std::string formatStepLine(const TreatmentStep& step);
+std::string formatStepLine(const TreatmentStep& step, StepForm form = StepForm::Catalogue);
 
 // Frees the steps and reads "repeat recommended count"; returns the step count.
 unsigned parsePrescriptionHeader(Prescription& prescription, const std::string& text);

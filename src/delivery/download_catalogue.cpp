@@ -1,6 +1,7 @@
 #include "delivery/download_catalogue.h"
 
 #include "catalogue/catalogue_lookup.h"
+#include "catalogue/catalogue_session.h"
 #include "catalogue/step_line.h"
 #include "prescription/head_lists.h"
 #include "shell/string_table.h"
@@ -9,11 +10,6 @@ namespace kelvora {
 namespace {
 
 constexpr int kSeparatorText = 233;
-
-// Closes the catalogue stream that findCategoryA leaves open, whatever the caller returns.
-struct StreamCloser {
-    ~StreamCloser() { catalogueStream().close(); }
-};
 
 } // namespace
 
@@ -41,22 +37,23 @@ bool sendableTreatmentName(const std::string& name) {
 bool loadTreatmentByName(Prescription& prescription, const std::string& name) {
     prescription.stepCount = 0;
     const std::string a = treatmentNamePart(name, 1);
-    {
-        StreamCloser closer;
-        if (!findCategoryA(a)) return false;
-    }
-    return loadTreatment(a, treatmentNamePart(name, 2), treatmentNamePart(name, 3), nullptr, prescription);
+    // A lookup of its own: the download moves no dialog's place in the catalogue.
+    CatalogueSession lookup;
+    if (!findCategoryA(lookup, a)) return false;
+    lookup.stream.close();
+    return loadTreatment(lookup.file, a, treatmentNamePart(name, 2), treatmentNamePart(name, 3), nullptr,
+                         prescription);
 }
 
 bool readGroupEntries(const std::string& nameA, const std::string& nameB, std::vector<GroupEntry>& entries) {
-    StreamCloser closer;
-    const std::size_t atA = findCategoryA(nameA);
+    CatalogueSession lookup;
+    const std::size_t atA = findCategoryA(lookup, nameA);
     if (!atA) return false;
-    const std::size_t atB = findCategoryB(atA, nameB);
+    const std::size_t atB = findCategoryB(lookup, atA, nameB);
     if (!atB) return false;
     bool headerNext = false;
     forEachSourceLine(
-        catalogueStream().source(), atB, kLineRoom, AnyLine{}, [&](std::string_view line, std::size_t) {
+        lookup.stream.source(), atB, kLineRoom, AnyLine{}, [&](std::string_view line, std::size_t) {
             if (isLevel0(line) || isLevel1(line)) return false; // the next A or B
             if (isLevel2(line)) {
                 entries.push_back({std::string(line.substr(2)), 0});
@@ -74,10 +71,10 @@ bool readGroupEntries(const std::string& nameA, const std::string& nameB, std::v
 }
 
 bool readGroupNames(const std::string& nameA, std::vector<std::string>& namesB) {
-    StreamCloser closer;
-    const std::size_t atA = findCategoryA(nameA);
+    CatalogueSession lookup;
+    const std::size_t atA = findCategoryA(lookup, nameA);
     if (!atA) return false;
-    forEachSourceLine(catalogueStream().source(), atA, kLineRoom, AnyLine{},
+    forEachSourceLine(lookup.stream.source(), atA, kLineRoom, AnyLine{},
                       [&](std::string_view line, std::size_t) {
                           if (isLevel0(line)) return false;
                           if (isLevel1(line)) namesB.emplace_back(line.substr(1));

@@ -87,16 +87,13 @@ void logPrescription(bool newlyChosen) {
         setPayloadText(r.payload, k < 3 ? parts[k] : p.tutorLink);
         records.push_back(r);
     }
-    {
-        HistoryStepModeScope historyForm;
-        for (std::size_t j = 0; j < p.steps.size(); ++j) {
-            HistoryRecord r = datedRecord(PrescriptionRecord, s);
-            r.number = static_cast<int>(j + 1);
-            r.count = steps;
-            r.section = 1;
-            setPayloadText(r.payload, formatStepLine(p.steps[j]));
-            records.push_back(r);
-        }
+    for (std::size_t j = 0; j < p.steps.size(); ++j) {
+        HistoryRecord r = datedRecord(PrescriptionRecord, s);
+        r.number = static_cast<int>(j + 1);
+        r.count = steps;
+        r.section = 1;
+        setPayloadText(r.payload, formatStepLine(p.steps[j], StepForm::History));
+        records.push_back(r);
     }
     appendHistoryRecords(records.data(), records.size(),
                          "Patient:%s Can't log prescription.  Attempting to re-open patient file.");
@@ -107,7 +104,6 @@ void logApplication() {
     const unsigned seconds =
         patientHooks().treatmentClockSeconds ? patientHooks().treatmentClockSeconds() : 0;
     if (!code || seconds == 0) return;
-    HistoryStepModeScope busy;
     TreatmentSlot& slot = currentSlot();
     HistoryRecord first = datedRecord(ApplicationRecord, currentSlotIndex());
     first.number = slot.nextApplication++;

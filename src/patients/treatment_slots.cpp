@@ -120,18 +120,15 @@ bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSl
     cutText(into.tutorLink, kTutorLinkMax);
     const unsigned steps = heading[2].value;
     bool valid = true;
-    {
-        HistoryStepModeScope historyForm;
-        for (unsigned j = 0; j < steps; ++j) {
-            const std::size_t at = first + 4 + j;
-            const HistoryRecord r = at < count ? historyRecordAt(at) : HistoryRecord{};
-            if (at >= count || r.recordType != PrescriptionRecord || r.section != 1 ||
-                r.count != static_cast<int>(steps & 0x3F)) {
-                valid = false;
-                break;
-            }
-            parseStepLine(into, payloadText(r.payload));
+    for (unsigned j = 0; j < steps; ++j) {
+        const std::size_t at = first + 4 + j;
+        const HistoryRecord r = at < count ? historyRecordAt(at) : HistoryRecord{};
+        if (at >= count || r.recordType != PrescriptionRecord || r.section != 1 ||
+            r.count != static_cast<int>(steps & 0x3F)) {
+            valid = false;
+            break;
         }
+        parseStepLine(into, payloadText(r.payload), StepForm::History);
     }
     if (!valid || into.steps.size() != steps) {
         ErrorLog(0, kCorrupt, "Stage information invalid");

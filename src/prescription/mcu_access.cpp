@@ -28,11 +28,13 @@ int mcuRunState() {
     return access.runState ? access.runState() : 0;
 }
 
-void connectPrescriptionToMcu(McuLink& link) {
+void connectPrescriptionToMcu(McuLink& link, PowerCalculation& power) {
     access.link = &link;
     for (const char* code : {"HI", "FP", "DP", "SS", "LH"})
         link.registerReplyHandler(code, handleHeadMessage);
-    for (const char* code : {"CR", "VE"}) link.registerReplyHandler(code, onCalculationReply);
+    for (const char* code : {"CR", "VE"})
+        link.registerReplyHandler(
+            code, [&power](int id, const std::string& text) { power.onCalculationReply(id, text); });
 }
 
 } // namespace kelvora

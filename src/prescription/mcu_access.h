@@ -23,7 +23,10 @@ void mcuProbe();
 bool mcuPortIsOpen();
 int mcuRunState();
 
-// Hands `link` to the prescription code and registers the head and calculation reply handlers.
-void connectPrescriptionToMcu(McuLink& link);
+class PowerCalculation;
+
+// Hands `link` to the prescription code and registers the head replies' handlers and, for "CR"
+// and "VE", `power`'s.
+void connectPrescriptionToMcu(McuLink& link, PowerCalculation& power);
 
 } // namespace kelvora

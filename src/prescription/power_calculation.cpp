@@ -13,8 +13,6 @@
 namespace kelvora {
 namespace {
 
-ArithmeticState state;
-
 constexpr std::uint32_t kHalfPercent = 41943;
 constexpr unsigned kMultiplierCode = 0x0A;
 
@@ -76,18 +74,14 @@ void sendToMcuForCalculation(const TreatmentStep& step, std::uint32_t amplitude)
 
 } // namespace
 
-ArithmeticState& arithmetic() {
-    return state;
+TreatmentStep* PowerCalculation::currentStep() {
+    if (!prescription_ || step_ >= prescription_->steps.size()) return nullptr;
+    return &prescription_->steps[step_];
 }
 
-TreatmentStep* currentStep() {
-    if (!state.prescription || state.step >= state.prescription->steps.size()) return nullptr;
-    return &state.prescription->steps[state.step];
-}
-
-void setCurrentStep(Prescription& prescription, std::size_t index) {
-    state.prescription = &prescription;
-    state.step = index;
+void PowerCalculation::setCurrentStep(Prescription& prescription, std::size_t index) {
+    prescription_ = &prescription;
+    step_ = index;
 }
 
 std::uint32_t amplitudeCode(unsigned percentPower) {
@@ -96,17 +90,17 @@ std::uint32_t amplitudeCode(unsigned percentPower) {
     return static_cast<std::uint32_t>(code);
 }
 
-void calculateStepPower(Prescription& prescription, std::size_t index) {
+void PowerCalculation::calculateStepPower(Prescription& prescription, std::size_t index) {
     if (index >= prescription.steps.size()) return;
     TreatmentStep& step = prescription.steps[index];
     selectHead(step.headName, &step.headMaxPower, &step.spotArea);
     setCurrentStep(prescription, index);
-    state.durationFromEnergy = true;
+    durationFromEnergy = true;
     computePower();
     propagateStep(prescription, index);
 }
 
-void computePower() {
+void PowerCalculation::computePower() {
     TreatmentStep* step = currentStep();
     if (!step) return;
     const std::uint32_t amplitude = amplitudeCode(step->percentPower);
@@ -122,7 +116,7 @@ void computePower() {
     onCalculationReply(kReplyCalculation, local);
 }
 
-bool applyCalculationResult(const std::string& text) {
+bool PowerCalculation::applyCalculationResult(const std::string& text) {
     TreatmentStep* step = currentStep();
     std::size_t pos = 0;
     std::uint64_t code = 0, amplitude = 0;
@@ -153,32 +147,32 @@ bool applyCalculationResult(const std::string& text) {
         break;
     }
     recalculateDensities();
-    state.durationFromEnergy = false;
+    durationFromEnergy = false;
     return true;
 }
 
-void onCalculationReply(int id, const std::string& text) {
+void PowerCalculation::onCalculationReply(int id, const std::string& text) {
     if (id == kReplyVersion) {
-        state.mcuVersionText = text;
+        mcuVersionText = text;
     } else if (id == kReplyCalculation) {
         applyCalculationResult(text);
     }
-    if (state.onCalculated) state.onCalculated();
+    if (onCalculated) onCalculated();
 }
 
-void recalculateDensities() {
+void PowerCalculation::recalculateDensities() {
     TreatmentStep* step = currentStep();
     if (!step) return;
     if (step->spotArea > 0)
         step->powerDensity = clamp16(static_cast<std::int64_t>(step->averagePower) * 100 / step->spotArea);
-    if (state.durationFromEnergy && step->powerDensity != 0) {
+    if (durationFromEnergy && step->powerDensity != 0) {
         step->durationSeconds =
             clamp16(static_cast<std::int64_t>(step->energyDensity) * 10 / step->powerDensity);
     } else {
         step->energyDensity = static_cast<std::int32_t>(static_cast<std::int64_t>(step->powerDensity) *
                                                         step->durationSeconds / 10);
     }
-    propagateStep(*state.prescription, state.step);
+    propagateStep(*prescription_, step_);
 }
 
 void propagateStep(Prescription& prescription, std::size_t index) {

@@ -15,38 +15,44 @@ inline constexpr std::uint32_t kAmplitudeFullScale = 8388607; // 2^23 - 1, the M
 inline constexpr int kReplyCalculation = kReportCalculation;
 inline constexpr int kReplyVersion = kReportVersion;
 
-struct ArithmeticState {
-    Prescription* prescription = nullptr; // the step being worked on is prescription->steps[step]
-    std::size_t step = 0;
+std::uint32_t amplitudeCode(unsigned percentPower);
+
+// Copies a step's parameters into the following steps unless one of them was set by the user.
+void propagateStep(Prescription& prescription, std::size_t index);
+
+// The step being worked on and what the calculation of its powers needs between a request to the
+// MCU and its "CR" reply. The program keeps one, which gets the MCU's "CR" and "VE" replies.
+class PowerCalculation {
+public:
+    // The step being worked on, or null.
+    TreatmentStep* currentStep();
+    const Prescription* currentPrescription() const { return prescription_; }
+    void setCurrentStep(Prescription& prescription, std::size_t index);
+
+    // Selects the step's head (filling its maximum power and area), makes it the current step and
+    // computes its powers with the duration derived from the energy density; then propagates it.
+    void calculateStepPower(Prescription& prescription, std::size_t index);
+    // Peak and average power of the current step, through the MCU or locally.
+    void computePower();
+    // Power density, then energy density or duration; then propagation.
+    void recalculateDensities();
+
+    // The reply handler for "CR" (119) and "VE" (1500).
+    void onCalculationReply(int id, const std::string& text);
+    // The "CR" result applied to the current step; false (step unchanged, logged) for a text that
+    // is not two hexadecimal numbers.
+    bool applyCalculationResult(const std::string& text);
+
     bool durationFromEnergy = false; // derive the duration from the energy density next time
     int displayMode = 1;             // 0 Time On/Time Off, 1 Frequency/Duty Cycle, 2 Pulse Width/Rep. Rate
     std::string mcuVersionText;      // the "VE" reply text
     // Set by the Create Prescription dialog while it is open: called after every calculation
     // result (refresh the fields, disable "Calculate", enable "&Accept").
     std::function<void()> onCalculated;
+
+private:
+    Prescription* prescription_ = nullptr; // the step being worked on is prescription_->steps[step_]
+    std::size_t step_ = 0;
 };
-ArithmeticState& arithmetic();
-
-// The step being worked on, or null.
-TreatmentStep* currentStep();
-void setCurrentStep(Prescription& prescription, std::size_t index);
-
-std::uint32_t amplitudeCode(unsigned percentPower);
-
-// Selects the step's head (filling its maximum power and area), makes it the current step and
-// computes its powers with the duration derived from the energy density; then propagates it.
-void calculateStepPower(Prescription& prescription, std::size_t index);
-// Peak and average power of the current step, through the MCU or locally.
-void computePower();
-// Power density, then energy density or duration; then propagation.
-void recalculateDensities();
-// Copies a step's parameters into the following steps unless one of them was set by the user.
-void propagateStep(Prescription& prescription, std::size_t index);
-
-// The reply handler for "CR" (119) and "VE" (1500).
-void onCalculationReply(int id, const std::string& text);
-// The "CR" result applied to the current step; false (step unchanged, logged) for a text that is
-// not two hexadecimal numbers.
-bool applyCalculationResult(const std::string& text);
 
 } // namespace kelvora

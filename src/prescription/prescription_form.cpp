@@ -69,10 +69,10 @@ std::string pauseQuestionText(const std::string& format, int first, int second) 
     return out;
 }
 
-PrescriptionForm::PrescriptionForm(Prescription& prescription, bool creating, StepAppender appendStep,
-                                   bool biColourFeatures)
-    : original_(prescription), work_(prescription), creating_(creating), append_(std::move(appendStep)),
-      biColour_(biColourFeatures) {
+PrescriptionForm::PrescriptionForm(PowerCalculation& power, Prescription& prescription, bool creating,
+                                   StepAppender appendStep, bool biColourFeatures)
+    : power_(power), original_(prescription), work_(prescription), creating_(creating),
+      append_(std::move(appendStep)), biColour_(biColourFeatures) {
     setCreatingPrescription(creating_);
     for (TreatmentStep& s : work_.steps) s.userSet = 1;
     if (creating_) work_.recommendedCount = kMaxRecommended;
@@ -82,7 +82,7 @@ PrescriptionForm::PrescriptionForm(Prescription& prescription, bool creating, St
 PrescriptionForm::~PrescriptionForm() {
     setCreatingPrescription(false);
     // The working copy goes with the form; the arithmetic must not keep pointing at it.
-    if (arithmetic().prescription == &work_) setCurrentStep(original_, 0);
+    if (power_.currentPrescription() == &work_) power_.setCurrentStep(original_, 0);
 }
 
 TreatmentStep& PrescriptionForm::step() {
@@ -106,9 +106,9 @@ void PrescriptionForm::showStep(int number) {
     TreatmentStep& s = step();
     std::string head = s.headName;
     selectHead(head, &s.headMaxPower, &s.spotArea);
-    setCurrentStep(work_, static_cast<std::size_t>(viewed_ - 1));
+    power_.setCurrentStep(work_, static_cast<std::size_t>(viewed_ - 1));
     if (creating_ && s.durationSeconds < kMinimumDuration) s.durationSeconds = kMinimumDuration;
-    recalculateDensities();
+    power_.recalculateDensities();
 }
 
 void PrescriptionForm::setRepeatDays(std::int64_t days) {
@@ -147,7 +147,7 @@ std::vector<std::string> PrescriptionForm::headList() const {
 }
 
 int PrescriptionForm::displayMode() const {
-    return arithmetic().displayMode;
+    return power_.displayMode;
 }
 
 StepDisplay PrescriptionForm::display() const {
@@ -181,7 +181,7 @@ void PrescriptionForm::setHead(const std::string& name) {
         s.dutyOrTimeOff = std::max(s.dutyOrTimeOff, kMinimumPulseTime);
     }
     showStep(viewed_);
-    computePower();
+    power_.computePower();
 }
 
 void PrescriptionForm::setMode(std::uint32_t mode) {
@@ -199,7 +199,7 @@ void PrescriptionForm::setMode(std::uint32_t mode) {
     }
     edited_ &= ~(kEditedTimingA | kEditedTimingB);
     showStep(viewed_);
-    computePower();
+    power_.computePower();
 }
 
 void PrescriptionForm::setWaveform(int waveform) {
@@ -207,12 +207,12 @@ void PrescriptionForm::setWaveform(int waveform) {
     step().waveform = static_cast<std::uint16_t>(waveform);
     step().userSet = 1;
     showStep(viewed_);
-    computePower();
+    power_.computePower();
 }
 
 void PrescriptionForm::setDisplayMode(int displayMode) {
     if (displayMode < 0 || displayMode > 2) return;
-    arithmetic().displayMode = displayMode;
+    power_.displayMode = displayMode;
     // Typed timing texts belong to the old form; the fields are shown anew.
     edited_ &= ~(kEditedTimingA | kEditedTimingB);
 }
@@ -271,7 +271,7 @@ void PrescriptionForm::calculate(const StepFieldTexts& texts) {
     edited_ = 0;
     calculateEnabled_ = false;
     showStep(viewed_);
-    computePower();
+    power_.computePower();
     propagateStep(work_, static_cast<std::size_t>(viewed_ - 1));
 }
 

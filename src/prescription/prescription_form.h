@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
 
 // The rules of the Create Prescription dialog (119) over a working copy of a prescription: the
@@ -61,9 +62,9 @@ public:
     using PauseQuestion = std::function<bool(int first, int second)>;
 
     // `creating` clear: view only. `biColourFeatures` is the "ebc" preference. The form works on a
-    // copy of `prescription`; accept() writes it back.
-    PrescriptionForm(Prescription& prescription, bool creating, StepAppender appendStep,
-                     bool biColourFeatures);
+    // copy of `prescription`, whose viewed step is `power`'s current step; accept() writes it back.
+    PrescriptionForm(PowerCalculation& power, Prescription& prescription, bool creating,
+                     StepAppender appendStep, bool biColourFeatures);
     ~PrescriptionForm();
     PrescriptionForm(const PrescriptionForm&) = delete;
     PrescriptionForm& operator=(const PrescriptionForm&) = delete;
@@ -115,6 +116,7 @@ private:
     const TreatmentStep& step() const;
     void showStep(int number);
 
+    PowerCalculation& power_;
     Prescription& original_;
     Prescription work_;
     bool creating_;

@@ -1,6 +1,5 @@
 #include "catalogue_fixture.h"
 
-#include "catalogue/catalogue_dialog.h"
 #include "prescription/head_lists.h"
 #include "prescription/treatment_records.h"
 #include "support/folders.h"
@@ -12,12 +11,10 @@ CatalogueFiles::CatalogueFiles(const std::string& database, const std::string& c
     writeFile(dir().file("treatmnt.kvd"), database);
     setCustom(custom);
     setUseBiColourDatabase(false);
-    catalogueDialog().reset();
     currentPrescription() = Prescription{};
 }
 
 CatalogueFiles::~CatalogueFiles() {
-    catalogueDialog().reset();
     currentPrescription() = Prescription{};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "catalogue/catalogue_session.h"
 #include "head_fixture.h"
 #include "support/scripted_prompter.h"
 
@@ -19,6 +20,7 @@ public:
 
     SampleHeads heads;
     ScriptedPrompter prompts;
+    CatalogueSession catalogue;
 };
 
 } // namespace kelvora::test

@@ -71,31 +71,31 @@ TEST(CatalogueLevels, LineTests) {
 TEST(CatalogueLookup, ListsFollowTheFileAndTheCollidingCustomNameIsRenamed) {
     CatalogueFiles files(kDatabase, kCustom);
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    fillCategoryAList();
-    CatalogueDialog& d = catalogueDialog();
+    fillCategoryAList(files.catalogue);
+    CatalogueDialog& d = files.catalogue.dialog;
     EXPECT_EQ(d.listA.items, (std::vector<std::string>{"Knee", "Back", "Mine", "Knee "}));
     EXPECT_NE(files.custom().find("\nKnee \n\tCustom B\n"), std::string::npos);
     EXPECT_EQ(files.prompts.count(), 0u) << "the collision rename is silent";
 
-    fillCategoryBList("Knee");
+    fillCategoryBList(files.catalogue, "Knee");
     EXPECT_EQ(d.listB.items, (std::vector<std::string>{"Acute", "Chronic"}));
-    EXPECT_EQ(currentCatalogueFile(), "treatmnt.kvd");
+    EXPECT_EQ(files.catalogue.file, "treatmnt.kvd");
     EXPECT_FALSE(d.controls.visible(kEditDelete)) << "found in the database first";
-    fillCategoryCList("Knee", "Chronic");
+    fillCategoryCList(files.catalogue, "Knee", "Chronic");
     EXPECT_EQ(d.listC.items, (std::vector<std::string>{"Broken", "Sprain"}));
 
-    fillCategoryBList("Knee ");
+    fillCategoryBList(files.catalogue, "Knee ");
     EXPECT_EQ(d.listB.items, (std::vector<std::string>{"Custom B"}));
-    EXPECT_EQ(currentCatalogueFile(), "patients\\treatmnt.aux");
+    EXPECT_EQ(files.catalogue.file, "patients\\treatmnt.aux");
     EXPECT_TRUE(d.controls.visible(kEditDelete));
 }
 
 TEST(CatalogueLookup, LoadsAnEntryWithItsSteps) {
     CatalogueFiles files(kDatabase, kCustom);
-    fillCategoryBList("Knee");
-    CatalogueDialog& d = catalogueDialog();
+    fillCategoryBList(files.catalogue, "Knee");
+    CatalogueDialog& d = files.catalogue.dialog;
     Prescription p;
-    ASSERT_TRUE(loadTreatment("Knee", "Acute", "Sprain", &d, p));
+    ASSERT_TRUE(loadTreatment(files.catalogue.file, "Knee", "Acute", "Sprain", &d, p));
     EXPECT_EQ(p.repeatDays, 1);
     EXPECT_EQ(p.recommendedCount, 6);
     EXPECT_EQ(p.tutorLink, "tutor\\knee.tut");
@@ -105,25 +105,26 @@ TEST(CatalogueLookup, LoadsAnEntryWithItsSteps) {
     EXPECT_EQ(p.steps[1].optionalStep, 1u) << "the CRLF line end is not part of the last field";
     EXPECT_TRUE(d.controls.enabled(kCatalogueInfo));
 
-    ASSERT_TRUE(loadTreatment("Knee", "Chronic", "Sprain", &d, p)) << "the C is looked up within its B";
+    ASSERT_TRUE(loadTreatment(files.catalogue.file, "Knee", "Chronic", "Sprain", &d, p))
+        << "the C is looked up within its B";
     EXPECT_EQ(p.steps[0].headName, "QX-R40");
     EXPECT_FALSE(d.controls.enabled(kCatalogueInfo)) << "no tutor link";
-    EXPECT_FALSE(loadTreatment("Knee", "Acute", "Nothing", &d, p));
+    EXPECT_FALSE(loadTreatment(files.catalogue.file, "Knee", "Acute", "Nothing", &d, p));
     EXPECT_EQ(files.prompts.count(), 0u);
 }
 
 TEST(CatalogueLookup, TipsEntryAndMissingData) {
     CatalogueFiles files(kDatabase, kCustom);
-    fillCategoryBList("Knee");
-    CatalogueDialog& d = catalogueDialog();
+    fillCategoryBList(files.catalogue, "Knee");
+    CatalogueDialog& d = files.catalogue.dialog;
     Prescription p;
-    EXPECT_FALSE(loadTreatment("Knee", "Acute", "Tips", &d, p));
+    EXPECT_FALSE(loadTreatment(files.catalogue.file, "Knee", "Acute", "Tips", &d, p));
     EXPECT_TRUE(d.controls.enabled(kCatalogueInfo));
     EXPECT_EQ(files.prompts.count(), 0u);
 
     d.listC.items = {"Broken", "Sprain"};
     d.listC.selected = 0;
-    EXPECT_FALSE(loadTreatment("Knee", "Chronic", "Broken", &d, p));
+    EXPECT_FALSE(loadTreatment(files.catalogue.file, "Knee", "Chronic", "Broken", &d, p));
     ASSERT_EQ(files.prompts.count(), 1u);
     EXPECT_EQ(files.prompts.shown()[0].caption, "Data Missing");
     EXPECT_EQ(files.prompts.shown()[0].text,
@@ -135,13 +136,13 @@ TEST(CatalogueLookup, TipsEntryAndMissingData) {
 TEST(CatalogueLookup, MissingFilesAreReported) {
     CatalogueFiles files(kDatabase, kCustom);
     std::remove(files.dir().file("treatmnt.kvd").c_str());
-    EXPECT_NE(findCategoryA("Mine"), 0u) << "the search goes on in the custom file";
-    catalogueStream().close();
+    EXPECT_NE(findCategoryA(files.catalogue, "Mine"), 0u) << "the search goes on in the custom file";
+    files.catalogue.stream.close();
     ASSERT_EQ(files.prompts.count(), 1u);
     EXPECT_EQ(files.prompts.shown()[0].text, "treatmnt.kvd not found.");
     EXPECT_EQ(files.prompts.shown()[0].caption, "Treatment.kvd File");
     std::remove(files.dir().file("patients/treatmnt.aux").c_str());
-    EXPECT_EQ(findCategoryA("Mine"), 0u);
+    EXPECT_EQ(findCategoryA(files.catalogue, "Mine"), 0u);
     ASSERT_EQ(files.prompts.count(), 3u);
     EXPECT_EQ(files.prompts.shown()[2].text, "patients\\treatmnt.aux not found.");
     EXPECT_EQ(files.prompts.shown()[2].caption, "Treatment Aux File");
@@ -156,10 +157,11 @@ TEST(CatalogueLookup, BadFilesNeverCrash) {
                                   std::string(200, 'H') + " 1 0\n";
     for (const std::string& text : {garbage, longLines, std::string("\t\t\t\n\t\n\n\t\t")}) {
         CatalogueFiles files(text, text);
-        fillCategoryAList();
-        for (const std::string& a : catalogueDialog().listA.items) fillCategoryBList(a);
+        fillCategoryAList(files.catalogue);
+        for (const std::string& a : files.catalogue.dialog.listA.items) fillCategoryBList(files.catalogue, a);
         Prescription p;
-        loadTreatment(std::string(253, 'A'), std::string(252, 'B'), std::string(251, 'C'), nullptr, p);
+        loadTreatment(files.catalogue.file, std::string(253, 'A'), std::string(252, 'B'),
+                      std::string(251, 'C'), nullptr, p);
         EXPECT_LE(p.steps.size(), 1u);
     }
 }
@@ -167,19 +169,19 @@ TEST(CatalogueLookup, BadFilesNeverCrash) {
 TEST(CatalogueLookup, SampleCataloguesLoadWhole) {
     for (const char* database : {"treatmnt.kvd", "treatmntbc.kvd"}) {
         CatalogueFiles files(test::contentFile(database));
-        fillCategoryAList();
+        fillCategoryAList(files.catalogue);
         int entries = 0, loaded = 0;
-        CatalogueDialog& d = catalogueDialog();
+        CatalogueDialog& d = files.catalogue.dialog;
         const auto as = d.listA.items;
         for (const std::string& a : as) {
-            fillCategoryBList(a);
+            fillCategoryBList(files.catalogue, a);
             const auto bs = d.listB.items;
             for (const std::string& b : bs) {
-                fillCategoryCList(a, b);
+                fillCategoryCList(files.catalogue, a, b);
                 for (const std::string& c : d.listC.items) {
                     Prescription p;
                     ++entries;
-                    if (loadTreatment(a, b, c, &d, p)) ++loaded;
+                    if (loadTreatment(files.catalogue.file, a, b, c, &d, p)) ++loaded;
                 }
             }
         }

@@ -38,20 +38,20 @@ void select(CatalogueList& list, std::vector<std::string> items, const std::stri
 TEST(CustomFile, RenameTouchesOnlyTheFirstMatchUnderTheSelection) {
     CatalogueFiles files("", kMine + kOther);
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    CatalogueDialog& d = catalogueDialog();
+    CatalogueDialog& d = files.catalogue.dialog;
     select(d.listA, {"Mine", "Other"}, "Other");
     select(d.listB, {"Shared"}, "Shared");
-    EXPECT_TRUE(changeCustomName(1, "Renamed", false, false));
+    EXPECT_TRUE(changeCustomName(files.catalogue, 1, "Renamed", false, false));
     std::string expected = kMine + kOther;
     expected.replace(expected.find("Other\n\tShared"), 13, "Other\n\tRenamed");
     EXPECT_EQ(files.custom(), expected);
     EXPECT_EQ(d.listB.items, std::vector<std::string>{"Renamed"});
     EXPECT_EQ(d.listB.selectedText(), "Renamed");
 
-    rewriteStart() = 0;
-    EXPECT_TRUE(renameCustomItem("Mine", "Yours", 0));
+    files.catalogue.rewriteStart = 0;
+    EXPECT_TRUE(renameCustomItem(files.catalogue, "Mine", "Yours", 0));
     EXPECT_EQ(files.custom(), "Yours" + expected.substr(4));
-    EXPECT_FALSE(renameCustomItem("Absent", "X", 0)) << "nothing to rename is not a success";
+    EXPECT_FALSE(renameCustomItem(files.catalogue, "Absent", "X", 0)) << "nothing to rename is not a success";
 }
 
 TEST(CustomFile, RemovalsDropTheWholeItem) {
@@ -68,13 +68,13 @@ TEST(CustomFile, RemovalsDropTheWholeItem) {
     };
     for (const auto& c : cases) {
         CatalogueFiles files("", kMine + kOther);
-        CatalogueDialog& d = catalogueDialog();
+        CatalogueDialog& d = files.catalogue.dialog;
         select(d.listA, {"Mine", "Other"}, c.a);
         if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
         select(d.listB, {c.b}, c.b);
         select(d.listC, {c.c}, c.c);
         d.controls.setEnabled(kCatalogueAccept, true);
-        EXPECT_TRUE(changeCustomName(c.level, "", false, false)) << c.level;
+        EXPECT_TRUE(changeCustomName(files.catalogue, c.level, "", false, false)) << c.level;
         EXPECT_EQ(files.custom(), c.expected) << c.level;
         ASSERT_EQ(files.prompts.count(), 1u);
         EXPECT_EQ(files.prompts.shown()[0].text,
@@ -93,23 +93,23 @@ TEST(CustomFile, RemovalsDropTheWholeItem) {
 
 TEST(CustomFile, RemovalCanBeCancelled) {
     CatalogueFiles files("", kMine);
-    select(catalogueDialog().listA, {"Mine"}, "Mine");
+    select(files.catalogue.dialog.listA, {"Mine"}, "Mine");
     files.prompts.answer(MessageAnswer::Cancel);
-    EXPECT_TRUE(changeCustomName(0, "", false, false));
+    EXPECT_TRUE(changeCustomName(files.catalogue, 0, "", false, false));
     EXPECT_EQ(files.custom(), kMine);
-    EXPECT_EQ(catalogueDialog().listA.items.size(), 1u);
+    EXPECT_EQ(files.catalogue.dialog.listA.items.size(), 1u);
 }
 
 TEST(CustomFile, TutorLinkRemovalKeepsTheEntryLoadable) {
     CatalogueFiles files("", kMine);
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    CatalogueDialog& d = catalogueDialog();
+    CatalogueDialog& d = files.catalogue.dialog;
     select(d.listA, {"Mine"}, "Mine");
     select(d.listB, {"Own"}, "Own");
     select(d.listC, {"First"}, "First");
     currentPrescription().tutorLink = "tutor\\first.tut";
     d.controls.setEnabled(kCatalogueInfo, true);
-    EXPECT_TRUE(changeCustomName(3, "", false, false));
+    EXPECT_TRUE(changeCustomName(files.catalogue, 3, "", false, false));
     std::string expected = kMine;
     expected.replace(expected.find("tutor\\first.tut"), 15, "");
     EXPECT_EQ(files.custom(), expected);
@@ -117,11 +117,11 @@ TEST(CustomFile, TutorLinkRemovalKeepsTheEntryLoadable) {
     EXPECT_FALSE(d.controls.enabled(kCatalogueInfo));
     EXPECT_EQ(files.prompts.count(), 0u) << "a tutor link is removed without asking";
 
-    EXPECT_TRUE(changeCustomName(3, "tutor\\new.tut", false, false));
+    EXPECT_TRUE(changeCustomName(files.catalogue, 3, "tutor\\new.tut", false, false));
     EXPECT_NE(files.custom().find("\t\t\t7 6 1\n\t\t\ttutor\\new.tut\n"), std::string::npos);
-    fillCategoryBList("Mine");
+    fillCategoryBList(files.catalogue, "Mine");
     Prescription p;
-    EXPECT_TRUE(loadTreatment("Mine", "Own", "First", &d, p));
+    EXPECT_TRUE(loadTreatment(files.catalogue.file, "Mine", "Own", "First", &d, p));
     EXPECT_EQ(p.tutorLink, "tutor\\new.tut");
 }
 
@@ -143,16 +143,16 @@ TEST(CustomFile, DuplicateAndSeparatorNamesAreRefused) {
     };
     for (const auto& c : cases) {
         CatalogueFiles files("", kMine);
-        CatalogueList& list = catalogueDialog().list(c.level);
+        CatalogueList& list = files.catalogue.dialog.list(c.level);
         select(list, {"One", "Two"}, "One");
-        EXPECT_FALSE(changeCustomName(c.level, "Two", false, false));
+        EXPECT_FALSE(changeCustomName(files.catalogue, c.level, "Two", false, false));
         ASSERT_EQ(files.prompts.count(), 1u);
         EXPECT_EQ(files.prompts.shown()[0].caption, "Duplicate name: \"Two\"");
         EXPECT_EQ(files.prompts.shown()[0].text, c.text) << c.textId;
         EXPECT_EQ(files.custom(), kMine);
-        EXPECT_FALSE(changeCustomName(c.level, "Knee - Left", false, false));
+        EXPECT_FALSE(changeCustomName(files.catalogue, c.level, "Knee - Left", false, false));
         EXPECT_EQ(files.prompts.count(), 1u) << "the separator is refused without a message";
-        EXPECT_TRUE(changeCustomName(c.level, "One", false, false)) << "unchanged";
+        EXPECT_TRUE(changeCustomName(files.catalogue, c.level, "One", false, false)) << "unchanged";
         EXPECT_EQ(files.custom(), kMine);
     }
 }
@@ -192,14 +192,14 @@ TEST(CustomFile, AddedEntryReadsBackIdentically) {
     parseStepLine(p, "QA-B90I 45 1 1 80 3600 1800 1000 50 2 0");
     parseStepLine(p, "QX-I500 65535 2 1 100 5000 1000 -200 800 1 1");
     ASSERT_TRUE(addCustomTreatment("Ä name", "B name", "C name", "tutor\\x\\y.tut", false, false, p));
-    fillCategoryAList();
-    EXPECT_EQ(catalogueDialog().listA.items, std::vector<std::string>{"Ä name"});
-    fillCategoryBList("Ä name");
-    EXPECT_EQ(catalogueDialog().listB.items, std::vector<std::string>{"B name"});
-    fillCategoryCList("Ä name", "B name");
-    EXPECT_EQ(catalogueDialog().listC.items, std::vector<std::string>{"C name"});
+    fillCategoryAList(files.catalogue);
+    EXPECT_EQ(files.catalogue.dialog.listA.items, std::vector<std::string>{"Ä name"});
+    fillCategoryBList(files.catalogue, "Ä name");
+    EXPECT_EQ(files.catalogue.dialog.listB.items, std::vector<std::string>{"B name"});
+    fillCategoryCList(files.catalogue, "Ä name", "B name");
+    EXPECT_EQ(files.catalogue.dialog.listC.items, std::vector<std::string>{"C name"});
     Prescription back;
-    ASSERT_TRUE(loadTreatment("Ä name", "B name", "C name", nullptr, back));
+    ASSERT_TRUE(loadTreatment(files.catalogue.file, "Ä name", "B name", "C name", nullptr, back));
     EXPECT_EQ(back.repeatDays, 5);
     EXPECT_EQ(back.recommendedCount, 9);
     EXPECT_EQ(back.stepCount, 3);
@@ -225,8 +225,8 @@ TEST(CustomFile, HeldFileFailsTheRewriteAndKeepsIt) {
     SharedFile other;
     ASSERT_FALSE(other.open(files.dir().file("patients/treatmnt.aux"), SharedFile::ReadWrite,
                             SharedFile::ShareRead, SharedFile::Disposition::OpenExisting));
-    select(catalogueDialog().listA, {"Mine"}, "Mine");
-    EXPECT_FALSE(changeCustomName(0, "Yours", false, false));
+    select(files.catalogue.dialog.listA, {"Mine"}, "Mine");
+    EXPECT_FALSE(changeCustomName(files.catalogue, 0, "Yours", false, false));
     ASSERT_EQ(files.prompts.count(), 1u);
     EXPECT_EQ(files.prompts.shown()[0].text,
               "Change could not be made!\rTreatment.aux currently unavailable. Please resubmit.");
@@ -234,7 +234,7 @@ TEST(CustomFile, HeldFileFailsTheRewriteAndKeepsIt) {
     other.close(); // Windows lets no reader beside a writer that shares reading only
     EXPECT_EQ(files.custom(), kMine);
     EXPECT_NE(files.errorLog().find("Unable to open file for writing."), std::string::npos);
-    EXPECT_EQ(catalogueDialog().listA.items, std::vector<std::string>{"Mine"});
+    EXPECT_EQ(files.catalogue.dialog.listA.items, std::vector<std::string>{"Mine"});
 }
 
 // Two processes add entries at the same time, each retrying a refused rewrite as the user would:
@@ -260,8 +260,8 @@ TEST(CustomFile, ConcurrentRewritesLoseNothing) {
     test::ChildProcess child([&] { return addAll("child ") ? 0 : 1; });
     EXPECT_TRUE(addAll("parent "));
     ASSERT_EQ(child.wait(), 0);
-    fillCategoryAList();
-    EXPECT_EQ(catalogueDialog().listA.items.size(), 2u * kEach);
+    fillCategoryAList(files.catalogue);
+    EXPECT_EQ(files.catalogue.dialog.listA.items.size(), 2u * kEach);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ Prescription edited() {
 struct Files : CatalogueFiles {
     Files() : CatalogueFiles(kDatabase, kCustom) {
         writeIni(ini::BiColourEnabled, 0);
-        fillCategoryAList();
+        fillCategoryAList(catalogue);
     }
 };
 
@@ -87,9 +87,9 @@ TEST(CustomTreatments, TutorFileNames) {
 TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
     Files files;
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    CatalogueDialog& d = catalogueDialog();
-    const auto message =
-        addTreatmentToList(d, "tutor\\new.tut", CategoryNames{"Mine", "Own", "Second"}, edited());
+    CatalogueDialog& d = files.catalogue.dialog;
+    const auto message = addTreatmentToList(files.catalogue, "tutor\\new.tut",
+                                            CategoryNames{"Mine", "Own", "Second"}, edited());
     ASSERT_FALSE(message) << *message;
     EXPECT_EQ(files.custom(), "Mine\n\tOwn\n\t\tSecond\n\t\t\t2 5 1\n\t\t\ttutor\\new.tut\n"
                               "\t\t\tQX-I80 45 0 1 100 800 800 0 0 0 0\n\t\tFirst\n\t\t\t7 6 1\n"
@@ -108,13 +108,13 @@ TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
 TEST(CustomTreatments, RefusedNamesLeaveTheFileAsItWas) {
     Files files;
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    CatalogueDialog& d = catalogueDialog();
-    EXPECT_EQ(addTreatmentToList(d, "", CategoryNames{"Knee", "New", "Other"}, edited()),
+    EXPECT_EQ(addTreatmentToList(files.catalogue, "", CategoryNames{"Knee", "New", "Other"}, edited()),
               "Category 'A' name must not already exist in the supplied database.\n\nSelect a new name.");
-    EXPECT_EQ(addTreatmentToList(d, "", CategoryNames{"mine", "Own", "First"}, edited()), std::nullopt)
+    EXPECT_EQ(addTreatmentToList(files.catalogue, "", CategoryNames{"mine", "Own", "First"}, edited()),
+              std::nullopt)
         << "a name that differs in case is a new category";
     const std::string before = files.custom();
-    EXPECT_EQ(addTreatmentToList(d, "", CategoryNames{"Mine", "Own", "First"}, edited()),
+    EXPECT_EQ(addTreatmentToList(files.catalogue, "", CategoryNames{"Mine", "Own", "First"}, edited()),
               "Custom treatment must differ from existing custom treatments\nin at least one of the three "
               "categories.\n\nSelect a new name.");
     EXPECT_EQ(files.custom(), before);
@@ -122,11 +122,11 @@ TEST(CustomTreatments, RefusedNamesLeaveTheFileAsItWas) {
 
 TEST(CustomTreatments, WithoutNamesTheTreatmentIsSelectedUnnamed) {
     Files files;
-    CatalogueDialog& d = catalogueDialog();
+    CatalogueDialog& d = files.catalogue.dialog;
     d.listA.selected = 0;
     d.listB.items = {"x"};
     const std::string before = files.custom();
-    EXPECT_FALSE(addTreatmentToList(d, "", std::nullopt, edited()));
+    EXPECT_FALSE(addTreatmentToList(files.catalogue, "", std::nullopt, edited()));
     EXPECT_EQ(files.custom(), before);
     EXPECT_FALSE(d.listA.hasSelection());
     EXPECT_TRUE(d.listB.items.empty());
@@ -139,28 +139,28 @@ TEST(CustomTreatments, WithoutNamesTheTreatmentIsSelectedUnnamed) {
 TEST(CustomTreatments, UnavailableCustomFileIsReported) {
     Files files;
     std::remove(files.dir().file("patients/treatmnt.aux").c_str());
-    EXPECT_EQ(addTreatmentToList(catalogueDialog(), "", CategoryNames{"New", "B", "C"}, edited()),
+    EXPECT_EQ(addTreatmentToList(files.catalogue, "", CategoryNames{"New", "B", "C"}, edited()),
               "Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
 }
 
 // The Edit/delete dialog over "Mine" / "Own" / "First" selected.
 struct Selected : Files {
     Selected() {
-        CatalogueDialog& d = catalogueDialog();
+        CatalogueDialog& d = catalogue.dialog;
         d.listA.select("Mine");
-        fillCategoryBList("Mine");
+        fillCategoryBList(catalogue, "Mine");
         d.listB.select("Own");
-        fillCategoryCList("Mine", "Own");
+        fillCategoryCList(catalogue, "Mine", "Own");
         d.listC.select("First");
         Prescription& p = currentPrescription();
-        loadTreatment("Mine", "Own", "First", &d, p);
+        loadTreatment(catalogue.file, "Mine", "Own", "First", &d, p);
     }
 };
 
 TEST(CustomTreatments, EditDeleteWorksOnTheDeepestSelection) {
     Selected files;
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    EditCustomNames edit(catalogueDialog());
+    EditCustomNames edit(files.catalogue);
     EXPECT_EQ(edit.editLevel(), 2);
     EXPECT_EQ(edit.name(2), "First");
     EXPECT_EQ(edit.tutor(), "tutor\\first.tut");
@@ -168,12 +168,12 @@ TEST(CustomTreatments, EditDeleteWorksOnTheDeepestSelection) {
     EXPECT_EQ(edit.apply(-1, "Renamed", "kneepain"), EditCustomNames::Outcome::Done);
     EXPECT_EQ(files.custom(), "Mine\n\tOwn\n\t\tRenamed\n\t\t\t7 6 1\n\t\t\tkneepain.tut\n" + kStep);
     EXPECT_EQ(currentPrescription().tutorLink, "kneepain.tut");
-    EXPECT_EQ(catalogueDialog().listC.selectedText(), "Renamed");
+    EXPECT_EQ(files.catalogue.dialog.listC.selectedText(), "Renamed");
 }
 
 TEST(CustomTreatments, EditDeleteRefusesALongTutorName) {
     Selected files;
-    EditCustomNames edit(catalogueDialog());
+    EditCustomNames edit(files.catalogue);
     const std::string before = files.custom();
     EXPECT_EQ(edit.apply(-1, "First", "kneepains"), EditCustomNames::Outcome::CorrectTutor);
     ASSERT_EQ(files.prompts.count(), 1u);
@@ -187,7 +187,7 @@ TEST(CustomTreatments, EditDeleteRefusesALongTutorName) {
 TEST(CustomTreatments, DeletingTheTreatmentAsksFirst) {
     Selected files;
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    EditCustomNames edit(catalogueDialog());
+    EditCustomNames edit(files.catalogue);
     files.prompts.answer(MessageAnswer::Cancel);
     const std::string before = files.custom();
     EXPECT_EQ(edit.apply(2, "First", ""), EditCustomNames::Outcome::Done);
@@ -198,18 +198,18 @@ TEST(CustomTreatments, DeletingTheTreatmentAsksFirst) {
     EXPECT_EQ(shown[1].text, "Remove this treatment?");
     EXPECT_EQ(shown[1].caption, "First");
     EXPECT_EQ(files.custom(), "Mine\n\tOwn\n");
-    EXPECT_TRUE(catalogueDialog().listC.items.empty());
+    EXPECT_TRUE(files.catalogue.dialog.listC.items.empty());
 }
 
 TEST(CustomTreatments, DuplicateRenameKeepsTheDialogOpen) {
     Selected files;
     if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-    catalogueDialog().listB.selected = -1;
-    catalogueDialog().listC.clear();
-    addTreatmentToList(catalogueDialog(), "", CategoryNames{"Mine", "Two", "X"}, edited());
-    catalogueDialog().listB.select("Own");
-    catalogueDialog().listC.clear();
-    EditCustomNames edit(catalogueDialog());
+    files.catalogue.dialog.listB.selected = -1;
+    files.catalogue.dialog.listC.clear();
+    addTreatmentToList(files.catalogue, "", CategoryNames{"Mine", "Two", "X"}, edited());
+    files.catalogue.dialog.listB.select("Own");
+    files.catalogue.dialog.listC.clear();
+    EditCustomNames edit(files.catalogue);
     EXPECT_EQ(edit.editLevel(), 1);
     EXPECT_EQ(edit.apply(-1, "Two", ""), EditCustomNames::Outcome::CorrectName);
     EXPECT_EQ(files.prompts.shown().back().caption, "Duplicate name: \"Two\"");

@@ -14,9 +14,9 @@ namespace {
 TEST(DefaultSteps, FirstStepsOfEachFamily) {
     test::CatalogueFiles files("");
     setUseBiColourDatabase(false);
-    resetDefaultSteps();
+    files.catalogue.newSteps.startNewSeries();
     Prescription p;
-    appendDefaultStep(p);
+    files.catalogue.newSteps.append(p);
     ASSERT_EQ(p.steps.size(), 1u);
     const TreatmentStep& s = p.steps[0];
     EXPECT_EQ(s.headName, "QX-R40") << "the 160 display name is stored as the 40 short name";
@@ -32,16 +32,16 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
     // A plain step is followed by a copy of itself.
     p.steps[0].durationSeconds = 77;
     p.steps[0].optionalStep = 1;
-    appendDefaultStep(p);
+    files.catalogue.newSteps.append(p);
     EXPECT_EQ(p.steps[1].durationSeconds, 77);
     EXPECT_EQ(p.steps[1].optionalStep, 0u);
 
     setUseBiColourDatabase(true);
-    resetDefaultSteps();
+    files.catalogue.newSteps.startNewSeries();
     Prescription bi;
-    appendDefaultStep(bi); // red bi-colour: its partner follows without a pause
-    appendDefaultStep(bi); // the partner colour (second of the family)
-    appendDefaultStep(bi); // back to the first of the family
+    files.catalogue.newSteps.append(bi); // red bi-colour: its partner follows without a pause
+    files.catalogue.newSteps.append(bi); // the partner colour (second of the family)
+    files.catalogue.newSteps.append(bi); // back to the first of the family
     ASSERT_EQ(bi.steps.size(), 3u);
     EXPECT_EQ(bi.steps[0].headName, "QX-B50R");
     EXPECT_EQ(bi.steps[0].autoPause, 0u);
@@ -53,7 +53,7 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
     // After the infrared colour, the red step before it is copied when it is the family's first.
     bi.steps[0].durationSeconds = 42;
     bi.steps.pop_back();
-    appendDefaultStep(bi);
+    files.catalogue.newSteps.append(bi);
     EXPECT_EQ(bi.steps[2].durationSeconds, 42);
     setUseBiColourDatabase(false);
 }
@@ -62,12 +62,13 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
 // back field for field (an empty name used to shift every field: head "1", mode 1, percent 800).
 TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
     resetHeadState();
+    DefaultSteps steps;
     for (bool biColour : {false, true}) {
         setUseBiColourDatabase(biColour);
         for (int reset = 0; reset < 2; ++reset) {
-            if (reset == 0) resetDefaultSteps();
+            if (reset == 0) steps.startNewSeries();
             Prescription p;
-            appendDefaultStep(p);
+            steps.append(p);
             ASSERT_EQ(p.steps.size(), 1u);
             const TreatmentStep& s = p.steps[0];
             EXPECT_FALSE(s.headName.empty());
@@ -91,11 +92,11 @@ TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
 
 TEST(DefaultSteps, EmptyPrescriptionAfterTheFirstCall) {
     test::CatalogueFiles files("");
-    resetDefaultSteps();
+    files.catalogue.newSteps.startNewSeries();
     Prescription p;
-    appendDefaultStep(p);
+    files.catalogue.newSteps.append(p);
     p.steps.clear();
-    appendDefaultStep(p);
+    files.catalogue.newSteps.append(p);
     EXPECT_EQ(p.steps[0].autoPause, 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
+#include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
 #include "support/recording_link.h"
 
@@ -22,6 +23,7 @@ struct Practice {
         test::writeFile(files.dir().file("treatmntbc.kvd"), test::contentFile("treatmntbc.kvd"));
         writeIni(ini::BiColourEnabled, biColourPreference ? 1 : 0);
         mcu.open = false;
+        setup.power = &power;
         setup.mcu = &mcu;
         setup.patientSelected = [this] { return patientSelected; };
         setup.accepted = [this] { ++accepted; };
@@ -54,6 +56,7 @@ struct Practice {
 
     CatalogueFiles files;
     test::RecordingLink mcu;
+    PowerCalculation power;
     PrescribeSetup setup;
     bool patientSelected = false;
     int accepted = 0;
@@ -63,7 +66,7 @@ struct Practice {
 TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription) {
     Practice practice;
     practice.givePatientPrescription();
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     EXPECT_EQ(practice.mcu.frames, std::vector<std::string>{"LH"});
     EXPECT_FALSE(s.protocolsOffered());
@@ -100,7 +103,7 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
 TEST(PrescribeTreatment, IncompleteEntryLeavesAcceptDisabled) {
     Practice practice(false, "Own\n\tShort\n\t\tEntry\n\t\t\t1 1 2\n\t\t\t\n"
                              "\t\t\tQX-I80 60 0 0 100 800 800 0 0 0 0\n");
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Own", "Short", "Entry");
     ASSERT_EQ(practice.files.prompts.count(), 1u);
@@ -114,7 +117,7 @@ TEST(PrescribeTreatment, IncompleteEntryLeavesAcceptDisabled) {
 
 TEST(PrescribeTreatment, AcceptNamesTheTreatmentAndHandsItOn) {
     Practice practice;
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     EXPECT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Ignored);
     Practice::choose(s, "Pain Relief", "Joint Pain", "Rheumatoid hand");
@@ -142,7 +145,7 @@ TEST(PrescribeTreatment, PickModeEndsAtTheDepthChosen) {
         Practice practice;
         practice.givePatientPrescription();
         practice.patientSelected = true;
-        PrescribeTreatment s(catalogueDialog(), practice.setup, true);
+        PrescribeTreatment s(practice.files.catalogue, practice.setup, true);
         s.open();
         EXPECT_EQ(practice.mcu.frames, (std::vector<std::string>{"LH", "LH"}));
         EXPECT_FALSE(s.dialog().controls.enabled(kCustomize));
@@ -189,7 +192,7 @@ TEST(PrescribeTreatment, PauseRuleKeepsOnlyTheColourPairsOwnPause) {
 
 TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     Practice practice(true);
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     EXPECT_TRUE(s.protocolsOffered());
     EXPECT_TRUE(s.biColourChecked());
@@ -202,7 +205,7 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
 
     practice.mcu.biColour = false;
-    PrescribeTreatment again(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment again(practice.files.catalogue, practice.setup, false);
     again.open();
     Practice::choose(again, "Dual Colour Wound Care", "Acute Wounds", "Abrasion");
     EXPECT_EQ(again.accept(), PrescribeTreatment::AcceptResult::StayOpen);
@@ -223,7 +226,7 @@ TEST(PrescribeTreatment, ReplacingATreatmentOfASelectedPatientIsConfirmed) {
     Practice practice;
     practice.givePatientPrescription();
     practice.patientSelected = true;
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Musculoskeletal", "Knee", "Osteoarthritis");
     practice.files.prompts.answer(MessageAnswer::Cancel);
@@ -259,7 +262,7 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     Practice practice;
     practice.mcu.open = true;
     practice.givePatientPrescription();
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Surgical incision");
     const Prescription loaded = currentPrescription();
@@ -299,7 +302,7 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
 TEST(PrescribeTreatment, RejectAfterASubstitutionRestoresEverything) {
     Practice practice;
     practice.givePatientPrescription();
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Surgical incision");
     s.substituteHead(headIndexOf(s, "QX-I200"), nullptr);
@@ -311,7 +314,7 @@ TEST(PrescribeTreatment, RejectAfterASubstitutionRestoresEverything) {
 
 TEST(PrescribeTreatment, ChoosingTheTreatmentsOwnHeadChangesNothingInItsName) {
     Practice practice;
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Pressure sore");
     s.substituteHead(s.headIndex(), nullptr);
@@ -322,7 +325,7 @@ TEST(PrescribeTreatment, ChoosingTheTreatmentsOwnHeadChangesNothingInItsName) {
 TEST(PrescribeTreatment, CustomizeWorksOnACopyUntilAccepted) {
     Practice practice;
     practice.givePatientPrescription();
-    PrescribeTreatment s(catalogueDialog(), practice.setup, false);
+    PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Musculoskeletal", "Knee", "Osteoarthritis");
     const Prescription loaded = currentPrescription();

@@ -64,12 +64,11 @@ TEST(StepLine, WrittenLineReadsBackToTheSameFields) {
 // empty word, and every figure read back one field early.
 TEST(StepLine, OddHeadNameNeverShiftsTheFigures) {
     const std::string line = "\t\t\t\xa7X" + std::string(22, '\xf8') + "-I200 60 0 1 100 2000 2000 0 0 0 0";
-    for (const bool history : {false, true}) {
-        HistoryStepModeScope mode(history);
-        const TreatmentStep first = readStepLine(line);
-        TreatmentStep again = readStepLine(formatStepLine(first));
+    for (const StepForm form : {StepForm::Catalogue, StepForm::History}) {
+        const TreatmentStep first = readStepLine(line, form);
+        TreatmentStep again = readStepLine(formatStepLine(first, form), form);
         again.headName = first.headName;
-        EXPECT_EQ(again, first) << formatStepLine(first);
+        EXPECT_EQ(again, first) << formatStepLine(first, form);
         EXPECT_EQ(again.durationSeconds, 60);
         EXPECT_EQ(again.percentPower, 100);
     }
@@ -96,22 +95,14 @@ TEST(StepLine, HistoryFormMovesTheColourIntoTheFourthCharacter) {
         TreatmentStep s;
         s.headName = c.head;
         s.durationSeconds = 12;
-        std::string line;
-        {
-            HistoryStepModeScope history;
-            line = formatStepLine(s);
-        }
+        const std::string line = formatStepLine(s, StepForm::History);
         EXPECT_EQ(line, std::string("\t\t\t") + c.history + " 12 0 0 0 0 0 0 0 0 0") << c.head;
         Prescription p;
-        {
-            HistoryStepModeScope history;
-            parseStepLine(p, line);
-        }
+        parseStepLine(p, line, StepForm::History);
         std::string expected = c.head;
         normaliseHeadName(expected);
         EXPECT_EQ(p.steps[0].headName, expected) << c.head;
     }
-    EXPECT_FALSE(historyStepMode());
     Prescription outside;
     parseStepLine(outside, "QA-R90 1 0");
     EXPECT_EQ(outside.steps[0].headName, "QA-R90") << "only the history form converts";

@@ -10,14 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    for (const bool history : {false, true}) {
-        kelvora::HistoryStepModeScope mode(history);
-        const kelvora::TreatmentStep first = kelvora::readStepLine(line);
-        const std::string written = kelvora::formatStepLine(first);
+    for (const kelvora::StepForm form : {kelvora::StepForm::Catalogue, kelvora::StepForm::History}) {
+        const kelvora::TreatmentStep first = kelvora::readStepLine(line, form);
+        const std::string written = kelvora::formatStepLine(first, form);
         FUZZ_CHECK(written.find('\n') == std::string::npos);
-        kelvora::TreatmentStep second = kelvora::readStepLine(written);
-        const std::string settled = kelvora::formatStepLine(second);
-        FUZZ_CHECK(kelvora::formatStepLine(kelvora::readStepLine(settled)) == settled);
+        kelvora::TreatmentStep second = kelvora::readStepLine(written, form);
+        const std::string settled = kelvora::formatStepLine(second, form);
+        FUZZ_CHECK(kelvora::formatStepLine(kelvora::readStepLine(settled, form), form) == settled);
         second.headName = first.headName;
         FUZZ_CHECK(second == first);
         kelvora::Prescription p;

@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
@@ -70,20 +71,22 @@ struct Practice {
         writeIni(ini::BiColourEnabled, 0);
         resetHeadState();
         loadHeadCatalogue();
-        catalogueDialog().reset();
         for (auto& p : prescriptionSlots()) p = {};
         setCurrentSlotIndex(0);
+        hooks.catalogue = &catalogue;
+        hooks.setup.power = &power;
         hooks.setup.mcu = &mcu;
         hooks.setup.patientSelected = [] { return false; };
     }
     ~Practice() {
-        catalogueDialog().reset();
         for (auto& p : prescriptionSlots()) p = {};
         resetHeadState();
     }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
+    CatalogueSession catalogue;
+    PowerCalculation power;
     gui::PrescribeHooks hooks;
 };
 
@@ -257,7 +260,7 @@ TEST(PrescribeDialog, PickModeEntryGivesTheDepth) {
 TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     Practice practice;
     // The Create Prescription dialog's part: edit the working copy, accept, name it.
-    practice.hooks.customize = [](QWidget* parent) {
+    practice.hooks.customize = [&practice](QWidget* parent) {
         currentPrescription().steps[0].durationSeconds = 42;
         onNextModal([](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Create New Treatment");
@@ -278,7 +281,7 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
             shoot(&d, "124-new-treatment");
             add->click();
         });
-        return gui::runCreateNewTreatment(parent, true);
+        return gui::runCreateNewTreatment(parent, practice.catalogue, true);
     };
     gui::PrescribeDialog d(practice.hooks, false, nullptr);
     choose(d, kListA, "Musculoskeletal");
@@ -322,9 +325,9 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
 
 TEST(PrescribeDialog, DoNotAddKeepsAnEditedPrescriptionUnnamed) {
     Practice practice;
-    practice.hooks.customize = [](QWidget* parent) {
+    practice.hooks.customize = [&practice](QWidget* parent) {
         onNextModal([](QDialog& d) { button(d, 2)->click(); });
-        return !gui::runCreateNewTreatment(parent, true);
+        return !gui::runCreateNewTreatment(parent, practice.catalogue, true);
     };
     gui::PrescribeDialog d(practice.hooks, false, nullptr);
     choose(d, kListA, "Musculoskeletal");
@@ -370,9 +373,11 @@ protected:
         writeIni(ini::Port, "COM1");
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
-        connectPrescriptionToMcu(link);
+        connectPrescriptionToMcu(link, power);
         connectTreatmentRun(run, exit);
         run.greetMcu();
+        hooks.catalogue = &practice.catalogue;
+        hooks.setup.power = &power;
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
         hooks.setup.accepted = [this] { run.selectPrescription(); };
@@ -390,6 +395,7 @@ protected:
     Practice practice;
     NoComment comments;
     sim::McuSimulator sim;
+    PowerCalculation power; // outlives the link that hands it replies
     SerialMcuLink link;
     PatientRunHost host;
     MainScreen screen;

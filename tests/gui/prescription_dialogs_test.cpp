@@ -51,8 +51,10 @@ Prescription threeSteps() {
 }
 
 struct Editor {
+    Editor() { hooks.power = &power; }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
+    PowerCalculation power;
     gui::PrescriptionDialogHooks hooks;
 };
 

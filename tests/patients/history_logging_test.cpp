@@ -85,16 +85,13 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
         EXPECT_EQ(payloadText(r.payload), names[k]);
         EXPECT_EQ(r.year, 2014);
     }
-    EXPECT_FALSE(historyStepMode());
-    {
-        HistoryStepModeScope historyForm;
-        for (int j = 0; j < 3; ++j) {
-            const HistoryRecord r = recordFrom(bytes, 5 + j);
-            EXPECT_EQ(r.number, j + 1);
-            EXPECT_EQ(r.count, 3);
-            EXPECT_EQ(r.section, 1);
-            EXPECT_EQ(payloadText(r.payload), formatStepLine(currentPrescription().steps[j]).substr(0, 59));
-        }
+    for (int j = 0; j < 3; ++j) {
+        const HistoryRecord r = recordFrom(bytes, 5 + j);
+        EXPECT_EQ(r.number, j + 1);
+        EXPECT_EQ(r.count, 3);
+        EXPECT_EQ(r.section, 1);
+        EXPECT_EQ(payloadText(r.payload),
+                  formatStepLine(currentPrescription().steps[j], StepForm::History).substr(0, 59));
     }
     EXPECT_EQ(treatmentSlots()[0].title, "Knee - Pain - Acute");
     EXPECT_EQ(treatmentSlots()[0].nextApplication, 1);

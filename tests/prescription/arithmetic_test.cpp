@@ -31,6 +31,7 @@ TEST(FixedText, FormatsAndParses) {
 
 TEST(Power, AmplitudeCodeRoundTrip) {
     test::SampleHeads heads;
+    PowerCalculation power;
     Prescription p;
     p.steps.resize(1);
     for (unsigned percent : {1u, 37u, 50u, 99u, 100u}) {
@@ -38,7 +39,7 @@ TEST(Power, AmplitudeCodeRoundTrip) {
         s = TreatmentStep{};
         s.headName = "QX-R40";
         s.percentPower = static_cast<std::uint16_t>(percent);
-        calculateStepPower(p, 0);
+        power.calculateStepPower(p, 0);
         EXPECT_EQ(s.peakPower, 400 * percent / 100) << percent;
         EXPECT_EQ(s.averagePower, s.peakPower) << "continuous";
     }
@@ -48,27 +49,28 @@ TEST(Power, AmplitudeCodeRoundTrip) {
 
 TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
     test::SampleHeads heads;
+    PowerCalculation power;
     Prescription p;
     p.steps.resize(1);
     TreatmentStep& s = p.steps[0];
     s.headName = "QX-R40";
     s.headMaxPower = 400;
-    setCurrentStep(p, 0);
-    onCalculationReply(kReplyCalculation, "09 400000");
+    power.setCurrentStep(p, 0);
+    power.onCalculationReply(kReplyCalculation, "09 400000");
     const int nine = s.peakPower;
-    onCalculationReply(kReplyCalculation, "0A 400000");
+    power.onCalculationReply(kReplyCalculation, "0A 400000");
     EXPECT_EQ(nine, 200);
     EXPECT_EQ(s.peakPower, 2000);
     // Any white space separates the two fields, a unit ending the first with a line end included.
     for (const char* reply :
          {"09\r\n400000", "09\n400000", "09\r400000", "09\t\v\f 400000", " 09  400000\r\n"}) {
         s.peakPower = 0;
-        onCalculationReply(kReplyCalculation, reply);
+        power.onCalculationReply(kReplyCalculation, reply);
         EXPECT_EQ(s.peakPower, 200) << reply;
     }
 
     const TreatmentStep before = s;
-    for (const char* bad : {"", "zz", "09", "09 "}) onCalculationReply(kReplyCalculation, bad);
+    for (const char* bad : {"", "zz", "09", "09 "}) power.onCalculationReply(kReplyCalculation, bad);
     EXPECT_EQ(s, before);
     EXPECT_NE(test::readFile(heads.dir.file("KelvoraError.txt")).find("Invalid calculation reply"),
               std::string::npos);
@@ -76,12 +78,13 @@ TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
 
 TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     test::SampleHeads heads;
+    PowerCalculation power;
     heads.runState = 1;
     bool probed = false;
     heads.link.onProbe = [&] { probed = true; };
     heads.link.onCommand = [&](const std::string& c) {
         heads.sent.push_back(c);
-        if (c == "CR") onCalculationReply(kReplyCalculation, "09 2AAAAA");
+        if (c == "CR") power.onCalculationReply(kReplyCalculation, "09 2AAAAA");
     };
     Prescription p;
     p.steps.resize(1);
@@ -93,7 +96,7 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     s.frequencyOrTimeOn = 3000;
     s.dutyOrTimeOff = 50;
     s.energyDensity = 4000;
-    calculateStepPower(p, 0);
+    power.calculateStepPower(p, 0);
     EXPECT_TRUE(probed);
     EXPECT_EQ(heads.sent, (std::vector<std::string>{"MS1", "WF1", "FR000BB8", "DY05", "AM7FFFFF",
                                                     "CP09 12 00B4 10", "CR", "ET"}));
@@ -106,7 +109,7 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     s.mode = kPulsed;
     s.frequencyOrTimeOn = 200;
     s.dutyOrTimeOff = 800;
-    calculateStepPower(p, 0);
+    power.calculateStepPower(p, 0);
     EXPECT_EQ(heads.sent[0], "MS2");
     EXPECT_EQ(heads.sent[1], "PO00C8");
     EXPECT_EQ(heads.sent[2], "PF0320");
@@ -115,6 +118,7 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
 
 TEST(Power, LaserHeadsAndAStoppedLinkCalculateLocally) {
     test::SampleHeads heads;
+    PowerCalculation power;
     heads.runState = 1;
     Prescription p;
     p.steps.resize(1);
@@ -122,18 +126,19 @@ TEST(Power, LaserHeadsAndAStoppedLinkCalculateLocally) {
     p.steps[0].mode = kModulation;
     p.steps[0].percentPower = 50;
     p.steps[0].dutyOrTimeOff = 30;
-    calculateStepPower(p, 0);
+    power.calculateStepPower(p, 0);
     EXPECT_TRUE(heads.sent.empty());
     EXPECT_EQ(p.steps[0].peakPower, 400);
     EXPECT_EQ(p.steps[0].averagePower, 120);
     heads.runState = 0;
     p.steps[0].headName = "QA-R36";
-    calculateStepPower(p, 0);
+    power.calculateStepPower(p, 0);
     EXPECT_TRUE(heads.sent.empty());
 }
 
 TEST(Power, DensitiesAndAreaZero) {
     test::SampleHeads heads;
+    PowerCalculation power;
     Prescription p;
     p.steps.resize(1);
     TreatmentStep& s = p.steps[0];
@@ -141,13 +146,13 @@ TEST(Power, DensitiesAndAreaZero) {
     s.spotArea = 0;
     s.powerDensity = 77;
     s.durationSeconds = 20;
-    setCurrentStep(p, 0);
-    arithmetic().durationFromEnergy = false;
-    recalculateDensities();
+    power.setCurrentStep(p, 0);
+    power.durationFromEnergy = false;
+    power.recalculateDensities();
     EXPECT_EQ(s.powerDensity, 77) << "area 0 leaves the power density";
     EXPECT_EQ(s.energyDensity, 154);
     s.spotArea = 10;
-    recalculateDensities();
+    power.recalculateDensities();
     EXPECT_EQ(s.powerDensity, 4000);
     EXPECT_EQ(s.energyDensity, 8000);
 }

@@ -5,6 +5,7 @@
 #include "mcu_simulator.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
 #include "support/scripted_prompter.h"
 
@@ -19,8 +20,9 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
     ASSERT_TRUE(sim.start());
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
     writeIni(ini::Port, "COM1");
+    PowerCalculation power;
     SerialMcuLink link;
-    connectPrescriptionToMcu(link);
+    connectPrescriptionToMcu(link, power);
     HeadParameterReplies replies;
     connectHeadParameterReplies(link, replies);
     link.selectPort();

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(sim.start());
         writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
         writeIni(ini::Port, "COM1");
-        connectPrescriptionToMcu(link);
+        connectPrescriptionToMcu(link, power);
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         sim.clearLog();
@@ -35,6 +35,7 @@ protected:
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
     sim::McuSimulator sim;
+    PowerCalculation power; // outlives the link that hands it replies
     SerialMcuLink link;
 };
 
@@ -67,7 +68,7 @@ TEST_F(HeadUpdateOnTheLink, CalculationReplyComesBackThroughTheTable) {
     p.steps.resize(1);
     p.steps[0].headName = "QX-R40";
     p.steps[0].headMaxPower = 400;
-    setCurrentStep(p, 0);
+    power.setCurrentStep(p, 0);
     link.writeRead("CR");
     EXPECT_EQ(p.steps[0].peakPower, 2000);
 }

@@ -32,14 +32,14 @@ Prescription prescriptionOf(std::initializer_list<const char*> heads) {
     p.stepCount = static_cast<std::uint16_t>(p.steps.size());
     p.defined = 1;
     for (TreatmentStep& s : p.steps) s.userSet = 1;
+    PowerCalculation power;
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         std::string head = p.steps[i].headName;
         selectHead(head, &p.steps[i].headMaxPower, &p.steps[i].spotArea);
-        setCurrentStep(p, i);
-        arithmetic().durationFromEnergy = false;
-        computePower();
+        power.setCurrentStep(p, i);
+        power.durationFromEnergy = false;
+        power.computePower();
     }
-    arithmetic().prescription = nullptr;
     return p;
 }
 
@@ -47,14 +47,14 @@ Prescription prescriptionOf(std::initializer_list<const char*> heads) {
 // default QX-R40 steps.
 class PrescriptionFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { arithmetic().displayMode = 1; }
     std::unique_ptr<PrescriptionForm> open(Prescription& p, bool creating = true) {
         return std::make_unique<PrescriptionForm>(
-            p, creating, [this](Prescription& q) { ++appended, q.steps.push_back(defaultStep("QX-R40")); },
-            true);
+            power, p, creating,
+            [this](Prescription& q) { ++appended, q.steps.push_back(defaultStep("QX-R40")); }, true);
     }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
+    PowerCalculation power;
     int appended = 0;
 };
 

@@ -23,8 +23,8 @@ constexpr const char* kLabels[3] = {"A:", "&B:", "&C:"};
 
 } // namespace
 
-EditNamesDialog::EditNamesDialog(TutorHook tutor, QWidget* parent)
-    : QDialog(parent), rules_(catalogueDialog()), tutor_(std::move(tutor)) {
+EditNamesDialog::EditNamesDialog(CatalogueSession& catalogue, TutorHook tutor, QWidget* parent)
+    : QDialog(parent), rules_(catalogue), tutor_(std::move(tutor)) {
     setObjectName("132");
     setWindowTitle("Edit/delete Custom Treatment Names");
     const int level = rules_.editLevel();

@@ -15,7 +15,7 @@ namespace kelvora::gui {
 class EditNamesDialog : public QDialog {
     Q_OBJECT
 public:
-    EditNamesDialog(TutorHook tutor, QWidget* parent);
+    EditNamesDialog(CatalogueSession& catalogue, TutorHook tutor, QWidget* parent);
 
 private:
     void apply(int deleteLevel);

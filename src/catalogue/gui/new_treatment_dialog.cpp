@@ -23,8 +23,10 @@ constexpr int kBoxIds[4] = {kNameBoxA, kNameBoxB, kNameBoxC, kTutorBox};
 
 } // namespace
 
-NewTreatmentDialog::NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor, QWidget* parent)
-    : QDialog(parent), prescriptionEdited_(prescriptionEdited), tutor_(std::move(tutor)) {
+NewTreatmentDialog::NewTreatmentDialog(CatalogueSession& catalogue, bool prescriptionEdited, TutorHook tutor,
+                                       QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue), prescriptionEdited_(prescriptionEdited),
+      tutor_(std::move(tutor)) {
     setObjectName("124");
     setWindowTitle("Create New Treatment");
     auto* layout = new QVBoxLayout(this);
@@ -88,7 +90,7 @@ void NewTreatmentDialog::onAdd() {
     tutor = withTutorExtension(tutor);
     const CategoryNames names{cptext(boxes_[0]->text()), cptext(boxes_[1]->text()),
                               cptext(boxes_[2]->text())};
-    if (const auto message = addTreatmentToList(catalogueDialog(), tutor, names, currentPrescription())) {
+    if (const auto message = addTreatmentToList(catalogue_, tutor, names, currentPrescription())) {
         Message m;
         m.text = *message;
         m.caption = names.a + "/" + names.b + "/" + names.c;
@@ -103,14 +105,15 @@ void NewTreatmentDialog::onAdd() {
 }
 
 void NewTreatmentDialog::reject() {
-    if (prescriptionEdited_) addTreatmentToList(catalogueDialog(), "", std::nullopt, currentPrescription());
+    if (prescriptionEdited_) addTreatmentToList(catalogue_, "", std::nullopt, currentPrescription());
     saveDialogPosition(this);
     QDialog::reject();
 }
 
-bool runCreateNewTreatment(QWidget* parent, bool prescriptionEdited) {
+bool runCreateNewTreatment(QWidget* parent, CatalogueSession& catalogue, bool prescriptionEdited) {
     const PrescribeDialog* prescribe = PrescribeDialog::enclosing(parent);
-    NewTreatmentDialog d(prescriptionEdited, prescribe ? prescribe->hooks().tutor : TutorHook(), parent);
+    NewTreatmentDialog d(catalogue, prescriptionEdited, prescribe ? prescribe->hooks().tutor : TutorHook(),
+                         parent);
     return openModal(d) == QDialog::Accepted;
 }
 

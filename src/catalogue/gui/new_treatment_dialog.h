@@ -3,6 +3,10 @@
 
 #include "shell/gui/tutor_hook.h"
 
+namespace kelvora {
+struct CatalogueSession;
+}
+
 class QLineEdit;
 class QPushButton;
 
@@ -13,7 +17,8 @@ namespace kelvora::gui {
 class NewTreatmentDialog : public QDialog {
     Q_OBJECT
 public:
-    NewTreatmentDialog(bool prescriptionEdited, TutorHook tutor, QWidget* parent);
+    NewTreatmentDialog(CatalogueSession& catalogue, bool prescriptionEdited, TutorHook tutor,
+                       QWidget* parent);
 
 public slots:
     // "Do not add to list" (and Esc).
@@ -23,6 +28,7 @@ private:
     void onAdd();
     void refresh();
 
+    CatalogueSession& catalogue_;
     bool prescriptionEdited_;
     TutorHook tutor_;
     QLineEdit* boxes_[4] = {}; // A, B, C, tutor
@@ -31,7 +37,8 @@ private:
 
 // The Create Prescription dialog's Accept: opens dialog 124 over the current prescription (the
 // Prescribe Treatment dialog's working copy while "Customize..." runs). `prescriptionEdited`:
-// the user changed the prescription there. True when the treatment was added to the list.
-bool runCreateNewTreatment(QWidget* parent, bool prescriptionEdited);
+// the user changed the prescription there. True when the treatment was added to the list of
+// `catalogue` (the Prescribe Treatment dialog's).
+bool runCreateNewTreatment(QWidget* parent, CatalogueSession& catalogue, bool prescriptionEdited);
 
 } // namespace kelvora::gui

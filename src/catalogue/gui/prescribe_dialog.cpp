@@ -55,7 +55,7 @@ void showList(QListWidget* w, const CatalogueList& list) {
 } // namespace
 
 PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWidget* parent)
-    : QDialog(parent), hooks_(hooks), rules_(catalogueDialog(), hooks.setup, pickMode) {
+    : QDialog(parent), hooks_(hooks), rules_(*hooks.catalogue, hooks.setup, pickMode) {
     setObjectName("118");
     setWindowTitle("Prescribe Treatment");
     auto* outer = new QHBoxLayout(this);
@@ -226,7 +226,7 @@ void PrescribeDialog::onCustomize() {
 
 void PrescribeDialog::onEditDelete() {
     {
-        EditNamesDialog d(hooks_.tutor, this);
+        EditNamesDialog d(rules_.session(), hooks_.tutor, this);
         openModal(d);
     }
     rules_.syncSelections();

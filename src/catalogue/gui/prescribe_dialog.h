@@ -15,6 +15,7 @@ namespace kelvora::gui {
 
 // What the Prescribe Treatment dialog is given at start-up.
 struct PrescribeHooks {
+    CatalogueSession* catalogue = nullptr; // the lists and lookups the dialog works on; must be set
     PrescribeSetup setup;
     // "Customize...": the Create Prescription dialog on the current prescription (which holds the
     // dialog's working copy while it runs); true when the user accepted there. Empty: not

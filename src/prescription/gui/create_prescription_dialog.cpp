@@ -59,13 +59,14 @@ QString trimmedText(const std::string& text) {
 
 CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, bool creating,
                                                    const PrescriptionDialogHooks& hooks, QWidget* parent)
-    : QDialog(parent), form_(prescription, creating, hooks.appendStep, readIni(ini::BiColourEnabled) != 0),
+    : QDialog(parent),
+      form_(*hooks.power, prescription, creating, hooks.appendStep, readIni(ini::BiColourEnabled) != 0),
       hooks_(hooks) {
     setObjectName("119");
     setWindowTitle(creating ? QString("Create Prescription") : qstring(216));
     build();
-    previousOnCalculated_ = arithmetic().onCalculated;
-    arithmetic().onCalculated = [this] {
+    previousOnCalculated_ = hooks_.power->onCalculated;
+    hooks_.power->onCalculated = [this] {
         form_.calculated();
         refresh();
     };
@@ -81,7 +82,7 @@ CreatePrescriptionDialog::CreatePrescriptionDialog(Prescription& prescription, b
 }
 
 CreatePrescriptionDialog::~CreatePrescriptionDialog() {
-    arithmetic().onCalculated = previousOnCalculated_;
+    hooks_.power->onCalculated = previousOnCalculated_;
 }
 
 FieldSpin* CreatePrescriptionDialog::addSpin(int editId, int spinId,
@@ -330,7 +331,7 @@ void CreatePrescriptionDialog::build() {
 
     auto* hardware = new QHBoxLayout;
     auto* hardwareLabel = new QLabel("KELVORA hardware:", this);
-    auto* version = new QLabel(qtext(arithmetic().mcuVersionText), this);
+    auto* version = new QLabel(qtext(hooks_.power->mcuVersionText), this);
     version->setObjectName("1500");
     version->setAccessibleName("KELVORA hardware");
     hardware->addWidget(hardwareLabel);

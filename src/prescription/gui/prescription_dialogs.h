@@ -9,6 +9,7 @@ class QWidget;
 
 namespace kelvora {
 struct McuAccess;
+class PowerCalculation;
 class HeadParameterReplies;
 } // namespace kelvora
 
@@ -17,6 +18,7 @@ class HeadParameterReplies;
 namespace kelvora::gui {
 
 struct PrescriptionDialogHooks {
+    PowerCalculation* power = nullptr;       // the Create Prescription dialog's; must be set
     McuAccess* mcu = nullptr;                // the MCU for the head-parameter dialogs
     HeadParameterReplies* replies = nullptr; // where the head-parameter replies arrive
     // The dialogs' Help buttons; unset: "not available" message.
