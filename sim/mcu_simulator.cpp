@@ -152,6 +152,12 @@ bool McuSimulator::waitForFrames(std::size_t n, std::chrono::milliseconds timeou
     return framesCv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });
 }
 
+bool McuSimulator::waitForFrame(const std::string& frame, std::chrono::milliseconds timeout) const {
+    std::unique_lock l(m_);
+    return framesCv_.wait_for(
+        l, timeout, [&] { return std::find(frames_.begin(), frames_.end(), frame) != frames_.end(); });
+}
+
 void McuSimulator::setFrameListener(std::function<void(const std::string&)> listener) {
     std::lock_guard l(m_);
     listener_ = std::move(listener);

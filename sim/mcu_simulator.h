@@ -103,6 +103,8 @@ public:
     void clearLog();
     // Waits until at least `n` frames have been received.
     bool waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Waits until a frame equal to `frame` has been received (since the log was last cleared).
+    bool waitForFrame(const std::string& frame, std::chrono::milliseconds timeout) const;
     // Called (on the simulator's thread) for every frame received.
     void setFrameListener(std::function<void(const std::string&)> listener);
 
