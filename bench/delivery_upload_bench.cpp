@@ -19,6 +19,7 @@
 #include "prescription/treatment_records.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
+#include "turnaround_counters.h"
 
 namespace {
 
@@ -82,19 +83,23 @@ void BM_ModulatedUpload(benchmark::State& state) {
 
     double elapsed = 0, wire = 0;
     int runs = 0;
+    kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
         useModulatedPrescription();
+        sim.clearLog();
         const std::size_t in0 = sim.received().size(), out0 = sim.bytesSent();
         const auto start = Clock::now();
         run.SendTreatment();
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = sim.received().size() - in0 + sim.bytesSent() - out0;
         wire += bytes * kSecondsPerByte + kMandatedDelays;
+        turns.add(sim.turnarounds());
         ++runs;
     }
     state.counters["wire_s"] = wire / runs;
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
+    turns.report(state);
     link.closePort();
     sim.stop();
     ::unlink((folder + "/kelvora.INI").c_str());

@@ -25,6 +25,7 @@
 #include "prescription/treatment_records.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
+#include "turnaround_counters.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ void BM_PlainUpload77(benchmark::State& state) {
     kelvora::sim::McuSimulator& sim = *b.sim;
     double elapsed = 0, wire = 0;
     int runs = 0;
+    kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
         kelvora::Prescription& p = kelvora::currentPrescription();
         p = {};
@@ -131,10 +133,12 @@ void BM_PlainUpload77(benchmark::State& state) {
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = sim.received().size() - in0 + sim.bytesSent() - out0;
         wire += static_cast<double>(bytes) * kSecondsPerByte + 0.020 + 0.020; // the probe, "ET"
+        turns.add(sim.turnarounds());
         ++runs;
     }
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
+    turns.report(state);
 }
 
 void BM_DownloadList(benchmark::State& state) {
@@ -144,6 +148,7 @@ void BM_DownloadList(benchmark::State& state) {
 
     double elapsed = 0, wire = 0, longestGap = 0, frames = 0;
     int runs = 0;
+    kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
         kelvora::DownloadSession session(b.link, "DLTREAT.KVD");
         session.open();
@@ -173,6 +178,7 @@ void BM_DownloadList(benchmark::State& state) {
         const std::size_t bytes = sim.received().size() - in0 + sim.bytesSent() - out0;
         wire += static_cast<double>(bytes) * kSecondsPerByte + kMandatedDelays;
         frames += static_cast<double>(sim.frames().size());
+        turns.add(sim.turnarounds());
         ++runs;
     }
     state.counters["frames"] = frames / runs;
@@ -180,6 +186,7 @@ void BM_DownloadList(benchmark::State& state) {
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
     state.counters["longest_gap_ms"] = longestGap * 1000;
+    turns.report(state);
 }
 
 } // namespace

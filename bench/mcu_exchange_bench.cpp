@@ -16,6 +16,7 @@
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "shell/app_ini.h"
+#include "turnaround_counters.h"
 
 namespace {
 
@@ -62,10 +63,12 @@ struct Rig {
     kelvora::sim::McuSimulator sim;
 };
 
-void report(benchmark::State& state, double elapsed, double wire, int runs) {
+void report(benchmark::State& state, double elapsed, double wire, int runs,
+            kelvora::bench::TurnaroundCounters& turns) {
     state.counters["wire_s"] = wire / runs;
     state.counters["elapsed_s"] = elapsed / runs;
     state.counters["ratio"] = elapsed / wire;
+    turns.report(state);
 }
 
 void BM_TreatmentUpload(benchmark::State& state) {
@@ -79,16 +82,19 @@ void BM_TreatmentUpload(benchmark::State& state) {
     const auto commands = uploadCommands();
     double elapsed = 0, wire = 0;
     int runs = 0;
+    kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
+        rig.sim.clearLog();
         const std::size_t in0 = rig.sim.received().size(), out0 = rig.sim.bytesSent();
         const auto start = Clock::now();
         for (const auto& cmd : commands) link.writeRead(cmd);
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = rig.sim.received().size() - in0 + rig.sim.bytesSent() - out0;
         wire += bytes * kSecondsPerByte + kEndOfTransmissionDelay;
+        turns.add(rig.sim.turnarounds());
         ++runs;
     }
-    report(state, elapsed, wire, runs);
+    report(state, elapsed, wire, runs, turns);
 }
 
 // The floor: write a frame, read until the prompt, nothing else.
@@ -102,7 +108,9 @@ void BM_BareClient(benchmark::State& state) {
     const auto commands = uploadCommands();
     double elapsed = 0, wire = 0;
     int runs = 0;
+    kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
+        rig.sim.clearLog();
         const std::size_t in0 = rig.sim.received().size(), out0 = rig.sim.bytesSent();
         const auto start = Clock::now();
         for (const auto& cmd : commands) {
@@ -122,10 +130,11 @@ void BM_BareClient(benchmark::State& state) {
         elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         const std::size_t bytes = rig.sim.received().size() - in0 + rig.sim.bytesSent() - out0;
         wire += bytes * kSecondsPerByte + kEndOfTransmissionDelay;
+        turns.add(rig.sim.turnarounds());
         ++runs;
     }
     ::close(fd);
-    report(state, elapsed, wire, runs);
+    report(state, elapsed, wire, runs, turns);
 }
 
 } // namespace

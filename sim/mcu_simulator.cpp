@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace kelvora::sim {
 
@@ -145,11 +146,23 @@ void McuSimulator::clearLog() {
     std::lock_guard l(m_);
     frames_.clear();
     received_.clear();
+    turnarounds_.clear();
+}
+
+std::vector<SimTurnaround> McuSimulator::turnarounds() const {
+    std::lock_guard l(m_);
+    return turnarounds_;
 }
 
 bool McuSimulator::waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock l(m_);
     return framesCv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });
+}
+
+bool McuSimulator::waitForFrame(const std::string& frame, std::chrono::milliseconds timeout) const {
+    std::unique_lock l(m_);
+    return framesCv_.wait_for(
+        l, timeout, [&] { return std::find(frames_.begin(), frames_.end(), frame) != frames_.end(); });
 }
 
 void McuSimulator::setFrameListener(std::function<void(const std::string&)> listener) {
@@ -176,7 +189,11 @@ void McuSimulator::writeRaw(const std::string& bytes, bool paced, Clock::time_po
         }
         i += static_cast<std::size_t>(done);
         bytesSent_ += static_cast<std::size_t>(done);
-        if (paced) txFree_ = through;
+        if (paced) {
+            txFree_ = lastThrough_ = through;
+            lastWritten_ = Clock::now();
+            sentSinceRead_ = true;
+        }
     }
 }
 
@@ -209,11 +226,20 @@ void McuSimulator::run(std::stop_token stop) {
         closeIfAsked(false);
         const std::string buf = line_.read(512, 10);
         if (!buf.empty()) {
+            const auto readAt = Clock::now();
+            std::optional<SimTurnaround> turnaround;
+            {
+                std::lock_guard w(writeMutex_);
+                if (sentSinceRead_)
+                    turnaround = SimTurnaround{lastWritten_ - lastThrough_, readAt - lastWritten_};
+                sentSinceRead_ = false;
+            }
             std::vector<std::pair<std::string, Clock::time_point>> complete;
             std::string racing; // a report that goes out while a command is still arriving
             {
                 std::lock_guard l(m_);
-                const auto now = Clock::now();
+                const auto now = readAt;
+                if (turnaround && input_.empty()) turnarounds_.push_back(*turnaround);
                 received_.append(buf);
                 for (const char c : buf) {
                     // Each byte is complete one byte time after the line was free for it.

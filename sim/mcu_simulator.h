@@ -56,6 +56,15 @@ std::map<std::string, SimHead> defaultSimHeads();
 // lines each indented by a tab).
 std::map<std::string, SimHead> parseSimHeads(const std::string& headinfo);
 
+// With pacing, where the time between the unit's answer and the program's next frame went: how
+// late the simulator's thread handed the answer's last byte to the line (after that byte's time
+// was through), and from then until the next frame's first byte came in (the program's part, with
+// the simulator's own wake-up to read it).
+struct SimTurnaround {
+    std::chrono::nanoseconds lastByteLate{0};
+    std::chrono::nanoseconds untilNextFrame{0};
+};
+
 struct SimSettings {
     std::string firmware = "3.44"; // major.minor, shown in the "VE" reply
     std::string head1 = "QX-R40";  // attached heads, reported by "LH"
@@ -101,8 +110,12 @@ public:
     // How many bytes it has sent.
     std::size_t bytesSent() const { return bytesSent_.load(); }
     void clearLog();
+    // One entry for every frame that began after paced bytes were sent; cleared with the log.
+    std::vector<SimTurnaround> turnarounds() const;
     // Waits until at least `n` frames have been received.
     bool waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Waits until a frame equal to `frame` has been received (since the log was last cleared).
+    bool waitForFrame(const std::string& frame, std::chrono::milliseconds timeout) const;
     // Called (on the simulator's thread) for every frame received.
     void setFrameListener(std::function<void(const std::string&)> listener);
 
@@ -140,6 +153,12 @@ private:
     int commandsSeen_ = 0;
     std::atomic<std::size_t> bytesSent_{0};
     std::chrono::steady_clock::time_point txFree_{}; // under writeMutex_
+    // Under writeMutex_: the last paced byte, when its time was through and when it was written;
+    // whether one was sent since the simulator last read the line.
+    std::chrono::steady_clock::time_point lastThrough_{};
+    std::chrono::steady_clock::time_point lastWritten_{};
+    bool sentSinceRead_ = false;
+    std::vector<SimTurnaround> turnarounds_;         // under m_
     std::chrono::steady_clock::time_point rxFree_{}; // under m_
 
     // Treatment timeline.

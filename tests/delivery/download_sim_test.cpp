@@ -33,6 +33,7 @@ protected:
         writeIni(ini::Port, "COM1");
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
+        ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
         sim.clearLog();
     }
     void TearDown() override {

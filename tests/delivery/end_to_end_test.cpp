@@ -119,6 +119,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     connectTreatmentRun(run, exit);
+    ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
     sim.clearLog();
     run.greetMcu();
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));

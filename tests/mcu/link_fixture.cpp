@@ -23,6 +23,8 @@ void LinkTest::renewLink() {
 void LinkTest::openLink() {
     link->selectPort();
     ASSERT_TRUE(link->portOpen());
+    // The greeting's last frame, "ET", has no reply: the link does not wait for the unit to read it.
+    ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10)));
     sim.clearLog();
 }
 

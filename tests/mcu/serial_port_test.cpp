@@ -40,6 +40,8 @@ TEST_F(SerialPortTest, SecondPhaseReadStopsAtTheRequestedSize) {
     t.immediate = false;
     port.setTimeouts(t);
     sim.send("0123456789>");
+    // All of it first: a line that hands the bytes over in pieces could end the read early.
+    ASSERT_TRUE(port.waitForPrompt(std::chrono::seconds(10)));
     EXPECT_EQ(port.read(4), "0123");
     EXPECT_EQ(port.read(100), "456789>");
     EXPECT_EQ(port.read(10), ""); // nothing more: returns after the total time-out

@@ -29,6 +29,7 @@ protected:
         connectPrescriptionToMcu(link, power);
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
+        ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
         sim.clearLog();
     }
 
