@@ -179,6 +179,26 @@ long SharedFile::read(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
+long SharedFile::readUntilShort(void* buffer, std::size_t size) {
+    if (fd_ < 0) return -1;
+    // Linux answers at most about 2 GiB a call; a shorter request keeps "short" meaning the end.
+    constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+    std::size_t got = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (got < size) {
+        const std::size_t ask = size - got < kMostPerCall ? size - got : kMostPerCall;
+        const ssize_t n = ::read(fd_, p + got, ask);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastErrno_ = errno;
+            return got ? static_cast<long>(got) : -1;
+        }
+        got += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < ask) break;
+    }
+    return static_cast<long>(got);
+}
+
 bool SharedFile::writeAll(const void* data, std::size_t size, Flush flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
