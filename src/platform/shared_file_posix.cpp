@@ -137,6 +137,7 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
     // or removed is where one that opened a moment sooner would be: it reads a whole earlier
     // version, and every lock it meets there is one that reader would have met. Looking at every
     // history of a practice is spared two calls per file this way.
+    bool empty = false;
     if (access & Write) {
         struct stat held {};
         struct stat named {};
@@ -146,8 +147,12 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
             replaced = true;
             return {};
         }
+        empty = held.st_size == 0;
     }
-    if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
+    // A file just created is not truncated: ext4 takes a truncation to nothing for a file being
+    // replaced and writes it out at its close, and removing it later then waits for that write
+    // (a deletion's mark, 3 ms).
+    if (disposition == Disposition::CreateAlways && !empty && ::ftruncate(fd, 0) != 0) {
         lastErrno_ = errno;
         ::close(fd);
         return classifyErrno(lastErrno_);
