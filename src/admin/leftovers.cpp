@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <unordered_set>
 
 #include "platform/temporary_files.h"
 
@@ -41,28 +43,34 @@ std::string pathInFolder(const std::string& folder, const std::string& fileName)
 }
 
 bool isLeftoverTemporaryIn(const std::string& folder, const std::string& fileName) {
-    const std::string path = pathInFolder(folder, fileName);
-    if (isTemporaryName(fileName)) return isLeftoverTemporary(path);
+    if (isTemporaryName(fileName)) return isLeftoverTemporary(pathInFolder(folder, fileName));
     return isOlderTemporaryName(fileName);
 }
 
-Orphans findOrphans(const std::vector<std::string>& files, const std::set<std::string>& indexCodes) {
+Orphans findOrphans(const std::vector<std::string>& files, const std::vector<std::string>& indexCodes) {
     Orphans found;
-    std::set<std::string> histories;
+    const auto inIndex = [&](const std::string& code) {
+        return std::binary_search(indexCodes.begin(), indexCodes.end(), code);
+    };
     std::set<std::string> marked;
+    // Comment files whose history has not turned up; hashed, as a practice has thousands.
+    std::unordered_set<std::string> alone;
     std::string code;
-    for (const auto& f : files)
-        if (patientFile(f, "del", code)) marked.insert(code);
+    for (const auto& f : files) {
+        if (patientFile(f, "del", code))
+            marked.insert(code);
+        else if (patientFile(f, "cmt", code))
+            alone.insert(code);
+    }
     for (const auto& f : files) {
         if (patientFile(f, "hst", code)) {
-            histories.insert(code);
-            if (indexCodes.count(code)) continue;
+            alone.erase(code);
+            if (inIndex(code)) continue;
             (marked.count(code) ? found.interrupted : found.histories).push_back(code);
         }
     }
-    for (const auto& f : files) {
-        if (patientFile(f, "cmt", code) && !histories.count(code) && !indexCodes.count(code))
-            (marked.count(code) ? found.interrupted : found.comments).push_back(code);
+    for (const auto& c : alone) {
+        if (!inIndex(c)) (marked.count(c) ? found.interrupted : found.comments).push_back(c);
     }
     std::sort(found.histories.begin(), found.histories.end());
     std::sort(found.comments.begin(), found.comments.end());

@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ std::string pathInFolder(const std::string& folder, const std::string& fileName)
 bool isLeftoverTemporaryIn(const std::string& folder, const std::string& fileName);
 
 // The patient files of a history folder that no index entry leads to. `files` are the names in
-// the folder, `indexCodes` the codes of the index. A history ("CODE.hst") without its entry is
+// the folder, `indexCodes` the codes of the index, sorted. A history ("CODE.hst") without its entry is
 // what a deletion interrupted between the new index and the removal of the files leaves; a
 // comment file ("CODE.cmt") alone is what one interrupted between the two removals leaves.
 // Either with the deletion's mark ("CODE.del") is the program's own business: its next start
@@ -34,6 +33,6 @@ struct Orphans {
     std::vector<std::string> comments;    // codes of comment files without a history
     std::vector<std::string> interrupted; // codes of marked deletions not yet finished
 };
-Orphans findOrphans(const std::vector<std::string>& files, const std::set<std::string>& indexCodes);
+Orphans findOrphans(const std::vector<std::string>& files, const std::vector<std::string>& indexCodes);
 
 } // namespace kelvora::admin

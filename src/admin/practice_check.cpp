@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "admin/admin_texts.h"
 #include "admin/leftovers.h"
@@ -42,9 +43,9 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-// The index as the program's readers open it. Returns the codes of its entries.
-std::set<std::string> checkIndex(CheckReport& report) {
-    std::set<std::string> codes;
+// The index as the program's readers open it. Returns the codes of its entries, sorted, each once.
+std::vector<std::string> checkIndex(CheckReport& report) {
+    std::vector<std::string> codes;
     const std::string path = indexPath();
     std::string bytes;
     FileError error;
@@ -65,8 +66,10 @@ std::set<std::string> checkIndex(CheckReport& report) {
     }
     const std::size_t entries = (bytes.size() - kIndexHeaderSize) / kIndexEntrySize;
     const std::size_t torn = (bytes.size() - kIndexHeaderSize) % kIndexEntrySize;
-    std::map<std::string, std::int64_t> names;
-    std::map<std::string, std::int64_t> seen;
+    // Hashed: a practice of 100,000 patients would spend more on trees than on reading the index.
+    std::unordered_map<std::string, std::int64_t> names(entries);
+    std::unordered_map<std::string, std::int64_t> seen(entries);
+    codes.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const auto at = static_cast<std::int64_t>(kIndexHeaderSize + i * kIndexEntrySize);
         const PatientIndexEntry e =
@@ -79,12 +82,14 @@ std::set<std::string> checkIndex(CheckReport& report) {
         if (auto [it, fresh] = seen.emplace(code, at); !fresh) {
             add(report, path, at, format(kDuplicateCode, code.c_str(), static_cast<long long>(it->second)),
                 text(kFirstFound));
+        } else {
+            codes.push_back(code);
         }
         if (auto [it, fresh] = names.emplace(e.nameText(), at); !fresh) {
             add(report, path, at, format(kDuplicateName, e.nameText().c_str()), text(kFirstFound));
         }
-        codes.insert(code);
     }
+    std::sort(codes.begin(), codes.end());
     if (torn) {
         add(report, path, static_cast<std::int64_t>(kIndexHeaderSize + entries * kIndexEntrySize),
             format(kTornEntry, static_cast<int>(torn)), text(kTornEntryOverwritten));
@@ -198,12 +203,26 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
     closePatientFile();
 }
 
-// The patient files with an index entry, then those without one.
-void checkPatients(CheckReport& report) {
-    const std::set<std::string> codes = checkIndex(report);
-    const std::string folder = nativePath(historyFolder());
-    const std::vector<std::string> names = filesIn(folder);
-    std::set<std::string> commentFiles;
+// A folder's regular files, listed once for the checks that look at them.
+struct FolderListing {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+// `folder` without the separators at its end, which name the same folder.
+std::string withoutTrailingSeparators(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// The patient files with an index entry, then those without one. Returns the history folder's
+// listing.
+FolderListing checkPatients(CheckReport& report) {
+    const std::vector<std::string> codes = checkIndex(report);
+    FolderListing listing{withoutTrailingSeparators(nativePath(historyFolder())), {}};
+    listing.names = filesIn(listing.folder);
+    const std::vector<std::string>& names = listing.names;
+    std::unordered_set<std::string> commentFiles;
     for (const auto& n : names)
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
             commentFiles.insert(n.substr(0, n.size() - 4));
@@ -235,18 +254,22 @@ void checkPatients(CheckReport& report) {
         add(report, path, -1, text(kInterruptedDeletion), text(kFinishedAtStart),
             Finding::Kind::InterruptedDeletion, code);
     }
+    return listing;
 }
 
-void checkLeftovers(CheckReport& report) {
+// `patients` is the history folder's listing: a large practice is not listed twice.
+void checkLeftovers(CheckReport& report, const FolderListing& patients) {
     std::set<std::string> folders = {"", nativePath(historyFolder()),
                                      nativePath(readIni(ini::AutoBackupFolder)), folderOf(IniPath())};
     std::set<std::string> seen;
-    for (std::string folder : folders) {
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    for (const std::string& named : folders) {
+        const std::string folder = withoutTrailingSeparators(named);
         std::error_code ec;
         const std::string key = fs::weakly_canonical(folder.empty() ? "." : folder, ec).string();
         if (!seen.insert(key).second) continue;
-        for (const auto& name : filesIn(folder)) {
+        std::vector<std::string> listed;
+        if (folder != patients.folder) listed = filesIn(folder);
+        for (const auto& name : folder == patients.folder ? patients.names : listed) {
             if (isLeftoverTemporaryIn(folder, name))
                 add(report, pathInFolder(folder, name), -1, text(kLeftoverTemporary), text(kNeverRead),
                     Finding::Kind::Leftover);
@@ -291,11 +314,11 @@ void checkSettings(CheckReport& report) {
 CheckReport checkPractice() {
     CheckReport report;
     checkSettings(report);
-    checkPatients(report);
+    const FolderListing patients = checkPatients(report);
     checkCatalogues(report);
     checkHeadFiles(report);
     checkDownloadList(report);
-    checkLeftovers(report);
+    checkLeftovers(report, patients);
     return report;
 }
 

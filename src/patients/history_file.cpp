@@ -58,12 +58,29 @@ void systemErrorBox(int osCode) {
     showMessage(systemErrorText(osCode), LoadString(kProgramTitle), MessageIcon::Error);
 }
 
-// Reads the whole held file; false on a read error. A file just opened stands at its start already.
-bool readHeld(Bytes& bytes, bool justOpened = false) {
+// Reads the whole held file; false on a read error.
+bool readHeld(Bytes& bytes) {
     const std::int64_t size = historyFile.size();
-    if (size < 0 || (!justOpened && !historyFile.seek(0))) return false;
+    if (size < 0 || !historyFile.seek(0)) return false;
     bytes.resize(static_cast<std::size_t>(size));
     return bytes.empty() || historyFile.read(bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+}
+
+// Reads a history just opened, from its start to its end, without asking its size: a look at
+// every history of a practice is spared a call per file. The room grows until a read falls short.
+bool readJustOpened(Bytes& bytes) {
+    constexpr std::size_t kFirstRoom = 65536;
+    std::size_t got = 0;
+    bytes.resize(bytes.capacity() > kFirstRoom ? bytes.capacity() : kFirstRoom);
+    for (;;) {
+        const long n = historyFile.readUntilShort(bytes.data() + got, bytes.size() - got);
+        if (n < 0) return false;
+        got += static_cast<std::size_t>(n);
+        if (got < bytes.size()) break;
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(got);
+    return true;
 }
 
 // Drops an incomplete last record (a write cut short); appends then overwrite it.
@@ -257,8 +274,10 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
         return look;
     }
     // Other stations may read it meanwhile, none may write it or hold it selected: a look never
-    // writes, and sharing reads spares two of the share-mode locks.
-    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareRead,
+    // writes, and every writer of a history holds it alone (selection, conversion, deletion,
+    // repair), so the look's read access keeps them all out. Sharing writes as well spares one
+    // more share-mode lock: a look then holds one lock and asks after one.
+    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
                                          SharedFile::Disposition::OpenExisting);
     if (e) {
         look.status = e.kind == FileErrorKind::NotFound           ? HistoryLook::Missing
@@ -266,7 +285,7 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
                                                                   : HistoryLook::Unreadable;
         return look;
     }
-    if (!readHeld(image, true)) {
+    if (!readJustOpened(image)) {
         closeHeld();
         return look;
     }

@@ -1,5 +1,7 @@
 #include "patients/patient_deletion.h"
 
+#include <system_error>
+
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
 #include "patients/patient_index.h"
@@ -38,11 +40,18 @@ bool markDeletion(const std::string& code) {
     return true;
 }
 
-bool makeMarkDurable(const std::string& code) {
-    const std::string path = deletionMarkPath(code);
-    if (syncFolderOf(path)) return true;
-    ErrorLog(0, kLogLabel, "deletion mark " + path + " may not have reached the disk");
-    return false;
+MarkFlush::MarkFlush(const std::string& code) : path_(deletionMarkPath(code)) {
+    try {
+        flushed_ = std::async(std::launch::async, [path = path_] { return syncFolderOf(path); });
+    } catch (const std::system_error&) {
+        // No thread to be had: done() flushes on the caller's.
+    }
+}
+
+bool MarkFlush::done() {
+    const bool synced = flushed_.valid() ? flushed_.get() : syncFolderOf(path_);
+    if (!synced) ErrorLog(0, kLogLabel, "deletion mark " + path_ + " may not have reached the disk");
+    return synced;
 }
 
 void unmarkDeletion(const std::string& code) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <string>
 
 // A patient's deletion is marked before the index loses the entry, so that one interrupted midway
@@ -12,11 +13,23 @@ namespace kelvora {
 
 std::string deletionMarkPath(const std::string& code);
 // Written once it returns true; false (logged) when the mark could not be written. It is durable
-// only once makeMarkDurable() succeeds, which the deletion leaves until the new index is flushed:
-// one flush of the folder then covers both.
+// only once a MarkFlush of it is done, which the deletion runs while it writes the new index.
 bool markDeletion(const std::string& code);
-// Flushes the mark's folder; false (logged) when it may not have reached the disk.
-bool makeMarkDurable(const std::string& code);
+
+// Makes a written mark durable: its folder is flushed on a thread of its own from construction,
+// so that the new index is written and flushed meanwhile and the two flushes overlap in place of
+// following each other. done() waits for the flush; false (logged) when the mark may not have
+// reached the disk. The destructor waits as well: no flush outlives its deletion.
+class MarkFlush {
+public:
+    explicit MarkFlush(const std::string& code);
+    bool done();
+
+private:
+    std::string path_;
+    std::future<bool> flushed_; // not valid when no thread could be started: done() flushes itself
+};
+
 void unmarkDeletion(const std::string& code);
 
 // Needs the index open for writing (no other station deletes meanwhile). True when `code` had a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "patients/history_file.h"
@@ -130,10 +131,12 @@ bool writeHeader(SharedFile& file) {
 // the old one's name, and the old one stays held until then: another writer waits throughout.
 // Windows replaces a held file only on file systems with POSIX rename semantics (NTFS); elsewhere
 // the deletion is refused, never done with the old index let go. The deletion mark of `markedCode`
-// (none when empty) is made durable once the new file is flushed and before the rename: a flush
-// of the folder then commits what the new file's flush has not committed already.
+// (none when empty) must be durable before the rename: its folder's flush runs while the new file
+// is written and flushed, and both are waited for before the rename.
 bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
                   const std::string& markedCode) {
+    std::optional<MarkFlush> markFlush;
+    if (!markedCode.empty()) markFlush.emplace(markedCode);
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
     const std::string next = temporaryNameFor(path);
     SharedFile file;
@@ -150,7 +153,7 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
         std::remove(next.c_str());
         return false;
     }
-    if (!markedCode.empty() && !makeMarkDurable(markedCode)) {
+    if (markFlush && !markFlush->done()) {
         file.close();
         std::remove(next.c_str());
         return false;

@@ -41,6 +41,9 @@ public:
 
     // Reads up to `size` bytes at the current position; returns the count (0 at end, -1 on error).
     long read(void* buffer, std::size_t size);
+    // The same, but ending at the first read that the system answers short: on a regular file
+    // that is its end, so a file smaller than `size` is read in one call, its size unasked.
+    long readUntilShort(void* buffer, std::size_t size);
     // What a write must have reached before it returns: the disk (its bytes flushed), or only the
     // system, where all that matters is that the new file exists once its folder is flushed
     // (syncFolderOf). POSIX leaves the flush to the folder's then; Windows, whose folder flush

@@ -137,6 +137,7 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
     // or removed is where one that opened a moment sooner would be: it reads a whole earlier
     // version, and every lock it meets there is one that reader would have met. Looking at every
     // history of a practice is spared two calls per file this way.
+    bool empty = false;
     if (access & Write) {
         struct stat held {};
         struct stat named {};
@@ -146,8 +147,12 @@ FileError SharedFile::openOnce(const std::string& nativePath, Access access, Sha
             replaced = true;
             return {};
         }
+        empty = held.st_size == 0;
     }
-    if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
+    // A file just created is not truncated: ext4 takes a truncation to nothing for a file being
+    // replaced and writes it out at its close, and removing it later then waits for that write
+    // (a deletion's mark, 3 ms).
+    if (disposition == Disposition::CreateAlways && !empty && ::ftruncate(fd, 0) != 0) {
         lastErrno_ = errno;
         ::close(fd);
         return classifyErrno(lastErrno_);
@@ -175,6 +180,26 @@ long SharedFile::read(void* buffer, std::size_t size) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+long SharedFile::readUntilShort(void* buffer, std::size_t size) {
+    if (fd_ < 0) return -1;
+    // Linux answers at most about 2 GiB a call; a shorter request keeps "short" meaning the end.
+    constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+    std::size_t got = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (got < size) {
+        const std::size_t ask = size - got < kMostPerCall ? size - got : kMostPerCall;
+        const ssize_t n = ::read(fd_, p + got, ask);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastErrno_ = errno;
+            return got ? static_cast<long>(got) : -1;
+        }
+        got += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < ask) break;
     }
     return static_cast<long>(got);
 }

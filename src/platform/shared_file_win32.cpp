@@ -119,6 +119,24 @@ long SharedFile::read(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
+long SharedFile::readUntilShort(void* buffer, std::size_t size) {
+    if (fd_ < 0) return -1;
+    std::size_t got = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (got < size) {
+        const std::size_t left = size - got;
+        const DWORD ask = left < (1u << 20) ? static_cast<DWORD>(left) : (1u << 20);
+        DWORD n = 0;
+        if (!::ReadFile(intToHandle(fd_), p + got, ask, &n, nullptr)) {
+            lastErrno_ = win32::lastError();
+            return got ? static_cast<long>(got) : -1;
+        }
+        got += n;
+        if (n < ask) break;
+    }
+    return static_cast<long>(got);
+}
+
 bool SharedFile::writeAll(const void* data, std::size_t size, Flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
