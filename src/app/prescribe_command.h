@@ -8,12 +8,15 @@ class MainWindow;
 namespace kelvora {
 
 class McuLink;
+class PatientSession;
 class TreatmentRun;
 
 // The Prescribe Treatment dialog's links to the MCU, the patient records and run control.
-gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, gui::TutorHook tutor);
+gui::PrescribeHooks makePrescribeHooks(McuLink& mcu, TreatmentRun& run, const PatientSession& patients,
+                                       gui::TutorHook tutor);
 
 // "Prescribe treatment": dialog 118; an accepted treatment is logged in the patient's history.
-void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks, TreatmentRun& run);
+void prescribeTreatment(gui::MainWindow& window, const gui::PrescribeHooks& hooks, TreatmentRun& run,
+                        PatientSession& patients);
 
 } // namespace kelvora

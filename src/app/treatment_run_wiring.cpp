@@ -4,18 +4,18 @@
 #include "patients/history_logging.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
 
 namespace kelvora {
 
 void PatientRunHost::logApplication() {
-    kelvora::logApplication();
+    kelvora::logApplication(patients_);
 }
 
 int PatientRunHost::factorPercent() {
-    return currentPatientCode() ? resultingFactor() : 100;
+    return patients_.currentPatientCode() ? resultingFactor(patients_.currentPatient()) : 100;
 }
 
 void PatientRunHost::prescriptionDisplayChanged() {

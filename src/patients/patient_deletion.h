@@ -10,6 +10,8 @@
 // the code gone means the files are the deleted patient's (they go, then the mark).
 namespace kelvora {
 
+class PatientSession;
+
 std::string deletionMarkPath(const std::string& code);
 // Written once it returns true; false (logged) when the mark could not be written. It is durable
 // only once makeMarkDurable() succeeds, which the deletion leaves until the new index is flushed:
@@ -21,10 +23,10 @@ void unmarkDeletion(const std::string& code);
 
 // Needs the index open for writing (no other station deletes meanwhile). True when `code` had a
 // mark and the deletion it marks is now finished: the code's files are gone and it is free again.
-bool finishMarkedDeletion(const std::string& code);
+bool finishMarkedDeletion(PatientSession& session, const std::string& code);
 
 // Finishes or undoes every marked deletion in the history folder (at start-up). Does nothing
 // while another station writes the index, or when there is no index.
-void finishInterruptedDeletions();
+void finishInterruptedDeletions(PatientSession& session);
 
 } // namespace kelvora

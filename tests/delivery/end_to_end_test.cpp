@@ -12,7 +12,7 @@
 #include "patients/history_logging.h"
 #include "patients/history_record.h"
 #include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "platform/wine_host.h"
 #include "prescription/head_files.h"
@@ -83,8 +83,8 @@ protected:
     void TearDown() override {
         link.stopReader();
         ui.runPending();
-        openPatient("");
-        clearCurrentPatient(false);
+        patients.openPatient("");
+        patients.clearCurrentPatient(false);
         patientHooks() = {};
         mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
@@ -109,7 +109,8 @@ protected:
     NoComment comments;
     sim::McuSimulator sim;
     SerialMcuLink link;
-    PatientRunHost host;
+    PatientSession patients;
+    PatientRunHost host{patients};
     MainScreen screen;
     TreatmentRun run{link, host, screen};
     ExitPath exit;
@@ -131,8 +132,8 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     patient.setAge(1);
     patient.setComplexion(0);
     patient.setBuild(1);
-    currentPatient() = patient;
-    openPatient("P1");
+    patients.currentPatient() = patient;
+    patients.openPatient("P1");
     setCurrentSlotIndex(0);
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
@@ -141,11 +142,11 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     p.stepCount = 3;
     p.defined = 1;
     p.steps = {step("QX-R40", 3, 400), step("QX-I80", 2, 800), step("QX-R40", 2, 400)};
-    logPrescription(true);
-    const std::size_t before = historyRecordCount();
+    logPrescription(patients, true);
+    const std::size_t before = patients.historyRecordCount();
 
     sim.clearLog();
-    activateSlotPrescription("P1");
+    activateSlotPrescription(patients, "P1");
     // "ET" has no reply to wait for: wait until the simulator has read it.
     ASSERT_TRUE(runUntil(
         [this] {
@@ -194,9 +195,9 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_FALSE(link.readerRunning());
 
     // The application record pair with the elapsed time and the energy density.
-    ASSERT_EQ(historyRecordCount(), before + 2);
-    const HistoryRecord first = historyRecordAt(before);
-    const HistoryRecord second = historyRecordAt(before + 1);
+    ASSERT_EQ(patients.historyRecordCount(), before + 2);
+    const HistoryRecord first = patients.historyRecordAt(before);
+    const HistoryRecord second = patients.historyRecordAt(before + 1);
     EXPECT_EQ(first.recordType, ApplicationRecord);
     EXPECT_EQ(first.number, 1);
     EXPECT_EQ(first.count, 6);
@@ -226,17 +227,17 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     PatientIndexEntry patient;
     patient.setName("Bo Example");
     patient.setCode("P2");
-    currentPatient() = patient;
-    openPatient("P2");
+    patients.currentPatient() = patient;
+    patients.openPatient("P2");
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.recommendedCount = 6;
     p.stepCount = 1;
     p.defined = 1;
     p.steps = {step("QX-R40", 60, 400)};
-    logPrescription(true);
+    logPrescription(patients, true);
     const std::string history = test::readFile(dir.file("patients/P2.hst"));
-    activateSlotPrescription("P2");
+    activateSlotPrescription(patients, "P2");
     run.onEnablePressed();
     ASSERT_EQ(run.status().state(), McuState::Enabled);
 
