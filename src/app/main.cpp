@@ -120,7 +120,7 @@ int run(Program& program) {
     program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
     program.prescriptionDialogs.appendStep = [](Prescription& p) { appendDefaultStep(p); };
-    connectTreatmentRun(treatment, program.exitPath);
+    connectTreatmentRun(treatment, program.exitPath, program.patients);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     program.prescriptionDialogs.tutor = tutor;

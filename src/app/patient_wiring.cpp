@@ -4,7 +4,6 @@
 
 #include "patients/backups.h"
 #include "patients/patient_deletion.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "shell/exit_path.h"
 #include "shell/gui/main_window.h"
@@ -23,17 +22,18 @@ void connectPatientPanels(gui::MainWindow& window, PatientSession& patients, gui
                           gui::ViewPrescriptionHook view) {
     MainScreen& screen = window.mainScreen();
     screen.view = gui::patientPanels(window, patients, std::move(tutor), std::move(view));
-    patientHooks().controls = &screen.controls;
-    patientHooks().displayChanged = [&screen] { screen.refresh(); };
-    patientHooks().patientControlsChanged = [&screen, &patients] {
+    PatientHooks& hooks = patients.hooks();
+    hooks.controls = &screen.controls;
+    hooks.displayChanged = [&screen] { screen.refresh(); };
+    hooks.patientControlsChanged = [&screen, &patients] {
         gui::refreshPatientControls(screen, patients);
         screen.refresh();
     };
     gui::refreshPatientControls(screen, patients);
-    QObject::connect(&window, &QObject::destroyed, [] {
-        patientHooks().controls = nullptr;
-        patientHooks().displayChanged = {};
-        patientHooks().patientControlsChanged = {};
+    QObject::connect(&window, &QObject::destroyed, [&hooks] {
+        hooks.controls = nullptr;
+        hooks.displayChanged = {};
+        hooks.patientControlsChanged = {};
     });
 }
 

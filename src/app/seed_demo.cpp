@@ -10,7 +10,6 @@
 #include "catalogue/catalogue_lookup.h"
 #include "patients/comment_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "prescription/head_files.h"
@@ -87,10 +86,10 @@ void applyTwice(PatientSession& patients) {
     setCommentPrompter(&comments);
     for (const auto& [days, seconds] : {std::pair{7, 420u}, std::pair{3, 480u}}) {
         setDaysAgo(days);
-        patientHooks().treatmentClockSeconds = [s = seconds] { return s; };
+        patients.hooks().treatmentClockSeconds = [s = seconds] { return s; };
         logApplication(patients);
     }
-    patientHooks().treatmentClockSeconds = nullptr;
+    patients.hooks().treatmentClockSeconds = nullptr;
     setCommentPrompter(nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include "delivery/treatment_run.h"
 #include "patients/history_logging.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
@@ -19,12 +18,12 @@ int PatientRunHost::factorPercent() {
 }
 
 void PatientRunHost::prescriptionDisplayChanged() {
-    notifyPrescriptionDisplay();
+    patients_.hooks().notifyPrescriptionDisplay();
 }
 
-void connectTreatmentRun(TreatmentRun& run, ExitPath& exit) {
+void connectTreatmentRun(TreatmentRun& run, ExitPath& exit, PatientSession& session) {
     exit.add(ExitStep::StopTreatment, [&run] { run.stopTreatmentForExit(); });
-    auto& patients = patientHooks();
+    PatientHooks& patients = session.hooks();
     patients.treatmentClockSeconds = [&run] { return run.status().elapsedSeconds(); };
     patients.runningStep = [&run] { return run.status().currentStep(); };
     patients.resetRunningStep = [&run] { run.status().setCurrentStep(1); };

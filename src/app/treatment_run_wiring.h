@@ -19,8 +19,8 @@ private:
     PatientSession& patients_;
 };
 
-// Lets the patient records read `run`'s clock and step and send a chosen prescription through it,
-// lets head selection see its run state, and makes exit end a running treatment.
-void connectTreatmentRun(TreatmentRun& run, ExitPath& exit);
+// Lets the patient records of `session` read `run`'s clock and step and send a chosen prescription
+// through it, lets head selection see its run state, and makes exit end a running treatment.
+void connectTreatmentRun(TreatmentRun& run, ExitPath& exit, PatientSession& session);
 
 } // namespace kelvora

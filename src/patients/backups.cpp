@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
@@ -84,8 +83,8 @@ bool askForBackup() {
 // Releases the patient's files before the archive is made.
 void clearForBackup(PatientSession& session) {
     session.clearCurrentPatient(true);
-    notifyPrescriptionDisplay();
-    if (ControlStates* c = patientHooks().controls) {
+    session.hooks().notifyPrescriptionDisplay();
+    if (ControlStates* c = session.hooks().controls) {
         c->setVisible(kEditButton, false);
         c->setVisible(kHistoryButton, false);
     }

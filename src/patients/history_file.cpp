@@ -8,7 +8,6 @@
 #include "patients/history_dates.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
@@ -188,7 +187,7 @@ void PatientSession::openPatient(const std::string& code) {
     clearAllSlots();
     if (code.empty()) {
         setCurrentSlotIndex(0);
-        notifyPrescriptionDisplay();
+        hooks_.notifyPrescriptionDisplay();
         return;
     }
     // A patient without a usable history is not selected: prescribing and logging need it.

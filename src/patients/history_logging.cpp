@@ -7,7 +7,6 @@
 #include "patients/comment_file.h"
 #include "patients/history_dates.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
@@ -69,8 +68,9 @@ void logPrescription(PatientSession& session, bool newlyChosen) {
     slot.title = p.treatmentName;
     slot.recommended = p.recommendedCount;
     slot.nextApplication = 1;
-    if (patientHooks().resetRunningStep) patientHooks().resetRunningStep();
-    notifyPrescriptionDisplay();
+    const PatientHooks& hooks = session.hooks();
+    if (hooks.resetRunningStep) hooks.resetRunningStep();
+    hooks.notifyPrescriptionDisplay();
     if (!session.patientFileOpen()) return;
 
     const auto steps = static_cast<std::uint16_t>(p.steps.size());
@@ -103,8 +103,8 @@ void logPrescription(PatientSession& session, bool newlyChosen) {
 
 void logApplication(PatientSession& session) {
     const auto code = session.currentPatientCode();
-    const unsigned seconds =
-        patientHooks().treatmentClockSeconds ? patientHooks().treatmentClockSeconds() : 0;
+    const PatientHooks& hooks = session.hooks();
+    const unsigned seconds = hooks.treatmentClockSeconds ? hooks.treatmentClockSeconds() : 0;
     if (!code || seconds == 0) return;
     HistoryStepModeScope busy;
     TreatmentSlot& slot = currentSlot();
@@ -124,13 +124,13 @@ void logApplication(PatientSession& session) {
     if (!session.appendHistoryRecords(
             records, 2, "Patient:%s Can't log treatment.  Attempting to re-open patient file.")) {
         showMessage(LoadString(kApplicationNotRecorded), "HISTORY ERROR", MessageIcon::Error);
-        notifyPrescriptionDisplay();
+        hooks.notifyPrescriptionDisplay();
         return;
     }
     const std::size_t firstIndex = session.historyRecordCount() - 2;
     first.payload = promptComment("Treatment Application Completed", *code);
     if (first.payload[0] != 0) session.rewriteHistoryRecord(firstIndex, first);
-    notifyPrescriptionDisplay();
+    hooks.notifyPrescriptionDisplay();
 }
 
 void logFactorsChanged(PatientSession& session, const std::string& previousText) {
@@ -157,10 +157,10 @@ void activateSlotPrescription(PatientSession& session, const std::string& code) 
             clearSlot();
         else
             session.openPatient(code);
-    } else if (patientHooks().sendPrescription) {
-        patientHooks().sendPrescription(p);
+    } else if (session.hooks().sendPrescription) {
+        session.hooks().sendPrescription(p);
     }
-    notifyPrescriptionDisplay();
+    session.hooks().notifyPrescriptionDisplay();
 }
 
 std::uint32_t appliedEnergyDensity(unsigned seconds) {
@@ -200,7 +200,8 @@ std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& sessio
                   slot.nextApplication == 2 ? ' ' : 's', slot.recommended);
     lines[1] = text;
     if (p.steps.empty()) return lines;
-    int k = patientHooks().runningStep ? patientHooks().runningStep() : 1;
+    const PatientHooks& hooks = session.hooks();
+    int k = hooks.runningStep ? hooks.runningStep() : 1;
     if (k < 1 || k > static_cast<int>(p.steps.size())) k = 1;
     const TreatmentStep& step = p.steps[static_cast<std::size_t>(k - 1)];
     const std::string head = step.headName == "QX-R 40 - Red Laser" ? "QX-R 160 - Red Laser" : step.headName;

@@ -7,7 +7,6 @@
 #include "patients/patient_deletion.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/folder_files.h"
 #include "platform/prompter.h"
@@ -78,7 +77,7 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
         session_.rewriteEntry(session_.currentPatient().codeText());
         activateSlotPrescription(session_, session_.currentPatient().codeText());
         session_.closeIndex();
-        notifyPatientControls();
+        session_.hooks().notifyPatientControls();
         return FormOutcome::Close;
     }
     if (!session_.openIndexForWriting()) {
@@ -109,7 +108,7 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     session_.closeIndex();
     // The history is created only once the patient is in the index.
     session_.openPatient(code);
-    notifyPatientControls();
+    session_.hooks().notifyPatientControls();
     return FormOutcome::Close;
 }
 

@@ -11,7 +11,6 @@
 #include "patients/patient_deletion.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/file_error.h"
 #include "platform/file_replace.h"

@@ -1,7 +1,5 @@
 #include "patients/patient_session.h"
 
-#include "patients/patient_hooks.h"
-
 namespace kelvora {
 
 std::optional<std::string> PatientSession::clearCurrentPatient(bool newPatient) {
@@ -16,7 +14,7 @@ std::optional<std::string> PatientSession::clearCurrentPatient(bool newPatient) 
         current_.setBirthMonth(0);
         current_.setBirthYear(1960);
         openPatient("");
-        notifyPatientControls();
+        hooks_.notifyPatientControls();
     }
     if (previousCode_.empty()) return std::nullopt;
     return previousCode_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "patients/history_file.h"
+#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/patient_index_entry.h"
 #include "platform/shared_file.h"
@@ -20,6 +21,10 @@ public:
     PatientSession() = default;
     PatientSession(const PatientSession&) = delete;
     PatientSession& operator=(const PatientSession&) = delete;
+
+    // The main window's and the treatment run's parts, filled by the program (src/app).
+    PatientHooks& hooks() { return hooks_; }
+    const PatientHooks& hooks() const { return hooks_; }
 
     // The index (patient_index.cpp) is never held: each operation opens it, works and closes it
     // again.
@@ -115,6 +120,7 @@ private:
     bool readHeld(HistoryImage& bytes, bool justOpened = false);
     void closeHeld();
 
+    PatientHooks hooks_;
     SharedFile indexFile_;
     PatientIndexEntry current_;
     std::string previousCode_;

@@ -4,7 +4,6 @@
 
 #include "patients/history_logging.h"
 #include "patients/name_order.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/prompter.h"
 #include "prescription/treatment_records.h"
@@ -51,7 +50,7 @@ FormOutcome SelectPatient::accept(const std::string& text) {
     session_.openPatient(current.codeText());
     setCurrentSlotIndex(0);
     activateSlotPrescription(session_, current.codeText());
-    notifyPatientControls();
+    session_.hooks().notifyPatientControls();
     return FormOutcome::Close;
 }
 
@@ -71,7 +70,7 @@ bool SelectPatient::deletePatient(const std::string& text) {
     if (chosen.codeText() == session_.currentPatient().codeText()) {
         session_.openPatient("");
         session_.clearCurrentPatient(true);
-        notifyPatientControls();
+        session_.hooks().notifyPatientControls();
     }
     DeleteRefusal why = DeleteRefusal::None;
     if (!session_.deleteEntry(chosen.codeText(), &why)) {

@@ -11,7 +11,6 @@
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/history_record.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "platform/wine_host.h"
@@ -85,7 +84,6 @@ protected:
         ui.runPending();
         patients.openPatient("");
         patients.clearCurrentPatient(false);
-        patientHooks() = {};
         mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});
@@ -119,7 +117,7 @@ protected:
 TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     sim.clearLog();
     run.greetMcu();
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"", "RM", "SP", "LO", "ET", "", "VE", "LH", "", "QU"}));
@@ -222,7 +220,7 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     run.greetMcu();
     PatientIndexEntry patient;
     patient.setName("Bo Example");
@@ -265,7 +263,7 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     });
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     run.greetMcu();
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";

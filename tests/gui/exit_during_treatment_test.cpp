@@ -8,7 +8,6 @@
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
@@ -62,7 +61,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     PatientSession patients;
     PatientRunHost host(patients);
     TreatmentRun run(link, host, screen);
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
     creation.screen = &screen;
@@ -112,7 +111,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     }
     patients.openPatient("");
     patients.clearCurrentPatient(false);
-    patientHooks() = {};
     mcuAccess() = McuAccess{};
     setCommentPrompter(nullptr);
     for (auto& slot : prescriptionSlots()) slot = {};

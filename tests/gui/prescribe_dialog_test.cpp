@@ -28,7 +28,6 @@
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/history_record.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "prescription/head_files.h"
@@ -371,7 +370,7 @@ protected:
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         connectPrescriptionToMcu(link);
-        connectTreatmentRun(run, exit);
+        connectTreatmentRun(run, exit, patients);
         run.greetMcu();
         hooks.setup.mcu = &link;
         hooks.setup.patientSelected = [this] { return patients.currentPatientCode().has_value(); };
@@ -381,7 +380,6 @@ protected:
         link.stopReader();
         patients.openPatient("");
         patients.clearCurrentPatient(false);
-        patientHooks() = {};
         mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});

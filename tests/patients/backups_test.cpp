@@ -6,7 +6,6 @@
 
 #include "patient_fixture.h"
 #include "patients/backups.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
 #include "patients/zip_archive.h"
@@ -148,18 +147,15 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     writeFile(temporaryNameFor(fx.file("treatmnt.aux"), killed), "half a file");
     makeFolder(fx.file("sub"));
     writeFile(fx.file("sub/inner.hst"), "x");
-    // The main window's controls, while this test lives.
-    struct WindowControls {
-        ControlStates states;
-        WindowControls() { patientHooks().controls = &states; }
-        ~WindowControls() { patientHooks().controls = nullptr; }
-    } window;
-    window.states.setVisible(181, true);
+    // The main window's controls.
+    ControlStates states;
+    fx.session.hooks().controls = &states;
+    states.setVisible(181, true);
     modifyAndClose(fx.session, "P1");
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_FALSE(fx.session.currentPatientCode());
-    EXPECT_FALSE(window.states.visible(181));
-    EXPECT_FALSE(window.states.visible(182));
+    EXPECT_FALSE(states.visible(181));
+    EXPECT_FALSE(states.visible(182));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1"); // not before zip has ended
     finishZip(ui);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
@@ -170,6 +166,7 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     // Same day: no second offer even after another write.
     modifyAndClose(fx.session, "P2");
     EXPECT_EQ(fx.messages.count(), 1u);
+    fx.session.hooks().controls = nullptr; // they go before the session
 }
 
 TEST(Backups, FailedZipIsReportedAndTheDateStays) {

@@ -3,7 +3,6 @@
 #include "catalogue/step_line.h"
 #include "patient_fixture.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
@@ -44,8 +43,8 @@ struct LoggingFixture : PatientFixture {
         resetHeadState();
         parseHeadCatalogue(kHeads);
         setBiColourAccepted(true);
-        patientHooks().treatmentClockSeconds = [this] { return clock; };
-        patientHooks().sendPrescription = [this](const Prescription&) { ++sent; };
+        session.hooks().treatmentClockSeconds = [this] { return clock; };
+        session.hooks().sendPrescription = [this](const Prescription&) { ++sent; };
         session.currentPatient() = makeEntry("Ann", "P1");
         session.openPatient("P1");
         Prescription& p = currentPrescription();
@@ -57,10 +56,7 @@ struct LoggingFixture : PatientFixture {
         p.tutorLink = "knee.tut";
         p.steps = {step("QX-R40", 30, 400), step("QX-I200", 60, 2000), step("QX-R40", 10, 200)};
     }
-    ~LoggingFixture() {
-        patientHooks() = PatientHooks{};
-        resetHeadState();
-    }
+    ~LoggingFixture() { resetHeadState(); }
     std::string hst() { return historyFileBytes(session, "P1"); }
     std::size_t records() { return (hst().size() - 4) / 70; }
 };
@@ -221,7 +217,7 @@ TEST(HistoryLogging, DisplayLines) {
     logPrescription(fx.session, true);
     currentPrescription().steps[1].optionalStep = 1;
     int k = 2;
-    patientHooks().runningStep = [&] { return k; };
+    fx.session.hooks().runningStep = [&] { return k; };
     lines = prescriptionDisplayLines(fx.session);
     EXPECT_EQ(lines[0], "Knee - Pain - Acute");
     EXPECT_EQ(lines[1], "0 previous treatments - 6 recommended.");
