@@ -11,10 +11,10 @@
 #include <string>
 
 #include "patients/gui/history_dialog.h"
-#include "patients/history_file.h"
 #include "patients/history_list.h"
 #include "patients/history_record.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/treatment_records.h"
 #include "read_baseline.h"
 
@@ -87,39 +87,43 @@ std::string historyBytes() {
 using bench::compareWithRead;
 using bench::seconds;
 
-void openLongHistory() {
+void openLongHistory(PatientSession& session) {
     bench::enterWorkspace();
-    if (patientFileOpen()) return;
+    if (session.patientFileOpen()) return;
     std::FILE* f = std::fopen("patients/H1.hst", "wb");
     const std::string bytes = historyBytes();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    currentPatient().setName("Long History");
-    currentPatient().setCode("H1");
-    openPatient("H1");
+    session.currentPatient().setName("Long History");
+    session.currentPatient().setCode("H1");
+    session.openPatient("H1");
 }
 
-template <typename Op> void compareWithFileRead(benchmark::State& state, Op op) {
-    openLongHistory();
-    if (historyRecordCount() != static_cast<std::size_t>(kRecords)) state.SkipWithError("history not opened");
+template <typename Op> void compareWithFileRead(benchmark::State& state, PatientSession& session, Op op) {
+    openLongHistory(session);
+    if (session.historyRecordCount() != static_cast<std::size_t>(kRecords))
+        state.SkipWithError("history not opened");
     compareWithRead(state, "patients/H1.hst", op);
 }
 
 void BM_FillHistoryList(benchmark::State& state) {
-    compareWithFileRead(state, [] { benchmark::DoNotOptimize(fillHistoryList(true)); });
+    PatientSession session;
+    compareWithFileRead(state, session, [&] { benchmark::DoNotOptimize(fillHistoryList(session, true)); });
 }
 
 // For comparison: every line's text made at once, as a list of strings would need.
 void BM_FillHistoryListWithAllTexts(benchmark::State& state) {
-    compareWithFileRead(state, [] {
-        for (const HistoryLine& line : fillHistoryList(true)) benchmark::DoNotOptimize(lineKeyedText(line));
+    PatientSession session;
+    compareWithFileRead(state, session, [&] {
+        for (const HistoryLine& line : fillHistoryList(session, true))
+            benchmark::DoNotOptimize(lineKeyedText(session, line));
     });
 }
 
 // Construction, show and the first paint of the visible rows, all on the calling thread.
-double openDialogOnce() {
+double openDialogOnce(const PatientSession& session) {
     const auto t0 = Clock::now();
-    gui::HistoryDialog d({}, nullptr);
+    gui::HistoryDialog d(session, {}, nullptr);
     d.show();
     QApplication::processEvents();
     d.findChild<QListView*>("2101")->repaint();
@@ -127,14 +131,15 @@ double openDialogOnce() {
 }
 
 void BM_OpenHistoryDialog(benchmark::State& state) {
-    openLongHistory();
+    PatientSession session;
+    openLongHistory(session);
     // The process's first dialog also loads fonts and styles, which the running program has
     // loaded long before a history is viewed; it is reported on its own.
-    const double first = openDialogOnce();
+    const double first = openDialogOnce(session);
     QApplication::processEvents();
     double longest = 0;
     for (auto _ : state) {
-        const double t = openDialogOnce();
+        const double t = openDialogOnce(session);
         longest = std::max(longest, t);
         state.SetIterationTime(t);
         QApplication::processEvents();
@@ -155,6 +160,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    openPatient("");
     return 0;
 }

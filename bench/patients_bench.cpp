@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "patients/history_file.h"
 #include "patients/history_record.h"
 #include "patients/patient_index.h"
 #include "patients/patient_index_entry.h"
+#include "patients/patient_session.h"
 #include "platform/file_replace.h"
 #include "prescription/treatment_records.h"
 #include "read_baseline.h"
@@ -129,20 +129,22 @@ void BM_IndexFindLastByCode(benchmark::State& state) {
     workspace();
     writeBytes("patients/patients.kvd", indexFile());
     const std::string last = code(kPatients - 1);
+    PatientSession session;
     compareWithRead(state, "patients/patients.kvd", [&] {
-        openIndexForReading();
-        if (!findEntry(last, true)) state.SkipWithError("not found");
-        closeIndex();
+        session.openIndexForReading();
+        if (!session.findEntry(last, true)) state.SkipWithError("not found");
+        session.closeIndex();
     });
 }
 
 void BM_IndexCheckUnique(benchmark::State& state) {
     workspace();
     writeBytes("patients/patients.kvd", indexFile());
+    PatientSession session;
     compareWithRead(state, "patients/patients.kvd", [&] {
-        openIndexForReading();
-        if (checkUnique("Nobody", "NONE") != 0) state.SkipWithError("unexpected match");
-        closeIndex();
+        session.openIndexForReading();
+        if (session.checkUnique("Nobody", "NONE") != 0) state.SkipWithError("unexpected match");
+        session.closeIndex();
     });
 }
 
@@ -169,6 +171,7 @@ void deleteFirst(benchmark::State& state, const std::string& folder) {
     const std::string full = indexFile();
     const std::string left = full.substr(0, 4) + full.substr(4 + kIndexEntrySize);
     writeBytes(copy, full);
+    PatientSession session;
     double opTime = 0, rewriteTime = 0, replaceTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -179,7 +182,7 @@ void deleteFirst(benchmark::State& state, const std::string& folder) {
         const auto t0 = Clock::now();
         durableRewrite(copy, left);
         const auto t1 = Clock::now();
-        if (!deleteEntry(code(0))) state.SkipWithError("not deleted");
+        if (!session.deleteEntry(code(0))) state.SkipWithError("not deleted");
         const auto t2 = Clock::now();
         if (replaceFileContent(replaced, left, true) != 0) state.SkipWithError("not replaced");
         const auto t3 = Clock::now();
@@ -211,10 +214,11 @@ void BM_IndexDeleteFirstInMemory(benchmark::State& state) {
 void BM_HistoryOpenRebuild(benchmark::State& state) {
     workspace();
     writeBytes("patients/H1.hst", historyFile());
+    PatientSession session;
     compareWithRead(state, "patients/H1.hst", [&] {
-        openPatient("H1");
-        if (!patientFileOpen()) state.SkipWithError("not opened");
-        openPatient("");
+        session.openPatient("H1");
+        if (!session.patientFileOpen()) state.SkipWithError("not opened");
+        session.openPatient("");
     });
 }
 

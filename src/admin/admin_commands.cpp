@@ -11,10 +11,9 @@
 #include "catalogue/step_line.h"
 #include "patients/backups.h"
 #include "patients/comment_file.h"
-#include "patients/history_file.h"
 #include "patients/history_list.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/cp1252.h"
 #include "platform/shared_file.h"
 #include "platform/terminal.h"
@@ -65,28 +64,28 @@ const char* kindName(HistoryLineKind kind) {
 }
 
 // A prescription's header and step lines as stored: "repeat recommended steps", then each step.
-std::string prescriptionDetails(const HistoryLine& line) {
+std::string prescriptionDetails(const PatientSession& patients, const HistoryLine& line) {
     std::string text;
     if (line.records >= 3) {
-        const HistoryRecord h1 = historyRecordAt(line.record);
-        const HistoryRecord h2 = historyRecordAt(line.record + 1);
-        const HistoryRecord h3 = historyRecordAt(line.record + 2);
+        const HistoryRecord h1 = patients.historyRecordAt(line.record);
+        const HistoryRecord h2 = patients.historyRecordAt(line.record + 1);
+        const HistoryRecord h3 = patients.historyRecordAt(line.record + 2);
         text = number(h1.value) + " " + number(h2.value) + " " + number(h3.value);
     }
     if (line.records >= 4) {
-        const std::string tutor = payloadText(historyRecordAt(line.record + 3).payload);
+        const std::string tutor = payloadText(patients.historyRecordAt(line.record + 3).payload);
         if (!tutor.empty()) text += "; " + tutor;
     }
     for (std::size_t k = 4; k < line.records; ++k) {
-        std::string step = payloadText(historyRecordAt(line.record + k).payload);
+        std::string step = payloadText(patients.historyRecordAt(line.record + k).payload);
         const std::size_t start = step.find_first_not_of(" \t");
         text += "; " + (start == std::string::npos ? std::string() : step.substr(start));
     }
     return text;
 }
 
-bool hasComment(const HistoryLine& line) {
-    return lineMarker(line) == '*';
+bool hasComment(const PatientSession& patients, const HistoryLine& line) {
+    return lineMarker(patients, line) == '*';
 }
 
 // One line per finding for people ("file:offset: damage; what the program does") and a summary;
@@ -119,7 +118,7 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-bool openPatientHistory(const std::string& code, std::ostream& err) {
+bool openPatientHistory(PatientSession& patients, const std::string& code, std::ostream& err) {
     bool found = false;
     FileError error;
     std::string probe;
@@ -127,9 +126,9 @@ bool openPatientHistory(const std::string& code, std::ostream& err) {
         fail(err, text(kIndexUnreadable));
         return false;
     }
-    for (const PatientIndexEntry& e : readIndexEntries()) {
+    for (const PatientIndexEntry& e : patients.readIndexEntries()) {
         if (e.codeText() == code) {
-            currentPatient() = e;
+            patients.currentPatient() = e;
             found = true;
             break;
         }
@@ -138,7 +137,7 @@ bool openPatientHistory(const std::string& code, std::ostream& err) {
         fail(err, format(kNoSuchPatient, code.c_str()));
         return false;
     }
-    switch (openHistoryForLooking(code).status) {
+    switch (patients.openHistoryForLooking(code).status) {
     case HistoryLook::Opened:
         return true;
     case HistoryLook::Missing:
@@ -159,12 +158,13 @@ bool openPatientHistory(const std::string& code, std::ostream& err) {
 
 int runPatients(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!noArguments(line, 0, err)) return kExitUsage;
+    PatientSession patients;
     std::string probe;
     if (!readWholeFile(indexPath(), probe)) return fail(err, text(kIndexUnreadable));
     Table table{{"code", "name", "birth date", "age", "complexion", "build"}, {}};
     const bool byCode = line.values.count("code") > 0;
     const bool byName = line.values.count("name") > 0;
-    for (const PatientIndexEntry& e : readIndexEntries()) {
+    for (const PatientIndexEntry& e : patients.readIndexEntries()) {
         if (byCode && e.codeText() != utf8ToCp1252(line.value("code"))) continue;
         if (byName && e.nameText() != utf8ToCp1252(line.value("name"))) continue;
         table.rows.push_back(
@@ -181,12 +181,13 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.arguments.empty()) return fail(err, format(kNeedsCode, line.command.c_str()), kExitUsage);
     if (!noArguments(line, 1, err)) return kExitUsage;
     const std::string code = utf8ToCp1252(line.arguments[0]);
-    if (!openPatientHistory(code, err)) return kExitFailed;
+    PatientSession patients;
+    if (!openPatientHistory(patients, code, err)) return kExitFailed;
     Table table{{"offset", "date", "line", "kind", "slot", "number", "count", "value", "factor", "dose",
                  "seconds", "details", "comment"},
                 {}};
-    for (const HistoryLine& l : scanHistory()) {
-        const HistoryRecord r = historyRecordAt(l.record);
+    for (const HistoryLine& l : scanHistory(patients)) {
+        const HistoryRecord r = patients.historyRecordAt(l.record);
         const bool slotted = l.kind != HistoryLineKind::NewPatient &&
                              l.kind != HistoryLineKind::FactorsChanged &&
                              l.kind != HistoryLineKind::UnitComment && l.kind != HistoryLineKind::Unknown;
@@ -198,21 +199,21 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
         table.rows.push_back({
             number(lineOffset(l)),
             isoDate(r.year, r.month, r.day),
-            lineDisplayText(l),
+            lineDisplayText(patients, l),
             kindName(l.kind),
             slotted ? std::string(1, static_cast<char>('A' + r.slot)) : "",
             application ? number(r.number) : "",
             application ? number(r.count) : "",
             number(r.value),
             application ? number(r.factor) : "",
-            application ? number(lineDose(l)) : "",
-            l.kind == HistoryLineKind::ApplicationTimed ? number(lineSeconds(l)) : "",
-            prescription ? prescriptionDetails(l)
+            application ? number(lineDose(patients, l)) : "",
+            l.kind == HistoryLineKind::ApplicationTimed ? number(lineSeconds(patients, l)) : "",
+            prescription ? prescriptionDetails(patients, l)
                          : (l.kind == HistoryLineKind::FactorsChanged ? payloadText(r.payload) : ""),
-            hasComment(l) ? readComment(r, code) : "",
+            hasComment(patients, l) ? readComment(r, code) : "",
         });
     }
-    closePatientFile();
+    patients.closePatientFile();
     if (line.format != OutputFormat::Text) {
         out << renderTable(table, line.format);
         return kExitDone;

@@ -9,11 +9,11 @@
 #include "admin/admin_texts.h"
 #include "admin/leftovers.h"
 #include "delivery/download_file.h"
-#include "patients/history_file.h"
 #include "patients/history_list.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
@@ -98,17 +98,17 @@ std::vector<std::string> checkIndex(CheckReport& report) {
 }
 
 // Every comment a history record refers to must lie inside the comment file.
-void checkCommentReferences(CheckReport& report, const std::string& history, const std::string& comments,
-                            std::int64_t commentSize) {
-    const std::size_t n = historyRecordCount();
-    const unsigned char* raw = historyRecordBytes();
+void checkCommentReferences(const PatientSession& session, CheckReport& report, const std::string& history,
+                            const std::string& comments, std::int64_t commentSize) {
+    const std::size_t n = session.historyRecordCount();
+    const unsigned char* raw = session.historyRecordBytes();
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char* r = raw + i * kHistoryRecordSize;
         const RecordKey key = recordKey(r);
         const bool carries = key.recordType == NewPatientRecord || key.recordType == UnitCommentRecord ||
                              (key.recordType == ApplicationRecord && key.section == 0);
         if (!carries || r[10] != 1) continue;
-        const HistoryRecord record = historyRecordAt(i);
+        const HistoryRecord record = session.historyRecordAt(i);
         const CommentReference ref = commentReference(record.payload);
         if (static_cast<std::int64_t>(ref.offset) + ref.length <= commentSize) continue;
         add(report, history, static_cast<std::int64_t>(kHistoryHeaderSize + i * kHistoryRecordSize),
@@ -146,10 +146,10 @@ struct PatientCheck {
     std::string index = indexPath();
 };
 
-void checkHistory(CheckReport& report, const PatientCheck& patients, const std::string& code,
-                  bool hasComments) {
+void checkHistory(PatientSession& session, CheckReport& report, const PatientCheck& patients,
+                  const std::string& code, bool hasComments) {
     const std::string path = patients.names.history(code);
-    const HistoryLook look = openHistoryForLooking(code, path);
+    const HistoryLook look = session.openHistoryForLooking(code, path);
     switch (look.status) {
     case HistoryLook::Missing:
         add(report, patients.index, -1, format(kEntryWithoutHistory, code.c_str()), text(kHistoryCreated));
@@ -181,17 +181,18 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
         }
     }
     // Offsets below are those of the 70-byte form; an older history is converted when selected.
-    for (const HistoryLine& line : scanHistory()) {
+    for (const HistoryLine& line : scanHistory(session)) {
         if (line.kind == HistoryLineKind::BrokenPrescription) {
             add(report, path, lineOffset(line),
                 format(kBrokenPrescription, static_cast<unsigned>(line.records)), text(kListedCorrupted));
         } else if (line.kind == HistoryLineKind::Unknown) {
             add(report, path, lineOffset(line),
-                format(kUnknownRecordType, historyRecordAt(line.record).recordType), text(kListedUnknown));
+                format(kUnknownRecordType, session.historyRecordAt(line.record).recordType),
+                text(kListedUnknown));
         } else if (isApplication(line.kind)) {
-            const HistoryRecord r = historyRecordAt(line.record);
+            const HistoryRecord r = session.historyRecordAt(line.record);
             std::size_t governing = 0;
-            if (!findGoverningPrescription(line.record, r.slot, governing))
+            if (!findGoverningPrescription(session, line.record, r.slot, governing))
                 add(report, path, lineOffset(line),
                     format(kApplicationWithoutPrescription, r.number, r.count, 'A' + r.slot),
                     text(kPrescriptionNotFound));
@@ -199,8 +200,8 @@ void checkHistory(CheckReport& report, const PatientCheck& patients, const std::
     }
     const std::string commentFile = patients.names.comment(code);
     const std::int64_t comments = commentFileSize(report, code, commentFile, hasComments);
-    if (comments >= 0) checkCommentReferences(report, path, commentFile, comments);
-    closePatientFile();
+    if (comments >= 0) checkCommentReferences(session, report, path, commentFile, comments);
+    session.closePatientFile();
 }
 
 // A folder's regular files, listed once for the checks that look at them.
@@ -227,7 +228,9 @@ FolderListing checkPatients(CheckReport& report) {
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
             commentFiles.insert(n.substr(0, n.size() - 4));
     const PatientCheck patients;
-    for (const auto& code : codes) checkHistory(report, patients, code, commentFiles.count(code) > 0);
+    PatientSession session;
+    for (const auto& code : codes)
+        checkHistory(session, report, patients, code, commentFiles.count(code) > 0);
 
     const Orphans orphans = findOrphans(names, codes);
     for (const auto& code : orphans.histories) {

@@ -6,7 +6,7 @@
 
 #include "admin/admin_texts.h"
 #include "patients/patient_files.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/cp1252.h"
 #include "platform/file_replace.h"
 #include "platform/shared_file.h"
@@ -57,21 +57,21 @@ bool removeTemporary(const std::string& path, const RepairOptions& options, std:
     return true;
 }
 
-bool codeInIndex(const std::string& code) {
-    for (const PatientIndexEntry& e : readIndexEntries())
+bool codeInIndex(PatientSession& session, const std::string& code) {
+    for (const PatientIndexEntry& e : session.readIndexEntries())
         if (e.codeText() == code) return true;
     return false;
 }
 
 // Gives the history an index entry again: "Recovered <code>", the default factors and birth date.
-bool reattach(const std::string& code, std::ostream& out) {
-    if (!openIndexForWriting()) {
+bool reattach(PatientSession& session, const std::string& code, std::ostream& out) {
+    if (!session.openIndexForWriting()) {
         say(out, format(kRepairFailed, indexPath().c_str()));
         return false;
     }
-    const PatientIndexEntry saved = currentPatient();
-    clearCurrentPatient(false);
-    PatientIndexEntry& entry = currentPatient();
+    const PatientIndexEntry saved = session.currentPatient();
+    session.clearCurrentPatient(false);
+    PatientIndexEntry& entry = session.currentPatient();
     entry.setBirthDay(1);
     entry.setBirthMonth(0);
     entry.setBirthYear(1960);
@@ -79,22 +79,23 @@ bool reattach(const std::string& code, std::ostream& out) {
     std::string name = format(kRecoveredName, code.c_str());
     entry.setName(name);
     bool ok = false;
-    const int taken = checkUnique(name, code);
+    const int taken = session.checkUnique(name, code);
     if (taken == 1) {
         say(out, text(kRepairCodeTaken));
         ok = true;
     } else if (taken == 2) {
         say(out, format(kRepairFailed, name.c_str()));
     } else {
-        ok = appendEntry();
+        ok = session.appendEntry();
         say(out, ok ? text(kRepairDone) : format(kRepairFailed, indexPath().c_str()));
     }
-    closeIndex();
-    currentPatient() = saved;
+    session.closeIndex();
+    session.currentPatient() = saved;
     return ok;
 }
 
-bool repairOrphan(const std::string& code, const RepairOptions& options, std::ostream& out) {
+bool repairOrphan(PatientSession& session, const std::string& code, const RepairOptions& options,
+                  std::ostream& out) {
     say(out, format(kRepairOrphan, historyPath(code).c_str()));
     // Held exclusively from here on: no station can select or create the patient meanwhile.
     PatientFilesHold hold;
@@ -102,7 +103,7 @@ bool repairOrphan(const std::string& code, const RepairOptions& options, std::os
         say(out, text(kRepairHeld));
         return true;
     }
-    if (codeInIndex(code)) {
+    if (codeInIndex(session, code)) {
         say(out, text(kRepairCodeTaken));
         return true;
     }
@@ -116,7 +117,7 @@ bool repairOrphan(const std::string& code, const RepairOptions& options, std::os
         say(out, text(kRepairDryRun));
         return true;
     }
-    if (choice == OrphanChoice::Reattach) return reattach(code, out);
+    if (choice == OrphanChoice::Reattach) return reattach(session, code, out);
     hold.removeFiles();
     std::error_code ec;
     const bool gone = !fs::exists(historyPath(code), ec) && !fs::exists(commentPath(code), ec);
@@ -126,7 +127,8 @@ bool repairOrphan(const std::string& code, const RepairOptions& options, std::os
 
 // A comment file alone is what a deletion interrupted between its two removals leaves: nothing
 // can lead to its text again, so the only repair is to finish the deletion.
-bool repairOrphanComment(const std::string& code, const RepairOptions& options, std::ostream& out) {
+bool repairOrphanComment(PatientSession& session, const std::string& code, const RepairOptions& options,
+                         std::ostream& out) {
     say(out, format(kRepairOrphanComment, commentPath(code).c_str()));
     PatientFilesHold hold;
     if (!hold.take(code)) {
@@ -134,7 +136,7 @@ bool repairOrphanComment(const std::string& code, const RepairOptions& options, 
         return true;
     }
     std::error_code ec;
-    if (codeInIndex(code) || fs::exists(historyPath(code), ec)) {
+    if (codeInIndex(session, code) || fs::exists(historyPath(code), ec)) {
         say(out, text(kRepairCodeTaken));
         return true;
     }
@@ -162,6 +164,7 @@ bool repairOrphanComment(const std::string& code, const RepairOptions& options, 
 bool repairPractice(const CheckReport& report, const RepairOptions& options, std::ostream& out) {
     bool ok = true;
     std::size_t repairs = 0, others = 0;
+    PatientSession session;
     for (const Finding& f : report.findings) {
         switch (f.kind) {
         case Finding::Kind::Leftover:
@@ -170,11 +173,11 @@ bool repairPractice(const CheckReport& report, const RepairOptions& options, std
             break;
         case Finding::Kind::OrphanHistory:
             ++repairs;
-            ok = repairOrphan(f.code, options, out) && ok;
+            ok = repairOrphan(session, f.code, options, out) && ok;
             break;
         case Finding::Kind::OrphanComment:
             ++repairs;
-            ok = repairOrphanComment(f.code, options, out) && ok;
+            ok = repairOrphanComment(session, f.code, options, out) && ok;
             break;
         case Finding::Kind::InterruptedDeletion:
             // The program's recovery finishes it under the index lock; re-attaching here would

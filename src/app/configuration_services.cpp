@@ -3,7 +3,7 @@
 #include "delivery/treatment_status.h"
 #include "mcu/port_open.h"
 #include "mcu/serial_link.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/serial_devices.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
@@ -34,7 +34,7 @@ bool treatmentRunning(const TreatmentStatus& treatment) {
 
 ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
                                             PrinterSelection& printers, ControlStates& controls,
-                                            std::function<void()> requestExit) {
+                                            PatientSession& patients, std::function<void()> requestExit) {
     ConfigurationServices s;
     s.portNames.assign(std::begin(McuPortNames), std::end(McuPortNames));
     s.currentPort = 0;
@@ -55,8 +55,8 @@ ConfigurationServices configurationServices(const SerialMcuLink& mcu, const Trea
     s.biColourHeadName = firstBiColourHead();
     s.printerDescription = [&printers] { return printers.printerDescription(); };
     // A running treatment keeps the patient buttons; the run's end gives them back.
-    s.refreshExisting = [&treatment, &controls] {
-        if (!treatmentRunning(treatment)) controls.setEnabled(kPatientExisting, indexAvailable());
+    s.refreshExisting = [&treatment, &controls, &patients] {
+        if (!treatmentRunning(treatment)) controls.setEnabled(kPatientExisting, patients.indexAvailable());
     };
     s.requestExit = std::move(requestExit);
     return s;

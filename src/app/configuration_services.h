@@ -5,6 +5,7 @@
 
 namespace kelvora {
 class ControlStates;
+class PatientSession;
 class PrinterSelection;
 class SerialMcuLink;
 class TreatmentStatus;
@@ -14,6 +15,6 @@ class TreatmentStatus;
 // `requestExit` asks the main window to close.
 ConfigurationServices configurationServices(const SerialMcuLink& mcu, const TreatmentStatus& treatment,
                                             PrinterSelection& printers, ControlStates& controls,
-                                            std::function<void()> requestExit);
+                                            PatientSession& patients, std::function<void()> requestExit);
 
 } // namespace kelvora

@@ -37,7 +37,7 @@ void installConfigurationCommand(gui::MainWindow& window, const ConfigurationWir
             };
             *open = new gui::ConfigurationDialog(configurationServices(wiring.mcu, wiring.treatment,
                                                                        wiring.printers, window.controls(),
-                                                                       requestExit),
+                                                                       wiring.patients, requestExit),
                                                  hooks, &window);
         }
         (*open)->show();

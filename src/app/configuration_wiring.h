@@ -6,6 +6,7 @@
 class QWidget;
 
 namespace kelvora {
+class PatientSession;
 class PrinterSelection;
 class SerialMcuLink;
 class TreatmentStatus;
@@ -18,6 +19,7 @@ struct ConfigurationWiring {
     const SerialMcuLink& mcu;
     const TreatmentStatus& treatment;
     PrinterSelection& printers;
+    PatientSession& patients;
     std::function<void(QWidget* owner)> professionalUnit; // dialog 126; empty until it exists
     gui::TutorHook tutor;                                 // Help; empty until it exists
 };

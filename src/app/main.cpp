@@ -26,6 +26,7 @@
 #include "patients/gui/history_dialog.h"
 #include "patients/gui/history_printing.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/paths.h"
 #include "platform/temporary_files.h"
 #include "prescription/gui/prescription_dialogs.h"
@@ -69,7 +70,9 @@ struct Program {
     // link, which hands it replies until it goes).
     PowerCalculation power;
     SerialMcuLink mcu;
-    PatientRunHost runHost;
+    // The open patient: index, current entry and held history.
+    PatientSession patients;
+    PatientRunHost runHost{patients};
     // The main window's controls and panels as the subsystems set them.
     MainScreen screen;
     // Its report handlers are on the link before the port opens: reports met while it opens are
@@ -127,7 +130,7 @@ int run(Program& program) {
     program.prescriptionDialogs.appendStep = [&program](Prescription& p) {
         program.catalogue.newSteps.append(p);
     };
-    connectTreatmentRun(treatment, program.exitPath);
+    connectTreatmentRun(treatment, program.exitPath, program.patients);
     mcu.setLinkLostListener([&treatment] { treatment.onMcuLinkLost(); });
     const gui::TutorHook tutor = program.tutorViewer.hook();
     program.prescriptionDialogs.tutor = tutor;
@@ -135,7 +138,7 @@ int run(Program& program) {
         gui::runCreateNewTreatment(parent, program.catalogue, true);
     };
     gui::PrescribeHooks prescribeHooks =
-        makePrescribeHooks(program.catalogue, program.power, mcu, treatment, tutor);
+        makePrescribeHooks(program.catalogue, program.power, mcu, treatment, program.patients, tutor);
     prescribeHooks.customize = [&program](QWidget* parent) {
         return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
     };
@@ -160,18 +163,20 @@ int run(Program& program) {
         gui::runViewPrescription(parent, prescription, program.prescriptionDialogs);
     };
     gui::connectHistoryPrinting(historyHooks, printers);
-    creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment](gui::MainWindow& w) {
-        connectPatientPanels(w, tutor, historyHooks.viewPrescription);
+    PatientSession& patients = program.patients;
+    creation.buildPanels = [&tutor, &historyHooks, &prescribeHooks, &treatment,
+                            &patients](gui::MainWindow& w) {
+        connectPatientPanels(w, patients, tutor, historyHooks.viewPrescription);
         // A patient or slot change may leave a prescription that cannot run.
         MainView& view = w.mainScreen().view;
         auto command = view.command;
-        view.command = [command, &historyHooks, &prescribeHooks, &treatment, &w](int id) {
+        view.command = [command, &historyHooks, &prescribeHooks, &treatment, &patients, &w](int id) {
             if (id == kPrescribe) {
-                prescribeTreatment(w, prescribeHooks, treatment);
+                prescribeTreatment(w, prescribeHooks, treatment, patients);
                 return;
             }
             if (id == kPatientHistory) {
-                gui::HistoryDialog d(historyHooks, &w);
+                gui::HistoryDialog d(patients, historyHooks, &w);
                 gui::openModal(d);
                 return;
             }
@@ -198,7 +203,8 @@ int run(Program& program) {
     const auto professionalUnit = [&program](QWidget* owner) {
         gui::runProfessionalUnitConfiguration(owner, program.prescriptionDialogs);
     };
-    installConfigurationCommand(window, {mcu, treatment.status(), printers, professionalUnit, tutor});
+    installConfigurationCommand(window,
+                                {mcu, treatment.status(), printers, patients, professionalUnit, tutor});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
     setCommentPrompter(&commentPrompter);
@@ -208,7 +214,7 @@ int run(Program& program) {
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
     });
-    connectPatientRecords(program.exitPath, program.screen);
+    connectPatientRecords(program.exitPath, program.screen, patients);
     program.screen.startupQueries.mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
     };
@@ -222,9 +228,9 @@ int run(Program& program) {
     });
 
     window.show();
-    new gui::LogoWindow(&window, [&screen = program.screen] {
+    new gui::LogoWindow(&window, [&screen = program.screen, &patients] {
         screen.logoClosed();
-        gui::refreshPatientControls(screen);
+        gui::refreshPatientControls(screen, patients);
     });
 
     const int code = QApplication::exec();

@@ -3,37 +3,37 @@
 #include <utility>
 
 #include "patients/backups.h"
-#include "patients/history_file.h"
 #include "patients/patient_deletion.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "shell/exit_path.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_screen.h"
 
 namespace kelvora {
 
-void connectPatientRecords(ExitPath& exit, MainScreen& screen) {
-    exit.add(ExitStep::ClosePatientFiles, [] { closePatientFile(); });
-    exit.add(ExitStep::OfferBackup, [] { offerBackupAndWaitAtExit(); });
-    finishInterruptedDeletions();
-    screen.startupQueries.patientIndexAvailable = [] { return indexAvailable(); };
+void connectPatientRecords(ExitPath& exit, MainScreen& screen, PatientSession& patients) {
+    exit.add(ExitStep::ClosePatientFiles, [&patients] { patients.closePatientFile(); });
+    exit.add(ExitStep::OfferBackup, [&patients] { offerBackupAndWaitAtExit(patients); });
+    finishInterruptedDeletions(patients);
+    screen.startupQueries.patientIndexAvailable = [&patients] { return patients.indexAvailable(); };
 }
 
-void connectPatientPanels(gui::MainWindow& window, gui::TutorHook tutor, gui::ViewPrescriptionHook view) {
+void connectPatientPanels(gui::MainWindow& window, PatientSession& patients, gui::TutorHook tutor,
+                          gui::ViewPrescriptionHook view) {
     MainScreen& screen = window.mainScreen();
-    screen.view = gui::patientPanels(window, std::move(tutor), std::move(view));
-    patientHooks().controls = &screen.controls;
-    patientHooks().displayChanged = [&screen] { screen.refresh(); };
-    patientHooks().patientControlsChanged = [&screen] {
-        gui::refreshPatientControls(screen);
+    screen.view = gui::patientPanels(window, patients, std::move(tutor), std::move(view));
+    PatientHooks& hooks = patients.hooks();
+    hooks.controls = &screen.controls;
+    hooks.displayChanged = [&screen] { screen.refresh(); };
+    hooks.patientControlsChanged = [&screen, &patients] {
+        gui::refreshPatientControls(screen, patients);
         screen.refresh();
     };
-    gui::refreshPatientControls(screen);
-    QObject::connect(&window, &QObject::destroyed, [] {
-        patientHooks().controls = nullptr;
-        patientHooks().displayChanged = {};
-        patientHooks().patientControlsChanged = {};
+    gui::refreshPatientControls(screen, patients);
+    QObject::connect(&window, &QObject::destroyed, [&hooks] {
+        hooks.controls = nullptr;
+        hooks.displayChanged = {};
+        hooks.patientControlsChanged = {};
     });
 }
 

@@ -10,10 +10,8 @@
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/catalogue_session.h"
 #include "patients/comment_file.h"
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/treatment_records.h"
@@ -36,9 +34,9 @@ const DemoPatient kPatients[] = {
     {"Sofia Lindqvist", "SL0511", 10, 23, 1997, 1, 0, 0},
 };
 
-bool addPatient(const DemoPatient& p) {
-    clearCurrentPatient(true);
-    PatientIndexEntry& e = currentPatient();
+bool addPatient(PatientSession& patients, const DemoPatient& p) {
+    patients.clearCurrentPatient(true);
+    PatientIndexEntry& e = patients.currentPatient();
     e.setName(p.name);
     e.setCode(p.code);
     e.setBirthMonth(p.month);
@@ -47,10 +45,10 @@ bool addPatient(const DemoPatient& p) {
     e.setAge(p.age);
     e.setComplexion(p.complexion);
     e.setBuild(p.build);
-    if (!openIndexForWriting()) return false;
-    const bool ok = appendEntry();
-    closeIndex();
-    if (ok) openPatient(p.code);
+    if (!patients.openIndexForWriting()) return false;
+    const bool ok = patients.appendEntry();
+    patients.closeIndex();
+    if (ok) patients.openPatient(p.code);
     return ok;
 }
 
@@ -84,15 +82,15 @@ private:
     int asked_ = 0;
 };
 
-void applyTwice() {
+void applyTwice(PatientSession& patients) {
     DemoComments comments;
     setCommentPrompter(&comments);
     for (const auto& [days, seconds] : {std::pair{7, 420u}, std::pair{3, 480u}}) {
         setDaysAgo(days);
-        patientHooks().treatmentClockSeconds = [s = seconds] { return s; };
-        logApplication();
+        patients.hooks().treatmentClockSeconds = [s = seconds] { return s; };
+        logApplication(patients);
     }
-    patientHooks().treatmentClockSeconds = nullptr;
+    patients.hooks().treatmentClockSeconds = nullptr;
     setCommentPrompter(nullptr);
 }
 
@@ -110,10 +108,11 @@ int main(int argc, char** argv) {
         return 0; // a practice is already there
 
     loadHeadCatalogue();
+    PatientSession patients;
     for (const auto& p : kPatients) {
         const bool treated = std::string(p.code) == "MH0142";
         if (treated) setDaysAgo(14);
-        if (!addPatient(p)) {
+        if (!addPatient(patients, p)) {
             std::fprintf(stderr, "could not add the demo patient %s\n", p.code);
             return 1;
         }
@@ -125,13 +124,13 @@ int main(int argc, char** argv) {
                 loadTreatment(lookup.file, "Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {
                 slot.treatmentName = "Musculoskeletal - Knee - Osteoarthritis";
                 setDaysAgo(10);
-                logPrescription(true);
-                applyTwice();
+                logPrescription(patients, true);
+                applyTwice(patients);
             }
             setClock({});
         }
     }
-    openPatient("");
-    clearCurrentPatient(true);
+    patients.openPatient("");
+    patients.clearCurrentPatient(true);
     return 0;
 }

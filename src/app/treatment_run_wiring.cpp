@@ -3,28 +3,27 @@
 #include "delivery/treatment_run.h"
 #include "patients/history_logging.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/mcu_access.h"
 #include "shell/exit_path.h"
 
 namespace kelvora {
 
 void PatientRunHost::logApplication() {
-    kelvora::logApplication();
+    kelvora::logApplication(patients_);
 }
 
 int PatientRunHost::factorPercent() {
-    return currentPatientCode() ? resultingFactor() : 100;
+    return patients_.currentPatientCode() ? resultingFactor(patients_.currentPatient()) : 100;
 }
 
 void PatientRunHost::prescriptionDisplayChanged() {
-    notifyPrescriptionDisplay();
+    patients_.hooks().notifyPrescriptionDisplay();
 }
 
-void connectTreatmentRun(TreatmentRun& run, ExitPath& exit) {
+void connectTreatmentRun(TreatmentRun& run, ExitPath& exit, PatientSession& session) {
     exit.add(ExitStep::StopTreatment, [&run] { run.stopTreatmentForExit(); });
-    auto& patients = patientHooks();
+    PatientHooks& patients = session.hooks();
     patients.treatmentClockSeconds = [&run] { return run.status().elapsedSeconds(); };
     patients.runningStep = [&run] { return run.status().currentStep(); };
     patients.resetRunningStep = [&run] { run.status().setCurrentStep(1); };

@@ -8,9 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "patients/history_file.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/zip_archive.h"
 #include "platform/clock.h"
 #include "platform/file_rename.h"
@@ -83,10 +81,10 @@ bool askForBackup() {
 }
 
 // Releases the patient's files before the archive is made.
-void clearForBackup() {
-    clearCurrentPatient(true);
-    notifyPrescriptionDisplay();
-    if (ControlStates* c = patientHooks().controls) {
+void clearForBackup(PatientSession& session) {
+    session.clearCurrentPatient(true);
+    session.hooks().notifyPrescriptionDisplay();
+    if (ControlStates* c = session.hooks().controls) {
         c->setVisible(kEditButton, false);
         c->setVisible(kHistoryButton, false);
     }
@@ -126,7 +124,8 @@ void makeAutoBackupFolder() {
 // `replaces` name the archive is a partial one that takes that name only then, so a failing zip
 // never costs the previous backup.
 // `ended` (when given) learns whether the backup was made, once zip has ended or failed to start.
-void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::string& replaces = {},
+// A session given as `clearsModifiedOf` has its history's modified flag cleared while zip runs.
+void runBackup(const std::string& archive, PatientSession* clearsModifiedOf, const std::string& replaces = {},
                std::function<void(bool)> ended = {}) {
     std::vector<std::string> files;
     const std::string folder = nativePath(historyFolder());
@@ -137,9 +136,9 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
         return;
     }
     const Day started = today();
-    if (clearsModifiedFlag) setHistoryModified(false);
+    if (clearsModifiedOf) clearsModifiedOf->setHistoryModified(false);
     const ZipStart result =
-        startZip(archive, files, [started, clearsModifiedFlag, archive, replaces, ended](int exitCode) {
+        startZip(archive, files, [started, clearsModifiedOf, archive, replaces, ended](int exitCode) {
             if (exitCode == 0 &&
                 (replaces.empty() || (renameOver(archive, replaces) == 0 && syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
@@ -147,7 +146,7 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
                 return;
             }
             if (!replaces.empty()) std::remove(archive.c_str());
-            if (clearsModifiedFlag) setHistoryModified(true);
+            if (clearsModifiedOf) clearsModifiedOf->setHistoryModified(true);
             char text[80];
             std::snprintf(text, sizeof text, "zip ended with code %d", exitCode);
             ErrorLog(exitCode == 0 ? errno : 0, "Backup",
@@ -157,7 +156,7 @@ void runBackup(const std::string& archive, bool clearsModifiedFlag, const std::s
         });
     if (result == ZipStart::Started) return;
     if (ended) ended(false);
-    if (clearsModifiedFlag) setHistoryModified(true);
+    if (clearsModifiedOf) clearsModifiedOf->setHistoryModified(true);
     if (result == ZipStart::Missing) {
         showMessage("Backup operation was NOT successful. Missing Info-ZIP utility.", "Warning",
                     MessageIcon::Warning);
@@ -198,7 +197,7 @@ bool backupNow(const std::string& archive) {
     }
     // Shared: a zip that outlives the wait still reports into it.
     auto made = std::make_shared<bool>(false);
-    runBackup(partial, false, archive, [made](bool ok) { *made = ok; });
+    runBackup(partial, nullptr, archive, [made](bool ok) { *made = ok; });
     if (!waitForZip(kExitWaitMs)) {
         ErrorLog(0, "Backup", "zip still running; its result is unknown");
         return false;
@@ -206,17 +205,18 @@ bool backupNow(const std::string& archive) {
     return *made;
 }
 
-bool offerBackupOnClose() {
-    if (offering || !historyModified() || readIni(ini::BackupsEnabled) != "auto" || !offerDue()) return false;
+bool offerBackupOnClose(PatientSession& session) {
+    if (offering || !session.historyModified() || readIni(ini::BackupsEnabled) != "auto" || !offerDue())
+        return false;
     offering = true;
     const bool yes = askForBackup();
     if (yes) {
-        clearForBackup();
+        clearForBackup(session);
         makeAutoBackupFolder();
         const std::string archive = autoBackupArchive();
         const std::string partial = partialArchive(archive);
         if (archiveWritable(partial, true))
-            runBackup(partial, true, archive);
+            runBackup(partial, &session, archive);
         else
             notSuccessful();
     }
@@ -225,15 +225,15 @@ bool offerBackupOnClose() {
     return yes;
 }
 
-void offerBackupOnExit() {
+void offerBackupOnExit(PatientSession& session) {
     if (offering || readIni(ini::BackupsEnabled) != "prompt" || !offerDue()) return;
     offering = true;
     if (askForBackup()) {
-        clearForBackup();
+        clearForBackup(session);
         const std::optional<std::string> archive = archiveChooser ? archiveChooser() : std::nullopt;
         if (archive && !archive->empty()) {
             if (archiveWritable(*archive, false))
-                runBackup(*archive, false);
+                runBackup(*archive, nullptr);
             else
                 notSuccessful();
         }
@@ -242,8 +242,8 @@ void offerBackupOnExit() {
     offering = false;
 }
 
-void offerBackupAndWaitAtExit() {
-    offerBackupOnExit();
+void offerBackupAndWaitAtExit(PatientSession& session) {
+    offerBackupOnExit(session);
     if (!waitForZip(kExitWaitMs)) ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
 }
 

@@ -5,13 +5,15 @@
 
 namespace kelvora {
 
+class PatientSession;
+
 // Under the "auto" schedule, when a modified history has just been closed: offers a backup of
 // the history folder into the auto archive. True when the practitioner accepted (the current
 // patient has then been cleared).
-bool offerBackupOnClose();
+bool offerBackupOnClose(PatientSession& session);
 // Under the "prompt" schedule, at program end: offers a backup into an archive the
 // practitioner names.
-void offerBackupOnExit();
+void offerBackupOnExit(PatientSession& session);
 
 // The Save As dialog for the archive (a native path; nothing when cancelled). The gui installs it.
 void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser);
@@ -25,6 +27,6 @@ std::string autoBackupArchive();
 
 // The exit's backup step: the offer under the "prompt" schedule, then a bounded wait for a zip
 // still running, as nothing posted to the UI thread runs after it.
-void offerBackupAndWaitAtExit();
+void offerBackupAndWaitAtExit(PatientSession& session);
 
 } // namespace kelvora

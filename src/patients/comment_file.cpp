@@ -1,7 +1,6 @@
 #include "patients/comment_file.h"
 
 #include "patients/patient_files.h"
-#include "patients/patient_index.h"
 #include "platform/shared_file.h"
 #include "shell/app_ini.h"
 #include "shell/error_log.h"
@@ -82,10 +81,6 @@ std::string readComment(const HistoryRecord& record, const std::string& code) {
         return LoadString(kCannotShowComment);
     }
     return text;
-}
-
-std::string readComment(const HistoryRecord& record) {
-    return readComment(record, currentPatient().codeText());
 }
 
 } // namespace kelvora

@@ -25,7 +25,5 @@ bool appendComment(const std::string& commentFile, const std::string& text, Comm
 
 // The comment a record carries, read from the comment file of `code` when it is there.
 std::string readComment(const HistoryRecord& record, const std::string& code);
-// The same for the current patient.
-std::string readComment(const HistoryRecord& record);
 
 } // namespace kelvora

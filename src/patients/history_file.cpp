@@ -1,8 +1,6 @@
 #include "patients/history_file.h"
 
 #include <cstdio>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "patients/backups.h"
@@ -10,8 +8,8 @@
 #include "patients/history_dates.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
 #include "platform/shared_file.h"
@@ -26,54 +24,63 @@ constexpr int kProgramTitle = 1;
 constexpr int kVersionErrorCaption = 12;
 constexpr int kUnknownHistoryFormat = 620;
 
-// A byte vector that leaves new elements uninitialised: the image is read over at once, and
-// zero-filling a long history first would cost as much as reading it.
-template <typename T> struct NoInitAllocator : std::allocator<T> {
-    template <typename U> struct rebind { using other = NoInitAllocator<U>; };
-    NoInitAllocator() = default;
-    template <typename U> NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
-    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <typename U, typename... A> void construct(U* p, A&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-    }
-};
-using Bytes = std::vector<unsigned char, NoInitAllocator<unsigned char>>;
-
-SharedFile historyFile;
-std::string openCode;
-// Header and whole records of the open history, as on disk.
-Bytes image;
-bool modified = false;
-
 bool openExclusive(SharedFile& file, const std::string& path, SharedFile::Disposition how, FileError& error) {
     error = file.open(path, SharedFile::ReadWrite, SharedFile::ShareNone, how);
     return !error;
-}
-
-bool writeAt(std::int64_t offset, const unsigned char* data, std::size_t size) {
-    return historyFile.seek(offset) && historyFile.writeAll(data, size);
 }
 
 void systemErrorBox(int osCode) {
     showMessage(systemErrorText(osCode), LoadString(kProgramTitle), MessageIcon::Error);
 }
 
-// Reads the whole held file; false on a read error.
-bool readHeld(Bytes& bytes) {
-    const std::int64_t size = historyFile.size();
-    if (size < 0 || !historyFile.seek(0)) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return bytes.empty() || historyFile.read(bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+// Drops an incomplete last record (a write cut short); appends then overwrite it.
+void keepWholeRecords(HistoryImage& bytes, std::size_t recordSize, const std::string& path) {
+    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / recordSize;
+    const std::size_t whole = kHistoryHeaderSize + records * recordSize;
+    if (whole != bytes.size()) {
+        ErrorLog(0, kCorrupt, path + " ends with an incomplete record; it is ignored");
+        bytes.resize(whole);
+    }
 }
 
-// Reads a history just opened, from its start to its end, without asking its size: a look at
-// every history of a practice is spared a call per file. The room grows until a read falls short.
-bool readJustOpened(Bytes& bytes) {
+// The 70-byte form of a history of whole 56-byte records: the old bytes, the rest zero.
+HistoryImage convertedImage(const HistoryImage& bytes) {
+    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
+    HistoryImage converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
+    converted[0] = kHistoryVersion;
+    converted[1] = kHistoryRecordSize;
+    converted[2] = bytes[2];
+    converted[3] = bytes[3];
+    for (std::size_t i = 0; i < records; ++i) {
+        const unsigned char* from = bytes.data() + kHistoryHeaderSize + i * kOldHistoryRecordSize;
+        std::copy(from, from + kOldHistoryRecordSize,
+                  converted.begin() + kHistoryHeaderSize + i * kHistoryRecordSize);
+    }
+    return converted;
+}
+
+} // namespace
+
+bool PatientSession::writeAt(std::int64_t offset, const unsigned char* data, std::size_t size) {
+    return historyFile_.seek(offset) && historyFile_.writeAll(data, size);
+}
+
+// Reads the whole held file; false on a read error. A file just opened stands at its start already.
+bool PatientSession::readHeld(HistoryImage& bytes) {
+    const std::int64_t size = historyFile_.size();
+    if (size < 0 || !historyFile_.seek(0)) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return bytes.empty() || historyFile_.read(bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+}
+
+// A look at every history of a practice is spared a call per file: the size is not asked, the
+// room grows until a read falls short.
+bool PatientSession::readJustOpened(HistoryImage& bytes) {
     constexpr std::size_t kFirstRoom = 65536;
     std::size_t got = 0;
     bytes.resize(bytes.capacity() > kFirstRoom ? bytes.capacity() : kFirstRoom);
     for (;;) {
-        const long n = historyFile.readUntilShort(bytes.data() + got, bytes.size() - got);
+        const long n = historyFile_.readUntilShort(bytes.data() + got, bytes.size() - got);
         if (n < 0) return false;
         got += static_cast<std::size_t>(n);
         if (got < bytes.size()) break;
@@ -83,19 +90,9 @@ bool readJustOpened(Bytes& bytes) {
     return true;
 }
 
-// Drops an incomplete last record (a write cut short); appends then overwrite it.
-void keepWholeRecords(Bytes& bytes, std::size_t recordSize, const std::string& path) {
-    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / recordSize;
-    const std::size_t whole = kHistoryHeaderSize + records * recordSize;
-    if (whole != bytes.size()) {
-        ErrorLog(0, kCorrupt, path + " ends with an incomplete record; it is ignored");
-        bytes.resize(whole);
-    }
-}
-
-bool createHistory(const std::string& code, const std::string& path) {
+bool PatientSession::createHistory(const std::string& code, const std::string& path) {
     FileError e;
-    if (!openExclusive(historyFile, path, SharedFile::Disposition::CreateNew, e)) {
+    if (!openExclusive(historyFile_, path, SharedFile::Disposition::CreateNew, e)) {
         ErrorLog(e.osCode, path, "");
         systemErrorBox(e.osCode);
         return false;
@@ -104,10 +101,10 @@ bool createHistory(const std::string& code, const std::string& path) {
     // leaves a valid history, not an empty file.
     const unsigned char header[kHistoryHeaderSize] = {kHistoryVersion, kHistoryRecordSize, 0, 0};
     if (!writeAt(0, header, sizeof header)) {
-        const int os = historyFile.lastOsError();
+        const int os = historyFile_.lastOsError();
         ErrorLog(os, path, "");
         systemErrorBox(os);
-        historyFile.close();
+        historyFile_.close();
         std::remove(path.c_str());
         return false;
     }
@@ -121,35 +118,19 @@ bool createHistory(const std::string& code, const std::string& path) {
     unsigned char bytes[kHistoryRecordSize];
     encodeHistoryRecord(first, bytes);
     if (!writeAt(kHistoryHeaderSize, bytes, sizeof bytes)) {
-        ErrorLog(historyFile.lastOsError(), path, "");
-        systemErrorBox(historyFile.lastOsError());
-        historyFile.truncate(kHistoryHeaderSize);
-        historyFile.close();
+        ErrorLog(historyFile_.lastOsError(), path, "");
+        systemErrorBox(historyFile_.lastOsError());
+        historyFile_.truncate(kHistoryHeaderSize);
+        historyFile_.close();
         return false;
     }
-    modified = true;
+    modified_ = true;
     return true;
-}
-
-// The 70-byte form of a history of whole 56-byte records: the old bytes, the rest zero.
-Bytes convertedImage(const Bytes& bytes) {
-    const std::size_t records = (bytes.size() - kHistoryHeaderSize) / kOldHistoryRecordSize;
-    Bytes converted(kHistoryHeaderSize + records * kHistoryRecordSize, 0);
-    converted[0] = kHistoryVersion;
-    converted[1] = kHistoryRecordSize;
-    converted[2] = bytes[2];
-    converted[3] = bytes[3];
-    for (std::size_t i = 0; i < records; ++i) {
-        const unsigned char* from = bytes.data() + kHistoryHeaderSize + i * kOldHistoryRecordSize;
-        std::copy(from, from + kOldHistoryRecordSize,
-                  converted.begin() + kHistoryHeaderSize + i * kHistoryRecordSize);
-    }
-    return converted;
 }
 
 // Rewrites a history of 56-byte records as 70-byte records, keeping the old bytes in the
 // backup file first. The held file is converted in place.
-bool convertHistory(const std::string& code, Bytes& bytes) {
+bool PatientSession::convertHistory(const std::string& code, HistoryImage& bytes) {
     const std::string path = historyPath(code);
     const std::string backup = conversionBackupPath(code);
     SharedFile copy;
@@ -163,26 +144,26 @@ bool convertHistory(const std::string& code, Bytes& bytes) {
     }
     copy.close();
     keepWholeRecords(bytes, kOldHistoryRecordSize, path);
-    Bytes converted = convertedImage(bytes);
+    HistoryImage converted = convertedImage(bytes);
     if (!writeAt(0, converted.data(), converted.size()) ||
-        !historyFile.truncate(static_cast<std::int64_t>(converted.size()))) {
+        !historyFile_.truncate(static_cast<std::int64_t>(converted.size()))) {
         // The backup holds the old bytes; the caller leaves the patient unopened.
-        ErrorLog(historyFile.lastOsError(), path, "");
-        systemErrorBox(historyFile.lastOsError());
+        ErrorLog(historyFile_.lastOsError(), path, "");
+        systemErrorBox(historyFile_.lastOsError());
         return false;
     }
     bytes.swap(converted);
-    modified = true;
+    modified_ = true;
     return true;
 }
 
 // Reads and checks the held file into the image; false leaves the patient unopened.
-bool loadHistory(const std::string& code) {
+bool PatientSession::loadHistory(const std::string& code) {
     const std::string path = historyPath(code);
-    Bytes& bytes = image;
+    HistoryImage& bytes = image_;
     if (!readHeld(bytes)) {
-        ErrorLog(historyFile.lastOsError(), path, "");
-        systemErrorBox(historyFile.lastOsError());
+        ErrorLog(historyFile_.lastOsError(), path, "");
+        systemErrorBox(historyFile_.lastOsError());
         return false;
     }
     if (bytes.size() < kHistoryHeaderSize) {
@@ -190,7 +171,7 @@ bool loadHistory(const std::string& code) {
         ErrorLog(0, kCorrupt, path + " had no complete header; it was rewritten");
         bytes.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
         if (!writeAt(0, bytes.data(), bytes.size())) {
-            ErrorLog(historyFile.lastOsError(), path, "");
+            ErrorLog(historyFile_.lastOsError(), path, "");
             return false;
         }
     }
@@ -208,24 +189,22 @@ bool loadHistory(const std::string& code) {
     return true;
 }
 
-void closeHeld() {
-    historyFile.close();
-    openCode.clear();
-    image.clear();
+void PatientSession::closeHeld() {
+    historyFile_.close();
+    openCode_.clear();
+    image_.clear();
 }
 
-} // namespace
-
-void openPatient(const std::string& code) {
-    if (historyFile.isOpen()) {
+void PatientSession::openPatient(const std::string& code) {
+    if (historyFile_.isOpen()) {
         closeHeld();
         // A backup clears the current patient; opening another one now would undo that.
-        if (offerBackupOnClose() && !code.empty()) return;
+        if (offerBackupOnClose(*this) && !code.empty()) return;
     }
     clearAllSlots();
     if (code.empty()) {
         setCurrentSlotIndex(0);
-        notifyPrescriptionDisplay();
+        hooks_.notifyPrescriptionDisplay();
         return;
     }
     // A patient without a usable history is not selected: prescribing and logging need it.
@@ -237,7 +216,7 @@ void openPatient(const std::string& code) {
     }
     const std::string path = historyPath(code);
     FileError e;
-    if (!openExclusive(historyFile, path, SharedFile::Disposition::OpenExisting, e)) {
+    if (!openExclusive(historyFile_, path, SharedFile::Disposition::OpenExisting, e)) {
         if (e.kind != FileErrorKind::NotFound) {
             clearCurrentPatient(true);
             char text[400];
@@ -253,22 +232,22 @@ void openPatient(const std::string& code) {
         }
     }
     if (!loadHistory(code)) {
-        historyFile.close();
-        image.clear();
+        historyFile_.close();
+        image_.clear();
         clearCurrentPatient(true);
         return;
     }
-    openCode = code;
-    rebuildSlots();
+    openCode_ = code;
+    rebuildSlots(*this);
 }
 
-HistoryLook openHistoryForLooking(const std::string& code) {
+HistoryLook PatientSession::openHistoryForLooking(const std::string& code) {
     return openHistoryForLooking(code, codeIsValid(code) ? historyPath(code) : std::string());
 }
 
-HistoryLook openHistoryForLooking(const std::string& code, const std::string& path) {
+HistoryLook PatientSession::openHistoryForLooking(const std::string& code, const std::string& path) {
     HistoryLook look;
-    if (historyFile.isOpen()) closeHeld();
+    if (historyFile_.isOpen()) closeHeld();
     if (!codeIsValid(code)) {
         look.status = HistoryLook::Missing;
         return look;
@@ -277,23 +256,23 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
     // writes, and every writer of a history holds it alone (selection, conversion, deletion,
     // repair), so the look's read access keeps them all out. Sharing writes as well spares one
     // more share-mode lock: a look then holds one lock and asks after one.
-    const FileError e = historyFile.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
-                                         SharedFile::Disposition::OpenExisting);
+    const FileError e = historyFile_.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
+                                          SharedFile::Disposition::OpenExisting);
     if (e) {
         look.status = e.kind == FileErrorKind::NotFound           ? HistoryLook::Missing
                       : e.kind == FileErrorKind::SharingViolation ? HistoryLook::Held
                                                                   : HistoryLook::Unreadable;
         return look;
     }
-    if (!readJustOpened(image)) {
+    if (!readJustOpened(image_)) {
         closeHeld();
         return look;
     }
-    look.fileSize = static_cast<std::int64_t>(image.size());
-    if (image.size() < kHistoryHeaderSize) {
-        image.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
+    look.fileSize = static_cast<std::int64_t>(image_.size());
+    if (image_.size() < kHistoryHeaderSize) {
+        image_.assign({kHistoryVersion, kHistoryRecordSize, 0, 0});
     } else {
-        look.recordSize = image[1];
+        look.recordSize = image_[1];
         const std::size_t size =
             look.recordSize == kOldHistoryRecordSize ? kOldHistoryRecordSize : kHistoryRecordSize;
         if (look.recordSize != kOldHistoryRecordSize && look.recordSize != kHistoryRecordSize) {
@@ -301,101 +280,86 @@ HistoryLook openHistoryForLooking(const std::string& code, const std::string& pa
             look.status = HistoryLook::UnknownFormat;
             return look;
         }
-        image.resize(kHistoryHeaderSize + (image.size() - kHistoryHeaderSize) / size * size);
-        if (size == kOldHistoryRecordSize) image = convertedImage(image);
+        image_.resize(kHistoryHeaderSize + (image_.size() - kHistoryHeaderSize) / size * size);
+        if (size == kOldHistoryRecordSize) image_ = convertedImage(image_);
     }
-    openCode = code;
+    openCode_ = code;
     look.status = HistoryLook::Opened;
     return look;
 }
 
-void closePatientFile() {
-    if (!historyFile.isOpen()) return;
+void PatientSession::closePatientFile() {
+    if (!historyFile_.isOpen()) return;
     closeHeld();
-    offerBackupOnClose();
+    offerBackupOnClose(*this);
 }
 
-bool patientFileOpen() {
-    return historyFile.isOpen();
-}
-
-std::string openHistoryFileBytes() {
-    Bytes bytes;
-    if (!historyFile.isOpen() || !readHeld(bytes)) return {};
+std::string PatientSession::openHistoryFileBytes() {
+    HistoryImage bytes;
+    if (!historyFile_.isOpen() || !readHeld(bytes)) return {};
     return std::string(bytes.begin(), bytes.end());
 }
 
-const std::string& openPatientCode() {
-    return openCode;
-}
-
-bool historyModified() {
-    return modified;
-}
-
-void setHistoryModified(bool on) {
-    modified = on;
-}
-
-bool appendHistoryRecords(const HistoryRecord* records, std::size_t count, const char* failureText) {
-    if (!historyFile.isOpen() || count == 0) return false;
+bool PatientSession::appendHistoryRecords(const HistoryRecord* records, std::size_t count,
+                                          const char* failureText) {
+    if (!historyFile_.isOpen() || count == 0) return false;
     std::vector<unsigned char> bytes(count * kHistoryRecordSize);
     for (std::size_t i = 0; i < count; ++i)
         encodeHistoryRecord(records[i], bytes.data() + i * kHistoryRecordSize);
-    const auto end = static_cast<std::int64_t>(image.size());
+    const auto end = static_cast<std::int64_t>(image_.size());
     bool written = writeAt(end, bytes.data(), bytes.size());
     if (!written) {
         char text[300];
-        std::snprintf(text, sizeof text, failureText, openCode.c_str());
+        std::snprintf(text, sizeof text, failureText, openCode_.c_str());
         ErrorLog(0, "PatientFile", text);
-        historyFile.truncate(end);
-        const std::string path = historyPath(openCode);
+        historyFile_.truncate(end);
+        const std::string path = historyPath(openCode_);
         FileError e;
-        historyFile.close();
-        if (!openExclusive(historyFile, path, SharedFile::Disposition::OpenExisting, e)) {
+        historyFile_.close();
+        if (!openExclusive(historyFile_, path, SharedFile::Disposition::OpenExisting, e)) {
             ErrorLog(e.osCode, path, "");
             return false;
         }
         written = writeAt(end, bytes.data(), bytes.size());
         if (!written) {
-            ErrorLog(historyFile.lastOsError(), path, "");
-            historyFile.truncate(end);
+            ErrorLog(historyFile_.lastOsError(), path, "");
+            historyFile_.truncate(end);
             return false;
         }
     }
-    image.insert(image.end(), bytes.begin(), bytes.end());
-    modified = true;
+    image_.insert(image_.end(), bytes.begin(), bytes.end());
+    modified_ = true;
     return true;
 }
 
-bool rewriteHistoryRecord(std::size_t index, const HistoryRecord& record) {
-    if (!historyFile.isOpen() || index >= historyRecordCount()) return false;
-    unsigned char* at = image.data() + kHistoryHeaderSize + index * kHistoryRecordSize;
+bool PatientSession::rewriteHistoryRecord(std::size_t index, const HistoryRecord& record) {
+    if (!historyFile_.isOpen() || index >= historyRecordCount()) return false;
+    unsigned char* at = image_.data() + kHistoryHeaderSize + index * kHistoryRecordSize;
     unsigned char bytes[kHistoryRecordSize];
     encodeHistoryRecord(record, bytes);
-    if (!writeAt(static_cast<std::int64_t>(at - image.data()), bytes, sizeof bytes)) {
-        ErrorLog(historyFile.lastOsError(), historyPath(openCode), "");
+    if (!writeAt(static_cast<std::int64_t>(at - image_.data()), bytes, sizeof bytes)) {
+        ErrorLog(historyFile_.lastOsError(), historyPath(openCode_), "");
         return false;
     }
     std::copy(bytes, bytes + sizeof bytes, at);
-    modified = true;
+    modified_ = true;
     return true;
 }
 
-std::size_t historyRecordCount() {
-    return image.size() < kHistoryHeaderSize ? 0 : (image.size() - kHistoryHeaderSize) / kHistoryRecordSize;
+std::size_t PatientSession::historyRecordCount() const {
+    return image_.size() < kHistoryHeaderSize ? 0 : (image_.size() - kHistoryHeaderSize) / kHistoryRecordSize;
 }
 
-HistoryRecord historyRecordAt(std::size_t index) {
+HistoryRecord PatientSession::historyRecordAt(std::size_t index) const {
     if (index >= historyRecordCount()) return {};
-    return decodeHistoryRecord(image.data() + kHistoryHeaderSize + index * kHistoryRecordSize);
+    return decodeHistoryRecord(image_.data() + kHistoryHeaderSize + index * kHistoryRecordSize);
 }
 
-const unsigned char* historyRecordBytes() {
-    return historyRecordCount() ? image.data() + kHistoryHeaderSize : nullptr;
+const unsigned char* PatientSession::historyRecordBytes() const {
+    return historyRecordCount() ? image_.data() + kHistoryHeaderSize : nullptr;
 }
 
-bool recordIndexForOffset(std::int64_t offset, std::size_t& index) {
+bool PatientSession::recordIndexForOffset(std::int64_t offset, std::size_t& index) const {
     if (offset < static_cast<std::int64_t>(kHistoryHeaderSize)) return false;
     const auto rel = static_cast<std::size_t>(offset) - kHistoryHeaderSize;
     if (rel % kHistoryRecordSize != 0 || rel / kHistoryRecordSize >= historyRecordCount()) return false;

@@ -6,10 +6,8 @@
 #include "catalogue/step_line.h"
 #include "patients/comment_file.h"
 #include "patients/history_dates.h"
-#include "patients/history_file.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
@@ -60,7 +58,7 @@ std::string minutesSeconds(long seconds) {
 
 } // namespace
 
-void logPrescription(bool newlyChosen) {
+void logPrescription(PatientSession& session, bool newlyChosen) {
     const int s = currentSlotIndex();
     TreatmentSlot& slot = currentSlot();
     const Prescription& p = currentPrescription();
@@ -70,9 +68,10 @@ void logPrescription(bool newlyChosen) {
     slot.title = p.treatmentName;
     slot.recommended = p.recommendedCount;
     slot.nextApplication = 1;
-    if (patientHooks().resetRunningStep) patientHooks().resetRunningStep();
-    notifyPrescriptionDisplay();
-    if (!patientFileOpen()) return;
+    const PatientHooks& hooks = session.hooks();
+    if (hooks.resetRunningStep) hooks.resetRunningStep();
+    hooks.notifyPrescriptionDisplay();
+    if (!session.patientFileOpen()) return;
 
     const auto steps = static_cast<std::uint16_t>(p.steps.size());
     const std::array<std::string, 3> parts = nameParts(p.treatmentName);
@@ -95,14 +94,14 @@ void logPrescription(bool newlyChosen) {
         setPayloadText(r.payload, formatStepLine(p.steps[j], StepForm::History));
         records.push_back(r);
     }
-    appendHistoryRecords(records.data(), records.size(),
-                         "Patient:%s Can't log prescription.  Attempting to re-open patient file.");
+    session.appendHistoryRecords(records.data(), records.size(),
+                                 "Patient:%s Can't log prescription.  Attempting to re-open patient file.");
 }
 
-void logApplication() {
-    const auto code = currentPatientCode();
-    const unsigned seconds =
-        patientHooks().treatmentClockSeconds ? patientHooks().treatmentClockSeconds() : 0;
+void logApplication(PatientSession& session) {
+    const auto code = session.currentPatientCode();
+    const PatientHooks& hooks = session.hooks();
+    const unsigned seconds = hooks.treatmentClockSeconds ? hooks.treatmentClockSeconds() : 0;
     if (!code || seconds == 0) return;
     TreatmentSlot& slot = currentSlot();
     HistoryRecord first = datedRecord(ApplicationRecord, currentSlotIndex());
@@ -110,7 +109,7 @@ void logApplication() {
     first.count = slot.recommended;
     first.section = 0;
     first.value = 0;
-    first.factor = static_cast<std::uint16_t>(resultingFactor());
+    first.factor = static_cast<std::uint16_t>(resultingFactor(session.currentPatient()));
     HistoryRecord second = first;
     second.section = 1;
     second.value = static_cast<std::uint16_t>(seconds);
@@ -118,28 +117,28 @@ void logApplication() {
     // The application is recorded before the comment is asked for: a practitioner is told at once
     // when it could not be, and a crash during the prompt loses only the comment.
     const HistoryRecord records[2] = {first, second};
-    if (!appendHistoryRecords(records, 2,
-                              "Patient:%s Can't log treatment.  Attempting to re-open patient file.")) {
+    if (!session.appendHistoryRecords(
+            records, 2, "Patient:%s Can't log treatment.  Attempting to re-open patient file.")) {
         showMessage(LoadString(kApplicationNotRecorded), "HISTORY ERROR", MessageIcon::Error);
-        notifyPrescriptionDisplay();
+        hooks.notifyPrescriptionDisplay();
         return;
     }
-    const std::size_t firstIndex = historyRecordCount() - 2;
+    const std::size_t firstIndex = session.historyRecordCount() - 2;
     first.payload = promptComment("Treatment Application Completed", *code);
-    if (first.payload[0] != 0) rewriteHistoryRecord(firstIndex, first);
-    notifyPrescriptionDisplay();
+    if (first.payload[0] != 0) session.rewriteHistoryRecord(firstIndex, first);
+    hooks.notifyPrescriptionDisplay();
 }
 
-void logFactorsChanged(const std::string& previousText) {
-    if (!patientFileOpen()) return;
+void logFactorsChanged(PatientSession& session, const std::string& previousText) {
+    if (!session.patientFileOpen()) return;
     HistoryRecord r = datedRecord(FactorsChangedRecord, currentSlotIndex());
     r.number = 1;
     r.count = 1;
     setPayloadText(r.payload, previousText);
-    appendHistoryRecords(&r, 1, "Patient:%s Can't log factors.  Attempting to re-open patient file.");
+    session.appendHistoryRecords(&r, 1, "Patient:%s Can't log factors.  Attempting to re-open patient file.");
 }
 
-void activateSlotPrescription(const std::string& code) {
+void activateSlotPrescription(PatientSession& session, const std::string& code) {
     Prescription& p = currentPrescription();
     if (p.defined && !biColourAccepted() && usesBiColourHead(p)) {
         p.defined = 0;
@@ -150,14 +149,14 @@ void activateSlotPrescription(const std::string& code) {
     if (!p.defined) {
         // The held history was read when it was opened: reading it again would only repeat its
         // messages and let the file go for a moment.
-        if (code.empty() || code == openPatientCode())
+        if (code.empty() || code == session.openPatientCode())
             clearSlot();
         else
-            openPatient(code);
-    } else if (patientHooks().sendPrescription) {
-        patientHooks().sendPrescription(p);
+            session.openPatient(code);
+    } else if (session.hooks().sendPrescription) {
+        session.hooks().sendPrescription(p);
     }
-    notifyPrescriptionDisplay();
+    session.hooks().notifyPrescriptionDisplay();
 }
 
 std::uint32_t appliedEnergyDensity(unsigned seconds) {
@@ -183,7 +182,7 @@ std::uint32_t appliedEnergyDensity(unsigned seconds) {
     return static_cast<std::uint32_t>(total);
 }
 
-std::array<std::string, 5> prescriptionDisplayLines() {
+std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session) {
     std::array<std::string, 5> lines;
     const TreatmentSlot& slot = currentSlot();
     const Prescription& p = currentPrescription();
@@ -197,7 +196,8 @@ std::array<std::string, 5> prescriptionDisplayLines() {
                   slot.nextApplication == 2 ? ' ' : 's', slot.recommended);
     lines[1] = text;
     if (p.steps.empty()) return lines;
-    int k = patientHooks().runningStep ? patientHooks().runningStep() : 1;
+    const PatientHooks& hooks = session.hooks();
+    int k = hooks.runningStep ? hooks.runningStep() : 1;
     if (k < 1 || k > static_cast<int>(p.steps.size())) k = 1;
     const TreatmentStep& step = p.steps[static_cast<std::size_t>(k - 1)];
     const std::string head = step.headName == "QX-R 40 - Red Laser" ? "QX-R 160 - Red Laser" : step.headName;
@@ -205,13 +205,14 @@ std::array<std::string, 5> prescriptionDisplayLines() {
                   static_cast<int>(p.steps.size()), head.c_str());
     lines[2] = text;
     if (step.optionalStep) lines[2] += " (Optional)";
+    const PatientIndexEntry& patient = session.currentPatient();
     long all = 0;
     for (const TreatmentStep& each : p.steps) all += each.durationSeconds;
     std::snprintf(text, sizeof text, "Time of step %d:  %s (time of full treatment:  %s)", k,
-                  minutesSeconds(scaleByFactor(step.durationSeconds)).c_str(),
-                  minutesSeconds(scaleByFactor(all)).c_str());
+                  minutesSeconds(scaleByFactor(patient, step.durationSeconds)).c_str(),
+                  minutesSeconds(scaleByFactor(patient, all)).c_str());
     lines[3] = text;
-    lines[4] = patientFactorNote(resultingFactor());
+    lines[4] = patientFactorNote(resultingFactor(patient));
     return lines;
 }
 

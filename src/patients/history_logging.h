@@ -5,22 +5,24 @@
 
 namespace kelvora {
 
+class PatientSession;
+
 // Writers of the open patient's history. Each appends its records whole, flushed, at the end.
 
 // After a treatment has been prescribed into the current slot.
-void logPrescription(bool newlyChosen);
+void logPrescription(PatientSession& session, bool newlyChosen);
 // When an application ends (the treatment clock's elapsed time).
-void logApplication();
+void logApplication(PatientSession& session);
 // When the patient's factors were edited; `previousText` names the old ones.
-void logFactorsChanged(const std::string& previousText);
+void logFactorsChanged(PatientSession& session, const std::string& previousText);
 
 // Makes the current slot's prescription the active one and sends it when it can run.
-void activateSlotPrescription(const std::string& code);
+void activateSlotPrescription(PatientSession& session, const std::string& code);
 
 // Energy applied by the current slot's prescription in `seconds`, in thousandths of J/cm².
 std::uint32_t appliedEnergyDensity(unsigned seconds);
 
 // The five lines under "Prescription Details:" for the current slot.
-std::array<std::string, 5> prescriptionDisplayLines();
+std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session);
 
 } // namespace kelvora

@@ -5,11 +5,10 @@
 
 #include "patients/comment_file.h"
 #include "patients/history_dates.h"
-#include "patients/history_file.h"
 #include "patients/history_list.h"
 #include "patients/page_writer.h"
 #include "patients/patient_factors.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/prompter.h"
 #include "prescription/fixed_text.h"
@@ -32,20 +31,20 @@ constexpr int kUnknownRecord = 274;
 constexpr int kRoomForASection = 1480;
 constexpr const char* kUnreadable = " \nWarning: Unable to read prescription.";
 
-char slotLetter(std::size_t record) {
-    return static_cast<char>('A' + historyRecordAt(record).slot);
+char slotLetter(const PatientSession& session, std::size_t record) {
+    return static_cast<char>('A' + session.historyRecordAt(record).slot);
 }
 
 // "Treatment %c - Prescribed \"...\"" with the names of the prescription's first headings.
-std::string prescribedText(const HistoryLine& line) {
+std::string prescribedText(const PatientSession& session, const HistoryLine& line) {
     std::string names[3];
     for (std::size_t k = 0; k < 3 && k < line.records; ++k) {
-        const HistoryRecord r = historyRecordAt(line.record + k);
+        const HistoryRecord r = session.historyRecordAt(line.record + k);
         if (r.recordType == PrescriptionRecord && r.section == 0 && r.number == static_cast<int>(k + 1))
             names[k] = payloadText(r.payload);
     }
     char head[64];
-    std::snprintf(head, sizeof head, "Treatment %c - Prescribed \"", slotLetter(line.record));
+    std::snprintf(head, sizeof head, "Treatment %c - Prescribed \"", slotLetter(session, line.record));
     std::string text = head + names[0];
     if (names[0] != LoadString(kCustomTreatment)) {
         const std::string sep = LoadString(kNameSeparator);
@@ -54,24 +53,25 @@ std::string prescribedText(const HistoryLine& line) {
     return text + "\"";
 }
 
-std::string recordText(const HistoryLine& line) {
+std::string recordText(const PatientSession& session, const HistoryLine& line) {
     char buf[200];
-    const HistoryRecord r = historyRecordAt(line.record);
+    const HistoryRecord r = session.historyRecordAt(line.record);
     switch (line.kind) {
     case HistoryLineKind::NewPatient:
         return "New patient record entered";
     case HistoryLineKind::Prescription:
-        return prescribedText(line);
+        return prescribedText(session, line);
     case HistoryLineKind::BrokenPrescription:
-        return prescribedText(line) + kUnreadable;
+        return prescribedText(session, line) + kUnreadable;
     case HistoryLineKind::ApplicationTimed:
     case HistoryLineKind::ApplicationBare:
     case HistoryLineKind::ApplicationOld:
-        std::snprintf(buf, sizeof buf, "Treatment %c - Application #%d - ", slotLetter(line.record),
+        std::snprintf(buf, sizeof buf, "Treatment %c - Application #%d - ", slotLetter(session, line.record),
                       r.number);
-        return buf + lineDoseText(line);
+        return buf + lineDoseText(session, line);
     case HistoryLineKind::Completed:
-        std::snprintf(buf, sizeof buf, "Treatment %c - Prescription completed", slotLetter(line.record));
+        std::snprintf(buf, sizeof buf, "Treatment %c - Prescription completed",
+                      slotLetter(session, line.record));
         return buf;
     case HistoryLineKind::FactorsChanged:
         return "Patient factors changed from " + payloadText(r.payload);
@@ -82,7 +82,7 @@ std::string recordText(const HistoryLine& line) {
     }
 }
 
-bool carriesComment(const HistoryLine& line) {
+bool carriesComment(const PatientSession& session, const HistoryLine& line) {
     switch (line.kind) {
     case HistoryLineKind::NewPatient:
     case HistoryLineKind::ApplicationTimed:
@@ -90,14 +90,14 @@ bool carriesComment(const HistoryLine& line) {
     case HistoryLineKind::ApplicationOld:
     case HistoryLineKind::Completed:
     case HistoryLineKind::UnitComment:
-        return historyRecordAt(line.record).payload[0] != 0;
+        return session.historyRecordAt(line.record).payload[0] != 0;
     default:
         return false;
     }
 }
 
-void printComment(PageWriter& w, const HistoryLine& line) {
-    const HistoryRecord r = historyRecordAt(line.record);
+void printComment(const PatientSession& session, PageWriter& w, const HistoryLine& line) {
+    const HistoryRecord r = session.historyRecordAt(line.record);
     w.font(10);
     if (!isCommentReference(r.payload)) {
         const std::vector<std::string> lines = w.fit(2160, payloadText(r.payload));
@@ -105,7 +105,7 @@ void printComment(PageWriter& w, const HistoryLine& line) {
         w.y = w.linesOut(2160, w.y, lines);
         return;
     }
-    const std::string text = readComment(r, openPatientCode());
+    const std::string text = readComment(r, session.openPatientCode());
     for (const std::string& part : w.fit(2160, text)) {
         w.breakIfFull();
         w.makeRoom(w.lineHeight());
@@ -123,9 +123,10 @@ int columnAfter(const PageWriter& w, int labelX, int fixedX, const std::vector<s
 
 // Date at 1440 and text at `textX`, moved to the next page first unless both fit above the bottom
 // margin; the position moves below whichever reaches lower.
-void datedLine(PageWriter& w, std::size_t record, const std::string& text, int textX) {
+void datedLine(const PatientSession& session, PageWriter& w, std::size_t record, const std::string& text,
+               int textX) {
     w.font(12);
-    const std::vector<std::string> date = w.fit(1440, recordDateText(record, 1));
+    const std::vector<std::string> date = w.fit(1440, recordDateText(session, record, 1));
     const std::vector<std::string> lines = w.fit(textX, text);
     w.makeRoom(static_cast<int>(std::max(date.size(), lines.size())) * w.lineHeight());
     const int afterDate = w.linesOut(1440, w.y, date);
@@ -133,10 +134,10 @@ void datedLine(PageWriter& w, std::size_t record, const std::string& text, int t
 }
 
 // The x of the records' texts: 2880, or further right when a date would reach it.
-int recordTextX(PageWriter& w, const std::vector<HistoryLine>& lines) {
+int recordTextX(const PatientSession& session, PageWriter& w, const std::vector<HistoryLine>& lines) {
     w.font(12);
     std::vector<std::string> dates;
-    for (const HistoryLine& line : lines) dates.push_back(recordDateText(line.record, 1));
+    for (const HistoryLine& line : lines) dates.push_back(recordDateText(session, line.record, 1));
     return columnAfter(w, 1440, 2880, dates);
 }
 
@@ -154,8 +155,8 @@ void labelledRows(PageWriter& w, const std::pair<std::string, std::string> (&row
     }
 }
 
-void patientHeader(PageWriter& w) {
-    const PatientIndexEntry& p = currentPatient();
+void patientHeader(const PatientSession& session, PageWriter& w) {
+    const PatientIndexEntry& p = session.currentPatient();
     const std::pair<std::string, std::string> rows[3] = {
         {"Name:", p.nameText()},
         {"Code:", p.codeText()},
@@ -224,20 +225,21 @@ std::vector<std::vector<std::string>> stepFields(const TreatmentStep& s) {
     return {std::move(powers), std::move(doses), modeFields(s)};
 }
 
-void printPrescriptions(PageWriter& w, const std::vector<HistoryLine>& lines, int textX) {
+void printPrescriptions(const PatientSession& session, PageWriter& w, const std::vector<HistoryLine>& lines,
+                        int textX) {
     w.blankPage();
     w.font(14);
     w.textOut(w.centreX(), -720, "Prescription Details", PageAlign::Centre);
     w.y = -2320;
-    patientHeader(w);
+    patientHeader(session, w);
     for (const HistoryLine& line : lines) {
         if (line.kind != HistoryLineKind::Prescription && line.kind != HistoryLineKind::BrokenPrescription)
             continue;
         if (w.remaining() < kRoomForASection) w.continuePage();
         Prescription p;
-        const bool whole =
-            line.kind == HistoryLineKind::Prescription && readLoggedPrescription(line.record, p, false);
-        datedLine(w, line.record, prescribedText(line) + (whole ? "" : kUnreadable), textX);
+        const bool whole = line.kind == HistoryLineKind::Prescription &&
+                           readLoggedPrescription(session, line.record, p, false);
+        datedLine(session, w, line.record, prescribedText(session, line) + (whole ? "" : kUnreadable), textX);
         if (whole) {
             w.font(10);
             std::vector<std::string> labels;
@@ -298,7 +300,7 @@ void printHeads(PageWriter& w) {
 
 } // namespace
 
-void printHistory(PageOutput& out, bool withPrescriptions, bool withHeads) {
+void printHistory(const PatientSession& session, PageOutput& out, bool withPrescriptions, bool withHeads) {
     PageWriter w(out, LoadString(kPrintFont));
     // Printing selects every head it describes; the practitioner's selection comes back after.
     const SelectedHead keptHead = selectedHead();
@@ -312,31 +314,31 @@ void printHistory(PageOutput& out, bool withPrescriptions, bool withHeads) {
     w.y = w.textOut(w.centreX(), -720, "Patient History", PageAlign::Centre);
     w.font(14);
     w.y = w.textOut(w.centreX(), w.y, printed, PageAlign::Centre) - 320;
-    patientHeader(w);
+    patientHeader(session, w);
 
-    const std::vector<HistoryLine> lines = scanHistory();
-    const int textX = recordTextX(w, lines);
+    const std::vector<HistoryLine> lines = scanHistory(session);
+    const int textX = recordTextX(session, w, lines);
     for (const HistoryLine& line : lines) {
         w.breakIfFull();
-        datedLine(w, line.record, recordText(line), textX);
-        if (carriesComment(line)) printComment(w, line);
+        datedLine(session, w, line.record, recordText(session, line), textX);
+        if (carriesComment(session, line)) printComment(session, w, line);
         w.y -= 240;
     }
-    if (withPrescriptions) printPrescriptions(w, lines, textX);
+    if (withPrescriptions) printPrescriptions(session, w, lines, textX);
     if (withHeads) printHeads(w);
 
     selectedHead() = keptHead;
     headUpdate() = keptUpdate;
 }
 
-void askAndPrintHistory(PageOutput& out) {
+void askAndPrintHistory(const PatientSession& session, PageOutput& out) {
     const auto ask = [](const char* question) {
         return showMessage(question, "Print History", MessageIcon::Question, MessageButtons::YesNo) ==
                MessageAnswer::Yes;
     };
     const bool withPrescriptions = ask("Print full prescription details?");
     const bool withHeads = ask("Print full head details?");
-    printHistory(out, withPrescriptions, withHeads);
+    printHistory(session, out, withPrescriptions, withHeads);
 }
 
 } // namespace kelvora

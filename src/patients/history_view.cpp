@@ -1,21 +1,21 @@
 #include "patients/history_view.h"
 
 #include "patients/comment_file.h"
-#include "patients/history_file.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 
 namespace kelvora {
 
-HistorySelection selectHistoryLine(const HistoryLine& line) {
+HistorySelection selectHistoryLine(const PatientSession& session, const HistoryLine& line) {
     HistorySelection s;
     if (line.kind == HistoryLineKind::NoData) return s;
-    s.prescription = readRecordAt(lineOffset(line), s.factor);
+    s.prescription = readRecordAt(session, lineOffset(line), s.factor);
     // Reading back walks to the nearest first heading before the record: for a sequence that
     // failed its checks that may be an earlier prescription, which this line is not.
     if (line.kind == HistoryLineKind::BrokenPrescription) s.prescription.reset();
     s.applied = line.kind == HistoryLineKind::ApplicationTimed;
-    s.totalSeconds = lineSeconds(line);
-    s.hasComment = lineMarker(line) == '*';
+    s.totalSeconds = lineSeconds(session, line);
+    s.hasComment = lineMarker(session, line) == '*';
     return s;
 }
 
@@ -43,14 +43,14 @@ std::optional<Prescription> prescriptionToView(const HistorySelection& selection
     return appliedPrescription(*selection.prescription, selection.factor, selection.totalSeconds);
 }
 
-std::string commentDateText(const HistoryLine& line) {
+std::string commentDateText(const PatientSession& session, const HistoryLine& line) {
     if (line.kind == HistoryLineKind::NoData) return {};
-    return recordDateText(line.record, 0);
+    return recordDateText(session, line.record, 0);
 }
 
-std::string commentText(const HistoryLine& line) {
-    if (line.kind == HistoryLineKind::NoData || line.record >= historyRecordCount()) return {};
-    return readComment(historyRecordAt(line.record), openPatientCode());
+std::string commentText(const PatientSession& session, const HistoryLine& line) {
+    if (line.kind == HistoryLineKind::NoData || line.record >= session.historyRecordCount()) return {};
+    return readComment(session.historyRecordAt(line.record), session.openPatientCode());
 }
 
 } // namespace kelvora

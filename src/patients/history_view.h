@@ -7,6 +7,8 @@
 
 namespace kelvora {
 
+class PatientSession;
+
 // The rules of the View Patient History dialog for the line selected in its list.
 struct HistorySelection {
     std::optional<Prescription> prescription; // the prescription behind the line, when it reads back
@@ -15,7 +17,7 @@ struct HistorySelection {
     unsigned totalSeconds = 0;
     bool hasComment = false;
 };
-HistorySelection selectHistoryLine(const HistoryLine& line);
+HistorySelection selectHistoryLine(const PatientSession& session, const HistoryLine& line);
 
 // Label of the view button: "&View treatment..." for what an application applied,
 // "&View prescription..." otherwise.
@@ -28,7 +30,7 @@ Prescription appliedPrescription(const Prescription& prescribed, int factor, uns
 std::optional<Prescription> prescriptionToView(const HistorySelection& selection);
 
 // The comment dialog's date (full month name) and text for the line's record.
-std::string commentDateText(const HistoryLine& line);
-std::string commentText(const HistoryLine& line);
+std::string commentDateText(const PatientSession& session, const HistoryLine& line);
+std::string commentText(const PatientSession& session, const HistoryLine& line);
 
 } // namespace kelvora

@@ -4,7 +4,7 @@
 
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/file_replace.h"
 #include "platform/folder_files.h"
 #include "platform/paths.h"
@@ -59,9 +59,9 @@ void unmarkDeletion(const std::string& code) {
     if (const int e = removeFile(path)) ErrorLog(e, kLogLabel, "deletion mark " + path);
 }
 
-bool finishMarkedDeletion(const std::string& code) {
+bool finishMarkedDeletion(PatientSession& session, const std::string& code) {
     if (!codeIsValid(code) || !fileExists(deletionMarkPath(code))) return false;
-    if (codeListed(code)) {
+    if (session.codeListed(code)) {
         ErrorLog(0, kLogLabel, "deletion of " + code + " was interrupted before the index changed; undone");
         unmarkDeletion(code);
         return false;
@@ -74,13 +74,14 @@ bool finishMarkedDeletion(const std::string& code) {
     return true;
 }
 
-void finishInterruptedDeletions() {
+void finishInterruptedDeletions(PatientSession& session) {
     const std::string folder = folderOf(indexPath());
     const std::string suffix = kMarkSuffix;
     const auto marks = filesEndingWith(folder, suffix);
-    if (marks.empty() || !fileExists(indexPath()) || !openIndexForWriting()) return;
-    for (const std::string& name : marks) finishMarkedDeletion(name.substr(0, name.size() - suffix.size()));
-    closeIndex();
+    if (marks.empty() || !fileExists(indexPath()) || !session.openIndexForWriting()) return;
+    for (const std::string& name : marks)
+        finishMarkedDeletion(session, name.substr(0, name.size() - suffix.size()));
+    session.closeIndex();
 }
 
 } // namespace kelvora

@@ -11,6 +11,8 @@
 // the code gone means the files are the deleted patient's (they go, then the mark).
 namespace kelvora {
 
+class PatientSession;
+
 std::string deletionMarkPath(const std::string& code);
 // Written once it returns true; false (logged) when the mark could not be written. It is durable
 // only once a MarkFlush of it is done, which the deletion runs while it writes the new index.
@@ -34,10 +36,10 @@ void unmarkDeletion(const std::string& code);
 
 // Needs the index open for writing (no other station deletes meanwhile). True when `code` had a
 // mark and the deletion it marks is now finished: the code's files are gone and it is free again.
-bool finishMarkedDeletion(const std::string& code);
+bool finishMarkedDeletion(PatientSession& session, const std::string& code);
 
 // Finishes or undoes every marked deletion in the history folder (at start-up). Does nothing
 // while another station writes the index, or when there is no index.
-void finishInterruptedDeletions();
+void finishInterruptedDeletions(PatientSession& session);
 
 } // namespace kelvora

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "patients/patient_index.h"
 #include "prescription/patient_factor.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
@@ -44,12 +43,8 @@ int resultingFactor(const PatientIndexEntry& entry) {
     return patientFactor(entry.age(), entry.complexion(), entry.build());
 }
 
-int resultingFactor() {
-    return resultingFactor(currentPatient());
-}
-
-long scaleByFactor(long x) {
-    return scaledTime(x, resultingFactor());
+long scaleByFactor(const PatientIndexEntry& entry, long x) {
+    return scaledTime(x, resultingFactor(entry));
 }
 
 int monthIndex(const std::string& text) {

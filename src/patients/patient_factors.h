@@ -15,11 +15,10 @@ std::string factorName(FactorGroup group, int option);
 // The three factor names of an entry joined by "/", as logged when they change.
 std::string factorNamesText(const PatientIndexEntry& entry);
 
-// 100 + the three deviations from 100 of the entry's (default: the current patient's) options.
+// 100 + the three deviations from 100 of the entry's options.
 int resultingFactor(const PatientIndexEntry& entry);
-int resultingFactor();
-// x scaled by the current patient's factor, truncating toward zero.
-long scaleByFactor(long x);
+// x scaled by the entry's factor, truncating toward zero.
+long scaleByFactor(const PatientIndexEntry& entry, long x);
 
 // 0-11 from the first three characters of a month name ("Jan" ... "Dec", any case); 0 otherwise.
 int monthIndex(const std::string& text);

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/patient_deletion.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/folder_files.h"
 #include "platform/prompter.h"
 #include "shell/string_table.h"
@@ -38,8 +36,8 @@ std::string normalisePatientCode(const std::string& text) {
     return code;
 }
 
-PatientForm::PatientForm() {
-    PatientIndexEntry& current = currentPatient();
+PatientForm::PatientForm(PatientSession& session) : session_(session) {
+    PatientIndexEntry& current = session_.currentPatient();
     editing_ = current.name[0] != '\0';
     if (!editing_) {
         current.setBirthMonth(0);
@@ -70,47 +68,47 @@ FormOutcome PatientForm::accept(const std::string& nameText, const std::string& 
     // The checks run under the writer's open that also saves, so that no other station can take
     // the name or the code in between.
     if (editing_) {
-        if (!openIndexForWriting()) return saveFailed(original_.codeText());
-        if (nameTakenByAnother(name, original_.codeText())) {
-            closeIndex();
+        if (!session_.openIndexForWriting()) return saveFailed(original_.codeText());
+        if (session_.nameTakenByAnother(name, original_.codeText())) {
+            session_.closeIndex();
             return refuse("Patient name MUST be unique.", name);
         }
         fillCurrent(name, code, date);
-        rewriteEntry(currentPatient().codeText());
-        activateSlotPrescription(currentPatient().codeText());
-        closeIndex();
-        notifyPatientControls();
+        session_.rewriteEntry(session_.currentPatient().codeText());
+        activateSlotPrescription(session_, session_.currentPatient().codeText());
+        session_.closeIndex();
+        session_.hooks().notifyPatientControls();
         return FormOutcome::Close;
     }
-    if (!openIndexForWriting()) {
-        clearCurrentPatient(true);
+    if (!session_.openIndexForWriting()) {
+        session_.clearCurrentPatient(true);
         return saveFailed("Patient Index File Error");
     }
-    const int unique = checkUnique(name, code);
+    const int unique = session_.checkUnique(name, code);
     if (unique != 0) {
-        closeIndex();
+        session_.closeIndex();
         return unique == 1 ? refuse("Patient code MUST be unique.", code)
                            : refuse("Patient name MUST be unique.", name);
     }
     // A deletion of this code interrupted earlier is finished now; a history left otherwise (by a
     // deletion that failed, or copied in by hand) must not pass to a new patient.
-    finishMarkedDeletion(code);
+    finishMarkedDeletion(session_, code);
     if (fileExists(historyPath(code))) {
-        closeIndex();
+        session_.closeIndex();
         char text[400];
         std::snprintf(text, sizeof text, LoadString(kHistoryExists).c_str(), historyPath(code).c_str());
         return refuse(text, code);
     }
     fillCurrent(name, code, date);
-    if (!appendEntry()) {
-        closeIndex();
-        clearCurrentPatient(true);
+    if (!session_.appendEntry()) {
+        session_.closeIndex();
+        session_.clearCurrentPatient(true);
         return saveFailed("Patient Index File Error");
     }
-    closeIndex();
+    session_.closeIndex();
     // The history is created only once the patient is in the index.
-    openPatient(code);
-    notifyPatientControls();
+    session_.openPatient(code);
+    session_.hooks().notifyPatientControls();
     return FormOutcome::Close;
 }
 
@@ -120,7 +118,7 @@ FormOutcome PatientForm::saveFailed(const std::string& caption) {
 }
 
 void PatientForm::fillCurrent(const std::string& name, const std::string& code, BirthDate date) {
-    PatientIndexEntry& current = currentPatient();
+    PatientIndexEntry& current = session_.currentPatient();
     const BirthDate d = correctBirthDate(date);
     current.setName(name);
     if (!editing_) current.setCode(code);
@@ -129,7 +127,7 @@ void PatientForm::fillCurrent(const std::string& name, const std::string& code, 
     current.setBirthDay(d.day);
     if (editing_ && (working_.age() != current.age() || working_.complexion() != current.complexion() ||
                      working_.build() != current.build()))
-        logFactorsChanged(factorNamesText(current));
+        logFactorsChanged(session_, factorNamesText(current));
     current.setAge(working_.age());
     current.setComplexion(working_.complexion());
     current.setBuild(working_.build());

@@ -5,6 +5,8 @@
 
 namespace kelvora {
 
+class PatientSession;
+
 // Birth date as the New/Edit Patient dialog holds it; month 0-11.
 struct BirthDate {
     int month = 0;
@@ -24,7 +26,7 @@ enum class FormOutcome { Stay, Close };
 // on the current patient it edits that one (whose code then never changes).
 class PatientForm {
 public:
-    PatientForm();
+    explicit PatientForm(PatientSession& session);
 
     bool editing() const { return editing_; }
     // Where the Factors dialog writes while this dialog is open.
@@ -45,6 +47,7 @@ private:
     // The current patient from the fields and the working copy's factors (a change of factors of
     // an edited patient is logged).
     void fillCurrent(const std::string& name, const std::string& code, BirthDate date);
+    PatientSession& session_;
     bool editing_ = false;
     PatientIndexEntry working_;
     PatientIndexEntry original_;

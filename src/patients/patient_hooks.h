@@ -6,8 +6,8 @@ namespace kelvora {
 class ControlStates;
 struct Prescription;
 
-// What the patient records need from the main window and from treatment delivery, installed at
-// start-up. An empty function does nothing (or answers 0).
+// What the patient records need from the main window and from treatment delivery. Each session
+// holds its own, filled by the program at start-up. An empty function does nothing (or answers 0).
 struct PatientHooks {
     std::function<void()> patientControlsChanged;              // enabled state of the patient buttons
     std::function<void()> displayChanged;                      // the patient and prescription panels
@@ -16,12 +16,14 @@ struct PatientHooks {
     std::function<int()> runningStep;                          // step the treatment is at, 1-based
     std::function<void()> resetRunningStep;                    // back to step 1
     std::function<void(const Prescription&)> sendPrescription; // upload to the MCU
-};
-PatientHooks& patientHooks();
 
-// Helpers that tolerate missing hooks.
-// Redraws the main window's patient and prescription panels (slot buttons included).
-void notifyPrescriptionDisplay();
-void notifyPatientControls();
+    // Redraws the main window's patient and prescription panels (slot buttons included).
+    void notifyPrescriptionDisplay() const {
+        if (displayChanged) displayChanged();
+    }
+    void notifyPatientControls() const {
+        if (patientControlsChanged) patientControlsChanged();
+    }
+};
 
 } // namespace kelvora

@@ -12,7 +12,7 @@
 #include "patients/patient_deletion.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_files.h"
-#include "patients/patient_hooks.h"
+#include "patients/patient_session.h"
 #include "platform/file_error.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
@@ -35,10 +35,6 @@ constexpr const char* kLogLabel = "Patient Index File";
 constexpr std::uint32_t kReservedDetails = (3u << 14) | (1u << 31);
 // Entries are read in blocks; a multiple of the entry size keeps them whole.
 constexpr std::size_t kBlockEntries = 1024;
-
-SharedFile indexFile;
-PatientIndexEntry current;
-std::string previousCode;
 
 constexpr std::size_t kNameOffset = 0;
 constexpr std::size_t kNameRoom = 50;
@@ -126,6 +122,8 @@ bool writeHeader(SharedFile& file) {
     return file.seek(0) && file.writeAll(header, sizeof header);
 }
 
+} // namespace
+
 // The new index is written whole beside the old one and renamed over it, so that a crash at any
 // moment leaves one or the other. The new file is held with the writer's modes before it takes
 // the old one's name, and the old one stays held until then: another writer waits throughout.
@@ -133,8 +131,8 @@ bool writeHeader(SharedFile& file) {
 // the deletion is refused, never done with the old index let go. The deletion mark of `markedCode`
 // (none when empty) must be durable before the rename: its folder's flush runs while the new file
 // is written and flushed, and both are waited for before the rename.
-bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
-                  const std::string& markedCode) {
+bool PatientSession::replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
+                                  const std::string& markedCode) {
     std::optional<MarkFlush> markFlush;
     if (!markedCode.empty()) markFlush.emplace(markedCode);
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
@@ -165,12 +163,10 @@ bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std:
         return false;
     }
     // The old index goes before the folder is flushed, so that one flush covers both.
-    indexFile.close();
+    indexFile_.close();
     if (!syncFolderOf(path)) ErrorLog(errno, "Write patient.kvd", path);
     return true;
 }
-
-} // namespace
 
 std::string historyFolder(std::size_t maxLen) {
     std::string folder = readIni(ini::HistoryFolder);
@@ -182,11 +178,11 @@ std::string indexPath() {
     return nativePath(historyFolder() + LoadString(kIndexFileName));
 }
 
-void openIndexForReading() {
-    indexFile.close();
+void PatientSession::openIndexForReading() {
+    indexFile_.close();
     const std::string path = indexPath();
-    const FileError e = indexFile.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
-                                       SharedFile::Disposition::OpenExisting);
+    const FileError e = indexFile_.open(path, SharedFile::Read, SharedFile::ShareReadWrite,
+                                        SharedFile::Disposition::OpenExisting);
     if (!e) return;
     ErrorLog(e.osCode, "PatientIndex", path);
     const char* caption = "Error: Patient Index File";
@@ -195,11 +191,11 @@ void openIndexForReading() {
     showMessage(systemErrorText(e.osCode) + " " + path, caption, MessageIcon::Error);
 }
 
-bool openIndexForWriting() {
-    indexFile.close();
+bool PatientSession::openIndexForWriting() {
+    indexFile_.close();
     const std::string path = indexPath();
-    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
-                                       SharedFile::Disposition::OpenExisting);
+    const FileError e = indexFile_.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                                        SharedFile::Disposition::OpenExisting);
     if (!e) return true;
     if (e.kind != FileErrorKind::NotFound) {
         ErrorLog(e.osCode, kLogLabel, path);
@@ -210,18 +206,18 @@ bool openIndexForWriting() {
     if (const int made = makeFolders(folderOf(path)))
         c = classifyErrno(made);
     else
-        c = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
-                           SharedFile::Disposition::CreateNew);
+        c = indexFile_.open(path, SharedFile::ReadWrite, SharedFile::ShareRead,
+                            SharedFile::Disposition::CreateNew);
     if (c) {
         showMessage(systemErrorText(c.osCode) + " " + path, kLogLabel, MessageIcon::Error);
         ErrorLog(c.osCode, kLogLabel, path);
         return false;
     }
-    if (!writeHeader(indexFile)) {
-        const int os = indexFile.lastOsError();
+    if (!writeHeader(indexFile_)) {
+        const int os = indexFile_.lastOsError();
         ErrorLog(os, kLogLabel, path);
         showMessage(systemErrorText(os) + " " + path, kLogLabel, MessageIcon::Error);
-        indexFile.close();
+        indexFile_.close();
         return false;
     }
     // Said once the file is really there.
@@ -232,15 +228,15 @@ bool openIndexForWriting() {
     return true;
 }
 
-void closeIndex() {
-    indexFile.close();
+void PatientSession::closeIndex() {
+    indexFile_.close();
 }
 
-bool indexIsOpen() {
-    return indexFile.isOpen();
+bool PatientSession::indexIsOpen() const {
+    return indexFile_.isOpen();
 }
 
-bool indexAvailable() {
+bool PatientSession::indexAvailable() {
     // No index yet is the normal state of a new installation, asked about at start-up and after
     // every treatment: no message for it.
     std::error_code error;
@@ -248,9 +244,9 @@ bool indexAvailable() {
         error == std::errc::no_such_file_or_directory)
         return false;
     openIndexForReading();
-    if (!indexFile.isOpen()) return false;
+    if (!indexFile_.isOpen()) return false;
     unsigned char header[kIndexHeaderSize] = {};
-    const long got = indexFile.seek(0) ? indexFile.read(header, sizeof header) : -1;
+    const long got = indexFile_.seek(0) ? indexFile_.read(header, sizeof header) : -1;
     if (got != static_cast<long>(kIndexHeaderSize) || header[1] != kIndexEntrySize) {
         char text[120];
         std::snprintf(text, sizeof text, "Patient file is version %d instead of %d\nrecord size differs!",
@@ -261,19 +257,19 @@ bool indexAvailable() {
     return true;
 }
 
-bool findEntry(const std::string& key, bool byCode) {
-    if (!indexFile.isOpen()) return false;
-    const long found = scanEntries(indexFile, keyMatch(key, byCode));
+bool PatientSession::findEntry(const std::string& key, bool byCode) {
+    if (!indexFile_.isOpen()) return false;
+    const long found = scanEntries(indexFile_, keyMatch(key, byCode));
     if (found >= 0) return true;
     showNotFound();
     return false;
 }
 
-PatientIndexEntry fetchEntry(bool byCode, const std::string& key) {
-    PatientIndexEntry result = current;
-    if (!indexFile.isOpen()) return result;
+PatientIndexEntry PatientSession::fetchEntry(bool byCode, const std::string& key) {
+    PatientIndexEntry result = current_;
+    if (!indexFile_.isOpen()) return result;
     const FieldMatch match = keyMatch(key, byCode);
-    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
+    const long found = scanEntries(indexFile_, [&](const unsigned char* raw) {
         if (!match(raw)) return false;
         result = decodeIndexEntry(raw);
         return true;
@@ -282,12 +278,12 @@ PatientIndexEntry fetchEntry(bool byCode, const std::string& key) {
     return result;
 }
 
-int checkUnique(const std::string& name, const std::string& code) {
+int PatientSession::checkUnique(const std::string& name, const std::string& code) {
     int answer = 0;
-    if (!indexFile.isOpen()) return 0;
+    if (!indexFile_.isOpen()) return 0;
     const FieldMatch sameName = nameMatch(name);
     const FieldMatch sameCode = codeMatch(code);
-    scanEntries(indexFile, [&](const unsigned char* raw) {
+    scanEntries(indexFile_, [&](const unsigned char* raw) {
         if (sameName(raw))
             answer = 2;
         else if (sameCode(raw))
@@ -297,19 +293,19 @@ int checkUnique(const std::string& name, const std::string& code) {
     return answer;
 }
 
-bool nameTakenByAnother(const std::string& name, const std::string& code) {
-    if (!indexFile.isOpen()) return false;
+bool PatientSession::nameTakenByAnother(const std::string& name, const std::string& code) {
+    if (!indexFile_.isOpen()) return false;
     const FieldMatch sameName = nameMatch(name);
     const FieldMatch sameCode = codeMatch(code);
-    return scanEntries(indexFile,
+    return scanEntries(indexFile_,
                        [&](const unsigned char* raw) { return sameName(raw) && !sameCode(raw); }) >= 0;
 }
 
-bool rewriteEntry(const std::string& code) {
-    if (!indexFile.isOpen()) return false;
+bool PatientSession::rewriteEntry(const std::string& code) {
+    if (!indexFile_.isOpen()) return false;
     std::uint32_t storedDetails = 0;
     const FieldMatch match = codeMatch(code);
-    const long found = scanEntries(indexFile, [&](const unsigned char* raw) {
+    const long found = scanEntries(indexFile_, [&](const unsigned char* raw) {
         if (!match(raw)) return false;
         storedDetails = decodeIndexEntry(raw).details;
         return true;
@@ -318,26 +314,26 @@ bool rewriteEntry(const std::string& code) {
         showNotFound();
         return false;
     }
-    PatientIndexEntry entry = current;
+    PatientIndexEntry entry = current_;
     entry.details = (entry.details & ~kReservedDetails) | (storedDetails & kReservedDetails);
     unsigned char raw[kIndexEntrySize];
     encodeIndexEntry(entry, raw);
-    if (!indexFile.seek(static_cast<std::int64_t>(kIndexHeaderSize + found * kIndexEntrySize)) ||
-        !indexFile.writeAll(raw, sizeof raw)) {
-        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+    if (!indexFile_.seek(static_cast<std::int64_t>(kIndexHeaderSize + found * kIndexEntrySize)) ||
+        !indexFile_.writeAll(raw, sizeof raw)) {
+        ErrorLog(indexFile_.lastOsError(), kLogLabel, indexPath());
         return false;
     }
     return true;
 }
 
-bool appendEntry() {
-    if (!indexFile.isOpen()) return false;
-    std::int64_t size = indexFile.size();
+bool PatientSession::appendEntry() {
+    if (!indexFile_.isOpen()) return false;
+    std::int64_t size = indexFile_.size();
     if (size < static_cast<std::int64_t>(kIndexHeaderSize)) {
         // A header cut short holds no entries: a whole header first, so the entry lands at offset 4.
         ErrorLog(0, kLogLabel, "patients.kvd had no complete header; it was rewritten");
-        if (!writeHeader(indexFile)) {
-            ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        if (!writeHeader(indexFile_)) {
+            ErrorLog(indexFile_.lastOsError(), kLogLabel, indexPath());
             return false;
         }
         size = kIndexHeaderSize;
@@ -348,21 +344,21 @@ bool appendEntry() {
     if (end != size)
         ErrorLog(0, kLogLabel, "patients.kvd ended with an incomplete entry; it was overwritten");
     unsigned char raw[kIndexEntrySize];
-    encodeIndexEntry(current, raw);
-    if (!indexFile.seek(end) || !indexFile.writeAll(raw, sizeof raw)) {
-        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
-        indexFile.truncate(end); // no part of the entry stays behind
+    encodeIndexEntry(current_, raw);
+    if (!indexFile_.seek(end) || !indexFile_.writeAll(raw, sizeof raw)) {
+        ErrorLog(indexFile_.lastOsError(), kLogLabel, indexPath());
+        indexFile_.truncate(end); // no part of the entry stays behind
         return false;
     }
-    if (end + static_cast<std::int64_t>(kIndexEntrySize) < size) indexFile.truncate(end + kIndexEntrySize);
+    if (end + static_cast<std::int64_t>(kIndexEntrySize) < size) indexFile_.truncate(end + kIndexEntrySize);
     return true;
 }
 
-bool codeListed(const std::string& code) {
-    return indexFile.isOpen() && scanEntries(indexFile, codeMatch(code)) >= 0;
+bool PatientSession::codeListed(const std::string& code) {
+    return indexFile_.isOpen() && scanEntries(indexFile_, codeMatch(code)) >= 0;
 }
 
-bool deleteEntry(const std::string& code, DeleteRefusal* why) {
+bool PatientSession::deleteEntry(const std::string& code, DeleteRefusal* why) {
     DeleteRefusal ignored;
     DeleteRefusal& refusal = why ? *why : ignored;
     refusal = DeleteRefusal::Failed;
@@ -370,8 +366,8 @@ bool deleteEntry(const std::string& code, DeleteRefusal* why) {
     // entry another station appends meanwhile cannot be lost by writing back an older copy.
     closeIndex();
     const std::string path = indexPath();
-    const FileError e = indexFile.open(path, SharedFile::ReadWrite, SharedFile::ShareReadReplace,
-                                       SharedFile::Disposition::OpenExisting);
+    const FileError e = indexFile_.open(path, SharedFile::ReadWrite, SharedFile::ShareReadReplace,
+                                        SharedFile::Disposition::OpenExisting);
     if (e) {
         ErrorLog(e.osCode, kLogLabel, path);
         if (e.kind == FileErrorKind::SharingViolation) refusal = DeleteRefusal::IndexBusy;
@@ -390,13 +386,14 @@ bool deleteEntry(const std::string& code, DeleteRefusal* why) {
         return false;
     }
     // The whole file in one buffer, closed up in place: the new index is written from it as read.
-    const std::int64_t size = indexFile.size();
+    const std::int64_t size = indexFile_.size();
     const std::size_t count =
         size > static_cast<std::int64_t>(kIndexHeaderSize) ? (size - kIndexHeaderSize) / kIndexEntrySize : 0;
     const std::size_t length = kIndexHeaderSize + count * kIndexEntrySize;
     std::unique_ptr<unsigned char[]> image(new unsigned char[length]);
-    if (size < 0 || !indexFile.seek(0) || indexFile.read(image.get(), length) != static_cast<long>(length)) {
-        ErrorLog(indexFile.lastOsError(), "Read patient.kvd", path);
+    if (size < 0 || !indexFile_.seek(0) ||
+        indexFile_.read(image.get(), length) != static_cast<long>(length)) {
+        ErrorLog(indexFile_.lastOsError(), "Read patient.kvd", path);
         closeIndex();
         return false;
     }
@@ -437,57 +434,26 @@ bool deleteEntry(const std::string& code, DeleteRefusal* why) {
     return true;
 }
 
-void reloadCurrentPatient(const std::string& code) {
+void PatientSession::reloadCurrentPatient(const std::string& code) {
     openIndexForReading();
-    if (!indexFile.isOpen()) return;
-    current = fetchEntry(true, code);
+    if (!indexFile_.isOpen()) return;
+    current_ = fetchEntry(true, code);
     closeIndex();
 }
 
-std::vector<PatientIndexEntry> readIndexEntries() {
+std::vector<PatientIndexEntry> PatientSession::readIndexEntries() {
     std::vector<PatientIndexEntry> entries;
     openIndexForReading();
-    if (!indexFile.isOpen()) return entries;
+    if (!indexFile_.isOpen()) return entries;
     std::vector<unsigned char> all;
-    if (readAllEntries(indexFile, all)) {
+    if (readAllEntries(indexFile_, all)) {
         for (std::size_t at = 0; at < all.size(); at += kIndexEntrySize)
             entries.push_back(decodeIndexEntry(all.data() + at));
     } else {
-        ErrorLog(indexFile.lastOsError(), kLogLabel, indexPath());
+        ErrorLog(indexFile_.lastOsError(), kLogLabel, indexPath());
     }
     closeIndex();
     return entries;
-}
-
-PatientIndexEntry& currentPatient() {
-    return current;
-}
-
-const std::string& previousPatientCode() {
-    return previousCode;
-}
-
-std::optional<std::string> clearCurrentPatient(bool newPatient) {
-    previousCode = current.code;
-    current.setName("");
-    current.setCode("");
-    current.setAge(1);
-    current.setComplexion(0);
-    current.setBuild(1);
-    if (newPatient) {
-        current.setBirthDay(1);
-        current.setBirthMonth(0);
-        current.setBirthYear(1960);
-        openPatient("");
-        notifyPatientControls();
-    }
-    if (previousCode.empty()) return std::nullopt;
-    return previousCode;
-}
-
-std::optional<std::string> currentPatientCode() {
-    if (current.name[0] == '\0') return std::nullopt;
-    return std::string(current.code);
 }
 
 } // namespace kelvora

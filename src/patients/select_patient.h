@@ -9,7 +9,7 @@ namespace kelvora {
 // The rules of the Select Existing Patient dialog (122).
 class SelectPatient {
 public:
-    SelectPatient(); // reads the select-by mode
+    explicit SelectPatient(PatientSession& session); // reads the select-by mode
 
     bool byCode() const { return byCode_; }
     // Stores the mode in the settings and refills the list.
@@ -31,6 +31,7 @@ public:
     bool deletePatient(const std::string& text);
 
 private:
+    PatientSession& session_;
     bool byCode_ = false;
     std::vector<std::string> items_;
 };

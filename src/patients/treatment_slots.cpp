@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "catalogue/step_line.h"
-#include "patients/history_file.h"
+#include "patients/patient_session.h"
 #include "platform/prompter.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
@@ -33,8 +33,8 @@ std::string joinedTitle(const std::string& a, const std::string& b, const std::s
     return title;
 }
 
-RecordKey keyAt(std::size_t index) {
-    return recordKey(historyRecordBytes() + index * kHistoryRecordSize);
+RecordKey keyAt(const PatientSession& session, std::size_t index) {
+    return recordKey(session.historyRecordBytes() + index * kHistoryRecordSize);
 }
 
 bool isHeading(const RecordKey& r, int number) {
@@ -78,11 +78,12 @@ std::string completedTitle() {
     return "Last prescribed treatments completed";
 }
 
-bool findGoverningPrescription(std::size_t index, int slot, std::size_t& found) {
-    if (index >= historyRecordCount()) return false;
+bool findGoverningPrescription(const PatientSession& session, std::size_t index, int slot,
+                               std::size_t& found) {
+    if (index >= session.historyRecordCount()) return false;
     // The first record is the patient's own; a prescription never stands there.
     for (std::size_t i = index; i > 0; --i) {
-        const RecordKey r = keyAt(i);
+        const RecordKey r = keyAt(session, i);
         if (r.recordType == PrescriptionRecord && r.slot == slot) {
             found = i;
             return true;
@@ -91,12 +92,13 @@ bool findGoverningPrescription(std::size_t index, int slot, std::size_t& found) 
     return false;
 }
 
-bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSlot) {
-    const std::size_t count = historyRecordCount();
+bool readLoggedPrescription(const PatientSession& session, std::size_t index, Prescription& into,
+                            bool updateSlot) {
+    const std::size_t count = session.historyRecordCount();
     if (index >= count) return false;
-    const int slot = keyAt(index).slot;
+    const int slot = keyAt(session, index).slot;
     std::size_t first = index;
-    while (!isHeading(keyAt(first), 1)) {
+    while (!isHeading(keyAt(session, first), 1)) {
         if (first == 0) {
             if (updateSlot) clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading missing");
@@ -106,12 +108,12 @@ bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSl
     }
     HistoryRecord heading[4];
     for (int k = 0; k < 4; ++k) {
-        if (first + k >= count || !isHeading(keyAt(first + k), k + 1)) {
+        if (first + k >= count || !isHeading(keyAt(session, first + k), k + 1)) {
             if (updateSlot) clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading invalid");
             return false;
         }
-        heading[k] = historyRecordAt(first + k);
+        heading[k] = session.historyRecordAt(first + k);
     }
     char header[40];
     std::snprintf(header, sizeof header, "%d %d %d", heading[0].value, heading[1].value, heading[2].value);
@@ -122,7 +124,7 @@ bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSl
     bool valid = true;
     for (unsigned j = 0; j < steps; ++j) {
         const std::size_t at = first + 4 + j;
-        const HistoryRecord r = at < count ? historyRecordAt(at) : HistoryRecord{};
+        const HistoryRecord r = at < count ? session.historyRecordAt(at) : HistoryRecord{};
         if (at >= count || r.recordType != PrescriptionRecord || r.section != 1 ||
             r.count != static_cast<int>(steps & 0x3F)) {
             valid = false;
@@ -146,13 +148,13 @@ bool readLoggedPrescription(std::size_t index, Prescription& into, bool updateSl
     return true;
 }
 
-void rebuildSlots() {
-    const std::size_t count = historyRecordCount();
+void rebuildSlots(const PatientSession& session) {
+    const std::size_t count = session.historyRecordCount();
     for (int s = 0; s < kPrescriptionSlots; ++s) {
         clearSlot(s);
         if (count == 0) continue;
         // Only type and slot decide the scan; they are read straight from the records.
-        const unsigned char* base = historyRecordBytes();
+        const unsigned char* base = session.historyRecordBytes();
         std::size_t i = count - 1;
         bool found = true;
         for (;;) {
@@ -169,19 +171,19 @@ void rebuildSlots() {
             --i;
         }
         if (!found) continue;
-        const RecordKey r = keyAt(i);
+        const RecordKey r = keyAt(session, i);
         switch (r.recordType) {
         case NewPatientRecord:
             break;
         case PrescriptionRecord:
-            readLoggedPrescription(i, prescriptionSlots()[s], true);
+            readLoggedPrescription(session, i, prescriptionSlots()[s], true);
             break;
         case ApplicationRecord: {
             slots[s].nextApplication = static_cast<std::uint16_t>(r.number + 1);
             slots[s].recommended = static_cast<std::uint16_t>(r.count);
             std::size_t governing = 0;
-            if (findGoverningPrescription(i, s, governing)) {
-                readLoggedPrescription(governing, prescriptionSlots()[s], true);
+            if (findGoverningPrescription(session, i, s, governing)) {
+                readLoggedPrescription(session, governing, prescriptionSlots()[s], true);
             } else {
                 clearSlot(s);
                 historyError("Unable to read prescription.  HST file needs review.");
@@ -198,19 +200,19 @@ void rebuildSlots() {
     }
 }
 
-std::optional<Prescription> readRecordAt(std::int64_t offset, int& factorOut) {
+std::optional<Prescription> readRecordAt(const PatientSession& session, std::int64_t offset, int& factorOut) {
     std::size_t index = 0;
-    if (!recordIndexForOffset(offset, index)) return std::nullopt;
-    const HistoryRecord r = historyRecordAt(index);
+    if (!session.recordIndexForOffset(offset, index)) return std::nullopt;
+    const HistoryRecord r = session.historyRecordAt(index);
     factorOut = r.factor;
     std::size_t from = index;
     if (r.recordType == ApplicationRecord || r.recordType == CompletedRecord) {
-        if (!findGoverningPrescription(index, r.slot, from)) return std::nullopt;
+        if (!findGoverningPrescription(session, index, r.slot, from)) return std::nullopt;
     } else if (r.recordType != PrescriptionRecord) {
         return std::nullopt;
     }
     Prescription scratch;
-    if (!readLoggedPrescription(from, scratch, false)) return std::nullopt;
+    if (!readLoggedPrescription(session, from, scratch, false)) return std::nullopt;
     return scratch;
 }
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "admin_practice.h"
-#include "patients/history_file.h"
 #include "patients/history_print.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/head_files.h"
 
 #include <QGuiApplication>
@@ -41,17 +41,16 @@ std::string pagesText(const std::string& pdf) {
 
 // The pages "Print history" saves as PDF for the selected patient.
 void printoutPdf(PatientFixture& fx, const std::string& file, bool prescriptions, bool heads) {
-    currentPatient() = makeEntry("Ann Example", "P1");
-    openPatient("P1");
+    fx.session.currentPatient() = makeEntry("Ann Example", "P1");
+    fx.session.openPatient("P1");
     loadHeadCatalogue();
     gui::QtPrintSystem system;
     PrinterSelection printers(system);
     std::unique_ptr<PrintDocument> document = printers.beginPdf(file);
     ASSERT_TRUE(document);
-    printHistory(*document, prescriptions, heads);
+    printHistory(fx.session, *document, prescriptions, heads);
     ASSERT_TRUE(PrinterSelection::endPrinting(std::move(document)));
-    openPatient("");
-    (void)fx;
+    fx.session.openPatient("");
 }
 
 TEST(AdminExport, SamePagesAsThePrintout) {
@@ -77,13 +76,13 @@ TEST(AdminExport, SamePagesAsThePrintout) {
 TEST(AdminExport, HeldHistoryIsNotExported) {
     PatientFixture fx;
     writeWholePractice(fx);
-    currentPatient() = makeEntry("Ann Example", "P1");
-    openPatient("P1"); // this station holds it
+    fx.session.currentPatient() = makeEntry("Ann Example", "P1");
+    fx.session.openPatient("P1"); // this station holds it
     const ToolRun run = runTool(fx, "export P1 --pdf '" + fx.dir.file("tool.pdf") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "kelvora-admin: the history of P1 is held by a station; try again when it is let go\n");
-    openPatient("");
+    fx.session.openPatient("");
 }
 
 } // namespace

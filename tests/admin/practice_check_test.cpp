@@ -2,7 +2,7 @@
 
 #include "admin/practice_check.h"
 #include "admin_practice.h"
-#include "patients/history_file.h"
+#include "patients/patient_session.h"
 #include "platform/shared_file.h"
 
 namespace kelvora::admin {
@@ -85,7 +85,7 @@ TEST(PracticeCheck, CommentReferencesAreReadRecordByRecord) {
 TEST(PracticeCheck, LookingAtAHistoryKeepsWritersOut) {
     test::PatientFixture fx;
     test::writeWholePractice(fx);
-    ASSERT_EQ(openHistoryForLooking("P1").status, HistoryLook::Opened);
+    ASSERT_EQ(fx.session.openHistoryForLooking("P1").status, HistoryLook::Opened);
     SharedFile reader, writer;
     EXPECT_FALSE(reader.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareReadWrite,
                              SharedFile::Disposition::OpenExisting));
@@ -97,7 +97,7 @@ TEST(PracticeCheck, LookingAtAHistoryKeepsWritersOut) {
     SharedFile anotherLook;
     EXPECT_FALSE(anotherLook.open(fx.file("P1.hst"), SharedFile::Read, SharedFile::ShareRead,
                                   SharedFile::Disposition::OpenExisting));
-    closePatientFile();
+    fx.session.closePatientFile();
 }
 
 } // namespace

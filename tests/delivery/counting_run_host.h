@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "app/treatment_run_wiring.h"
+#include "patients/patient_session.h"
 
 namespace kelvora::test {
 
@@ -9,7 +10,7 @@ namespace kelvora::test {
 // set, stands for the current patient's factor.
 class CountingRunHost : public PatientRunHost {
 public:
-    explicit CountingRunHost(int& logged) : logged_(logged) {}
+    CountingRunHost(PatientSession& patients, int& logged) : PatientRunHost(patients), logged_(logged) {}
     void logApplication() override { ++logged_; }
     int factorPercent() override { return factor ? *factor : PatientRunHost::factorPercent(); }
 

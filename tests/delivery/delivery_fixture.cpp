@@ -1,6 +1,5 @@
 #include "delivery_fixture.h"
 
-#include "patients/patient_index.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "support/temp_dir.h"
@@ -12,13 +11,11 @@ void DeliveryFixture::SetUp() {
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     run.setView(&view);
-    currentPatient() = {};
     for (auto& p : prescriptionSlots()) p = {};
     setCurrentSlotIndex(0);
 }
 
 void DeliveryFixture::TearDown() {
-    currentPatient() = {};
     for (auto& p : prescriptionSlots()) p = {};
 }
 

@@ -27,7 +27,8 @@ protected:
     RecordingLink link;
     RecordingView view;
     int logged = 0;
-    CountingRunHost host{logged};
+    PatientSession patients;
+    CountingRunHost host{patients, logged};
     MainScreen screen;
     TreatmentRun run{link, host, screen};
 };

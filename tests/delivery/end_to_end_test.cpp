@@ -11,8 +11,7 @@
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/history_record.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "platform/wine_host.h"
 #include "prescription/head_files.h"
@@ -83,9 +82,8 @@ protected:
     void TearDown() override {
         link.stopReader();
         ui.runPending();
-        openPatient("");
-        clearCurrentPatient(false);
-        patientHooks() = {};
+        patients.openPatient("");
+        patients.clearCurrentPatient(false);
         mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});
@@ -109,7 +107,8 @@ protected:
     NoComment comments;
     sim::McuSimulator sim;
     SerialMcuLink link;
-    PatientRunHost host;
+    PatientSession patients;
+    PatientRunHost host{patients};
     MainScreen screen;
     TreatmentRun run{link, host, screen};
     ExitPath exit;
@@ -118,7 +117,7 @@ protected:
 TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
     sim.clearLog();
     run.greetMcu();
@@ -132,8 +131,8 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     patient.setAge(1);
     patient.setComplexion(0);
     patient.setBuild(1);
-    currentPatient() = patient;
-    openPatient("P1");
+    patients.currentPatient() = patient;
+    patients.openPatient("P1");
     setCurrentSlotIndex(0);
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
@@ -142,11 +141,11 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     p.stepCount = 3;
     p.defined = 1;
     p.steps = {step("QX-R40", 3, 400), step("QX-I80", 2, 800), step("QX-R40", 2, 400)};
-    logPrescription(true);
-    const std::size_t before = historyRecordCount();
+    logPrescription(patients, true);
+    const std::size_t before = patients.historyRecordCount();
 
     sim.clearLog();
-    activateSlotPrescription("P1");
+    activateSlotPrescription(patients, "P1");
     // "ET" has no reply to wait for: wait until the simulator has read it.
     ASSERT_TRUE(runUntil(
         [this] {
@@ -195,9 +194,9 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_FALSE(link.readerRunning());
 
     // The application record pair with the elapsed time and the energy density.
-    ASSERT_EQ(historyRecordCount(), before + 2);
-    const HistoryRecord first = historyRecordAt(before);
-    const HistoryRecord second = historyRecordAt(before + 1);
+    ASSERT_EQ(patients.historyRecordCount(), before + 2);
+    const HistoryRecord first = patients.historyRecordAt(before);
+    const HistoryRecord second = patients.historyRecordAt(before + 1);
     EXPECT_EQ(first.recordType, ApplicationRecord);
     EXPECT_EQ(first.number, 1);
     EXPECT_EQ(first.count, 6);
@@ -222,22 +221,22 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     run.greetMcu();
     PatientIndexEntry patient;
     patient.setName("Bo Example");
     patient.setCode("P2");
-    currentPatient() = patient;
-    openPatient("P2");
+    patients.currentPatient() = patient;
+    patients.openPatient("P2");
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.recommendedCount = 6;
     p.stepCount = 1;
     p.defined = 1;
     p.steps = {step("QX-R40", 60, 400)};
-    logPrescription(true);
+    logPrescription(patients, true);
     const std::string history = test::readFile(dir.file("patients/P2.hst"));
-    activateSlotPrescription("P2");
+    activateSlotPrescription(patients, "P2");
     run.onEnablePressed();
     ASSERT_EQ(run.status().state(), McuState::Enabled);
 
@@ -265,7 +264,7 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     });
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     run.greetMcu();
     Prescription& p = currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";

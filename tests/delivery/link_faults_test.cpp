@@ -120,7 +120,8 @@ protected:
     SerialMcuLink link;
     WatchedLink watched{link};
     int logged = 0;
-    test::CountingRunHost host{logged};
+    PatientSession patients;
+    test::CountingRunHost host{patients, logged};
     MainScreen screen;
     std::optional<TreatmentRun> run;
 };

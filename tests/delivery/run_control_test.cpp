@@ -307,7 +307,8 @@ public:
 TEST(TreatmentRunOnItsLink, HandlesTheReportsWhileItLives) {
     HandlerWatch link;
     int logged = 0;
-    test::CountingRunHost host{logged};
+    PatientSession patients;
+    test::CountingRunHost host{patients, logged};
     MainScreen screen;
     {
         TreatmentRun run(link, host, screen);

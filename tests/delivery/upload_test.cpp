@@ -2,7 +2,7 @@
 
 #include "delivery/treatment_upload.h"
 #include "delivery_fixture.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
 
@@ -84,7 +84,7 @@ TEST_F(Upload, PauseRuleComparesAllButTheLastCharacter) {
 }
 
 TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
-    PatientIndexEntry& patient = currentPatient();
+    PatientIndexEntry& patient = patients.currentPatient();
     patient.setName("Senior African Endomorph");
     patient.setCode("P1");
     patient.setAge(2);
@@ -107,7 +107,7 @@ TEST_F(Upload, ScaledDurationsAreClampedNeverWrapped) {
         {"abc", "50", "50", "DU1000"},     // -100 %: at least 1 %, so 600 s
         {"100", "100", "100", "DU100000"},
     };
-    PatientIndexEntry& patient = currentPatient();
+    PatientIndexEntry& patient = patients.currentPatient();
     patient.setName("Senior African Endomorph");
     patient.setCode("P1");
     patient.setAge(2);

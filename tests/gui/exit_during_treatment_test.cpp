@@ -7,10 +7,8 @@
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "patients/comment_file.h"
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
@@ -60,9 +58,10 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     ExitPath exit;
     exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
-    PatientRunHost host;
+    PatientSession patients;
+    PatientRunHost host(patients);
     TreatmentRun run(link, host, screen);
-    connectTreatmentRun(run, exit);
+    connectTreatmentRun(run, exit, patients);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
     creation.screen = &screen;
@@ -80,8 +79,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         PatientIndexEntry patient;
         patient.setName("Ann Example");
         patient.setCode("P1");
-        currentPatient() = patient;
-        openPatient("P1");
+        patients.currentPatient() = patient;
+        patients.openPatient("P1");
         setCurrentSlotIndex(0);
         Prescription& p = currentPrescription();
         p.treatmentName = "Knee - Pain - Acute";
@@ -95,7 +94,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         s.averagePower = 400;
         s.userSet = 1;
         p.steps = {s};
-        activateSlotPrescription("P1");
+        activateSlotPrescription(patients, "P1");
         run.onEnablePressed();
         ASSERT_EQ(run.status().state(), McuState::Enabled);
         EXPECT_FALSE(screen.controls.enabled(kCmdExit));
@@ -110,9 +109,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         ASSERT_NE(sa, frames.end());
         EXPECT_LT(sp - frames.begin(), sa - frames.begin());
     }
-    openPatient("");
-    clearCurrentPatient(false);
-    patientHooks() = {};
+    patients.openPatient("");
+    patients.clearCurrentPatient(false);
     mcuAccess() = McuAccess{};
     setCommentPrompter(nullptr);
     for (auto& slot : prescriptionSlots()) slot = {};

@@ -12,9 +12,8 @@
 
 #include "history_records.h"
 #include "patients/gui/history_dialog.h"
-#include "patients/history_file.h"
 #include "patients/history_record.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "support/folders.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -28,6 +27,7 @@ namespace {
 struct HistoryPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
+    PatientSession session;
     HistoryPractice() {
         test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0)};
@@ -54,14 +54,14 @@ struct HistoryPractice {
             bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
         }
         test::writeFile(dir.file("patients/P1.hst"), bytes);
-        currentPatient().setName("Margaret Holloway");
-        currentPatient().setCode("P1");
+        session.currentPatient().setName("Margaret Holloway");
+        session.currentPatient().setCode("P1");
         setCurrentSlotIndex(0);
-        openPatient("P1");
+        session.openPatient("P1");
     }
     ~HistoryPractice() {
-        openPatient("");
-        clearCurrentPatient(true);
+        session.openPatient("");
+        session.clearCurrentPatient(true);
     }
 };
 
@@ -79,8 +79,8 @@ template <typename T> T* child(QWidget& d, const char* id) {
 
 TEST(HistoryDialog, OpensOnTheCurrentSlotWithTheLastLineSelected) {
     HistoryPractice practice;
-    ASSERT_TRUE(patientFileOpen());
-    gui::HistoryDialog d({}, nullptr);
+    ASSERT_TRUE(practice.session.patientFileOpen());
+    gui::HistoryDialog d(practice.session, {}, nullptr);
     EXPECT_EQ(d.windowTitle(), "View Patient History");
     auto* list = child<QListView>(d, "2101");
     ASSERT_EQ(list->model()->rowCount(), 4);
@@ -119,7 +119,7 @@ TEST(HistoryDialog, ViewTreatmentShowsWhatWasAppliedAndTheCommentItsDate) {
     std::vector<Prescription> shown;
     gui::HistoryViewHooks hooks;
     hooks.viewPrescription = [&](QWidget*, const Prescription& p) { shown.push_back(p); };
-    gui::HistoryDialog d(hooks, nullptr);
+    gui::HistoryDialog d(practice.session, hooks, nullptr);
     auto* list = child<QListView>(d, "2101");
     list->setCurrentIndex(list->model()->index(2, 0));
     child<QPushButton>(d, "2102")->click();
@@ -154,12 +154,12 @@ TEST(HistoryDialog, PrintButtonsFollowThePrinterAndTheirHooks) {
     hooks.print = [&](QWidget*, const std::function<void(PageOutput&)>&) { ++printed; };
     hooks.saveAsPdf = [](QWidget*, const std::string&, const std::function<void(PageOutput&)>&) {};
     {
-        gui::HistoryDialog d(hooks, nullptr);
+        gui::HistoryDialog d(practice.session, hooks, nullptr);
         EXPECT_FALSE(child<QPushButton>(d, "2104")->isEnabled());
         EXPECT_TRUE(child<QPushButton>(d, "2105")->isEnabled());
     }
     printer = true;
-    gui::HistoryDialog d(hooks, nullptr);
+    gui::HistoryDialog d(practice.session, hooks, nullptr);
     auto* print = child<QPushButton>(d, "2104");
     ASSERT_TRUE(print->isEnabled());
     print->click();
@@ -177,7 +177,7 @@ TEST(HistoryDialog, SaveAsPdfOffersTheDocumentsFolder) {
     gui::HistoryViewHooks hooks;
     hooks.printerAvailable = [] { return false; };
     hooks.saveAsPdf = [](QWidget*, const std::string&, const std::function<void(PageOutput&)>&) {};
-    gui::HistoryDialog d(hooks, nullptr);
+    gui::HistoryDialog d(practice.session, hooks, nullptr);
     QString folder, file;
     QTimer::singleShot(0, [&] {
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -197,11 +197,11 @@ TEST(HistoryDialog, SaveAsPdfOffersTheDocumentsFolder) {
 TEST(HistoryDialog, WithoutAHistoryOnlyCloseAndHelpAreUsable) {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    openPatient("");
+    PatientSession session; // no patient selected
     gui::HistoryViewHooks hooks;
     hooks.printerAvailable = [] { return true; };
     hooks.print = [](QWidget*, const std::function<void(PageOutput&)>&) {};
-    gui::HistoryDialog d(hooks, nullptr);
+    gui::HistoryDialog d(session, hooks, nullptr);
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, "Unable to open history");
     EXPECT_EQ(prompter.shown()[0].caption, "ERROR");

@@ -17,7 +17,7 @@ std::string catalogueDisplayName(int index) {
 #include "patients/history_file.h"
 #include "patients/history_print.h"
 #include "patients/history_record.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
@@ -36,6 +36,7 @@ namespace {
 struct PrintedPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
+    PatientSession session;
     explicit PrintedPractice(int applications) {
         test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0, 0, 0, 0, 0, "first visit")};
@@ -57,16 +58,16 @@ struct PrintedPractice {
             bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
         }
         test::writeFile(dir.file("patients/P1.hst"), bytes);
-        currentPatient().setName("Margaret Holloway");
-        currentPatient().setCode("P1");
-        openPatient("P1");
+        session.currentPatient().setName("Margaret Holloway");
+        session.currentPatient().setCode("P1");
+        session.openPatient("P1");
         resetHeadState();
         mcuAccess().runState = [] { return 3; };
         parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     }
     ~PrintedPractice() {
-        openPatient("");
-        clearCurrentPatient(true);
+        session.openPatient("");
+        session.clearCurrentPatient(true);
         mcuAccess() = McuAccess{};
         resetHeadState();
     }
@@ -79,7 +80,7 @@ struct PrintedPractice {
         gui::connectHistoryPrinting(hooks, printers);
         const std::string file = dir.file("history.pdf");
         hooks.saveAsPdf(nullptr, file,
-                        [&](PageOutput& out) { printHistory(out, withPrescriptions, withHeads); });
+                        [&](PageOutput& out) { printHistory(session, out, withPrescriptions, withHeads); });
         QProcess process;
         process.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
         if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};

@@ -22,8 +22,7 @@
 #include "patients/gui/factors_dialog.h"
 #include "patients/gui/patient_dialog.h"
 #include "patients/gui/select_patient_dialog.h"
-#include "patients/history_file.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "support/folders.h"
@@ -50,16 +49,17 @@ struct Practice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     NoComment comments;
+    PatientSession session;
     Practice() {
         test::makeFolder(dir.file("patients"));
         test::writeFile(dir.file("patients/patients.kvd"), std::string("\x02\x40\x00\x00", 4)); // empty index
         setCommentPrompter(&comments);
-        openPatient("");
-        clearCurrentPatient(true);
+        session.openPatient("");
+        session.clearCurrentPatient(true);
     }
     ~Practice() {
-        openPatient("");
-        clearCurrentPatient(true);
+        session.openPatient("");
+        session.clearCurrentPatient(true);
         setCommentPrompter(nullptr);
     }
 };
@@ -78,9 +78,9 @@ void click(QDialog& d, const char* id) {
     b->click();
 }
 
-void createPatient(const QString& name, const QString& code) {
-    clearCurrentPatient(true);
-    gui::PatientDialog d(nullptr);
+void createPatient(PatientSession& session, const QString& name, const QString& code) {
+    session.clearCurrentPatient(true);
+    gui::PatientDialog d(session, nullptr);
     type(d, "1031", name);
     type(d, "1032", code);
     click(d, "1");
@@ -90,7 +90,7 @@ void createPatient(const QString& name, const QString& code) {
 
 TEST(PatientDialog, NewPatientIsIndexedWithAFreshHistory) {
     Practice practice;
-    gui::PatientDialog d(nullptr);
+    gui::PatientDialog d(practice.session, nullptr);
     EXPECT_FALSE(d.findChild<QPushButton*>("1")->isEnabled()); // needs name and code
     type(d, "1031", "Jane Doe");
     type(d, "1032", "ab12");
@@ -99,7 +99,7 @@ TEST(PatientDialog, NewPatientIsIndexedWithAFreshHistory) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(fileSize(practice.dir.file("patients/patients.kvd")), 68);
     EXPECT_EQ(fileSize(practice.dir.file("patients/AB12.hst")), 74);
-    EXPECT_EQ(currentPatient().codeText(), "AB12");
+    EXPECT_EQ(practice.session.currentPatient().codeText(), "AB12");
     for (const auto& m : practice.prompter.shown()) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 
@@ -109,7 +109,7 @@ TEST(PatientDialog, FailedSaveKeepsTheDialogWithWhatWasTyped) {
     Practice practice;
     test::writeFile(practice.dir.file("clinic"), "a file where the folder should be");
     writeIni(ini::HistoryFolder, "clinic\\patients\\");
-    gui::PatientDialog d(nullptr);
+    gui::PatientDialog d(practice.session, nullptr);
     d.show();
     type(d, "1031", "Jane Doe");
     type(d, "1032", "JD1");
@@ -128,7 +128,7 @@ TEST(PatientDialog, FailedSaveKeepsTheDialogWithWhatWasTyped) {
 
 TEST(PatientDialog, BirthDateIsCorrectedAsItIsTyped) {
     Practice practice;
-    gui::PatientDialog d(nullptr);
+    gui::PatientDialog d(practice.session, nullptr);
     auto* month = d.findChild<QComboBox*>("1035");
     struct {
         int month;
@@ -153,7 +153,7 @@ TEST(PatientDialog, BirthDateIsCorrectedAsItIsTyped) {
 
 TEST(PatientDialog, InvalidCodeIsRefusedWithRetry) {
     Practice practice;
-    gui::PatientDialog d(nullptr);
+    gui::PatientDialog d(practice.session, nullptr);
     type(d, "1031", "Max");
     type(d, "1032", "A:B");
     practice.prompter.answer(MessageAnswer::Retry);
@@ -167,12 +167,12 @@ TEST(PatientDialog, InvalidCodeIsRefusedWithRetry) {
 
 TEST(PatientDialog, RenamingToAnotherPatientsNameIsRefusedButKeepingOnesOwnIsNot) {
     Practice practice;
-    createPatient("Ann Smith", "P1");
-    createPatient("Bob Jones", "P2");
-    ASSERT_EQ(currentPatient().codeText(), "P2");
+    createPatient(practice.session, "Ann Smith", "P1");
+    createPatient(practice.session, "Bob Jones", "P2");
+    ASSERT_EQ(practice.session.currentPatient().codeText(), "P2");
     const long historySize = fileSize(practice.dir.file("patients/P2.hst"));
     {
-        gui::PatientDialog edit(nullptr);
+        gui::PatientDialog edit(practice.session, nullptr);
         EXPECT_EQ(edit.windowTitle(), "Edit Patient");
         EXPECT_FALSE(edit.findChild<QLineEdit*>("1032")->isEnabled());
         type(edit, "1031", "Ann Smith");
@@ -182,33 +182,33 @@ TEST(PatientDialog, RenamingToAnotherPatientsNameIsRefusedButKeepingOnesOwnIsNot
         EXPECT_EQ(practice.prompter.shown()[0].text, "Patient name MUST be unique.");
         EXPECT_EQ(practice.prompter.shown()[0].caption, "Ann Smith");
     }
-    EXPECT_EQ(currentPatient().nameText(), "Bob Jones");
+    EXPECT_EQ(practice.session.currentPatient().nameText(), "Bob Jones");
     {
-        gui::PatientDialog edit(nullptr);
+        gui::PatientDialog edit(practice.session, nullptr);
         type(edit, "1036", "12"); // the birth day changes, the factors do not
         click(edit, "1");
         EXPECT_EQ(edit.result(), QDialog::Accepted);
     }
     EXPECT_EQ(practice.prompter.count(), 1u);
-    EXPECT_EQ(currentPatient().birthDay(), 12);
+    EXPECT_EQ(practice.session.currentPatient().birthDay(), 12);
     // No factors-changed record was written.
     EXPECT_EQ(fileSize(practice.dir.file("patients/P2.hst")), historySize);
 }
 
 TEST(SelectPatientDialog, ChoosingAPatientOpensTheHistoryAndSlotA) {
     Practice practice;
-    createPatient("Ann Smith", "P1");
-    createPatient("Bob Jones", "P2");
-    openPatient("");
-    clearCurrentPatient(true);
+    createPatient(practice.session, "Ann Smith", "P1");
+    createPatient(practice.session, "Bob Jones", "P2");
+    practice.session.openPatient("");
+    practice.session.clearCurrentPatient(true);
     setCurrentSlotIndex(2);
-    gui::SelectPatientDialog d(nullptr);
+    gui::SelectPatientDialog d(practice.session, nullptr);
     ASSERT_TRUE(d.usable());
     type(d, "1872edit", "Ann Smith");
     click(d, "1");
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(currentPatient().codeText(), "P1");
-    EXPECT_EQ(openPatientCode(), "P1");
+    EXPECT_EQ(practice.session.currentPatient().codeText(), "P1");
+    EXPECT_EQ(practice.session.openPatientCode(), "P1");
     EXPECT_EQ(currentSlotIndex(), 0);
 }
 
@@ -235,11 +235,11 @@ TEST(FactorsDialog, EveryChangeOfTheChoiceUpdatesTheFiguresAndWhatIsSaved) {
 
 TEST(SelectPatientDialog, ChoosingInTheListByKeyboardOrSelectionFillsTheField) {
     Practice practice;
-    createPatient("Ann Smith", "P1");
-    createPatient("Bob Jones", "P2");
-    openPatient("");
-    clearCurrentPatient(true);
-    gui::SelectPatientDialog d(nullptr);
+    createPatient(practice.session, "Ann Smith", "P1");
+    createPatient(practice.session, "Bob Jones", "P2");
+    practice.session.openPatient("");
+    practice.session.clearCurrentPatient(true);
+    gui::SelectPatientDialog d(practice.session, nullptr);
     auto* list = d.findChild<QListWidget*>("1872");
     auto* edit = d.findChild<QLineEdit*>("1872edit");
     ASSERT_EQ(list->count(), 2);
@@ -260,12 +260,12 @@ TEST(SelectPatientDialog, ChoosingInTheListByKeyboardOrSelectionFillsTheField) {
 
 TEST(PatientDialogs, EveryControlHasAnAccessibleName) {
     Practice practice;
-    createPatient("Ann Smith", "P1");
-    openPatient("");
-    clearCurrentPatient(true);
+    createPatient(practice.session, "Ann Smith", "P1");
+    practice.session.openPatient("");
+    practice.session.clearCurrentPatient(true);
     PatientIndexEntry entry;
-    gui::PatientDialog patient(nullptr);
-    gui::SelectPatientDialog select(nullptr);
+    gui::PatientDialog patient(practice.session, nullptr);
+    gui::SelectPatientDialog select(practice.session, nullptr);
     gui::FactorsDialog factors(entry, false, nullptr);
     gui::CommentDialog comment("New Patient Record", nullptr);
     for (QDialog* d : std::initializer_list<QDialog*>{&patient, &select, &factors, &comment}) {

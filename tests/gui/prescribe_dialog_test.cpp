@@ -28,8 +28,7 @@
 #include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/history_record.h"
-#include "patients/patient_hooks.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
@@ -374,19 +373,18 @@ protected:
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         connectPrescriptionToMcu(link, power);
-        connectTreatmentRun(run, exit);
+        connectTreatmentRun(run, exit, patients);
         run.greetMcu();
         hooks.catalogue = &practice.catalogue;
         hooks.setup.power = &power;
         hooks.setup.mcu = &link;
-        hooks.setup.patientSelected = [] { return currentPatientCode().has_value(); };
+        hooks.setup.patientSelected = [this] { return patients.currentPatientCode().has_value(); };
         hooks.setup.accepted = [this] { run.selectPrescription(); };
     }
     void TearDown() override {
         link.stopReader();
-        openPatient("");
-        clearCurrentPatient(false);
-        patientHooks() = {};
+        patients.openPatient("");
+        patients.clearCurrentPatient(false);
         mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});
@@ -397,7 +395,8 @@ protected:
     sim::McuSimulator sim;
     PowerCalculation power; // outlives the link that hands it replies
     SerialMcuLink link;
-    PatientRunHost host;
+    PatientSession patients;
+    PatientRunHost host{patients};
     MainScreen screen;
     TreatmentRun run{link, host, screen};
     ExitPath exit;
@@ -411,9 +410,9 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     PatientIndexEntry patient;
     patient.setName("Ann Example");
     patient.setCode("P7");
-    currentPatient() = patient;
-    openPatient("P7");
-    const std::size_t before = historyRecordCount();
+    patients.currentPatient() = patient;
+    patients.openPatient("P7");
+    const std::size_t before = patients.historyRecordCount();
 
     sim.clearLog();
     gui::PrescribeDialog d(hooks, false, nullptr);
@@ -422,7 +421,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     choose(d, kListC, "Osteoarthritis");
     button(d, 1)->click();
     ASSERT_EQ(d.result(), QDialog::Accepted);
-    logPrescription(true); // the main window's part
+    logPrescription(patients, true); // the main window's part
 
     const std::vector<std::string> frames = sim.frames();
     ASSERT_FALSE(frames.empty());
@@ -435,7 +434,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
     EXPECT_TRUE(screen.controls.enabled(kEnableButton));
 
     // Four headings and the two steps, in the history's bytes.
-    ASSERT_EQ(historyRecordCount(), before + 6);
+    ASSERT_EQ(patients.historyRecordCount(), before + 6);
     const std::string file = test::readFile(practice.dir.file("patients/P7.hst"));
     ASSERT_GE(file.size(), 6 * 70u);
     const std::string records = file.substr(file.size() - 6 * 70);
@@ -446,7 +445,7 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
                                     "\t\t\tQA-I120 180 0 1 80 9600 9600 0 0 0 0",
                                     "\t\t\tQX-I200 60 0 1 100 2000 2000 0 0 0 0"};
     for (int i = 0; i < 6; ++i) {
-        const HistoryRecord r = historyRecordAt(before + static_cast<std::size_t>(i));
+        const HistoryRecord r = patients.historyRecordAt(before + static_cast<std::size_t>(i));
         EXPECT_EQ(r.recordType, PrescriptionRecord);
         EXPECT_EQ(r.section, i < 4 ? 0 : 1);
         EXPECT_EQ(r.number, i < 4 ? i + 1 : i - 3);
@@ -455,9 +454,9 @@ TEST_F(PrescribeOnTheMcu, AcceptUploadsAndLogsThePrescription) {
                   std::string::npos)
             << payloads[i];
     }
-    EXPECT_EQ(historyRecordAt(before).value, 2);      // repeat days
-    EXPECT_EQ(historyRecordAt(before + 1).value, 10); // recommended
-    EXPECT_EQ(historyRecordAt(before + 2).value, 2);  // steps
+    EXPECT_EQ(patients.historyRecordAt(before).value, 2);      // repeat days
+    EXPECT_EQ(patients.historyRecordAt(before + 1).value, 10); // recommended
+    EXPECT_EQ(patients.historyRecordAt(before + 2).value, 2);  // steps
 }
 
 TEST_F(PrescribeOnTheMcu, OldFirmwareRefusesABiColourTreatment) {

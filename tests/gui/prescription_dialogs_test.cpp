@@ -13,6 +13,7 @@
 #include "../prescription/head_fixture.h"
 #include "app/patient_wiring.h"
 #include "patients/gui/patient_commands.h"
+#include "patients/patient_session.h"
 #include "prescription/gui/create_prescription_dialog.h"
 #include "prescription/gui/field_spin.h"
 #include "prescription/gui/head_details_dialog.h"
@@ -169,9 +170,10 @@ TEST(ViewPrescriptionDialog, NothingCanBeChangedAndCloseEnds) {
 TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescription) {
     test::TempWorkDir dir;
     Editor e;
+    PatientSession patients;
     gui::MainWindow w;
     w.mainScreen().setStartupInProgress(false);
-    connectPatientPanels(w, {}, [&e](QWidget* parent, const Prescription& p) {
+    connectPatientPanels(w, patients, {}, [&e](QWidget* parent, const Prescription& p) {
         gui::runViewPrescription(parent, p, e.hooks);
     });
     currentPrescription() = threeSteps();

@@ -11,7 +11,7 @@
 #include "patients/history_file.h"
 #include "patients/history_print.h"
 #include "patients/history_record.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "support/folders.h"
@@ -63,6 +63,7 @@ std::vector<Page> pdfWords(const QString& file) {
 struct PdfPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
+    PatientSession session;
     PdfPractice() {
         test::makeFolder(dir.file("patients"));
         resetHeadState();
@@ -70,8 +71,8 @@ struct PdfPractice {
         parseHeadCatalogue(test::kPrintoutHeads);
     }
     ~PdfPractice() {
-        openPatient("");
-        clearCurrentPatient(true);
+        session.openPatient("");
+        session.clearCurrentPatient(true);
         mcuAccess() = McuAccess{};
         resetHeadState();
     }
@@ -84,17 +85,17 @@ struct PdfPractice {
         }
         test::writeFile(dir.file("patients/P1.hst"), bytes);
         test::writeFile(dir.file("patients/P1.cmt"), c.commentFile);
-        openPatient("");
-        currentPatient().setName(c.patientName);
-        currentPatient().setCode("P1");
-        openPatient("P1");
+        session.openPatient("");
+        session.currentPatient().setName(c.patientName);
+        session.currentPatient().setCode("P1");
+        session.openPatient("P1");
     }
     QString print(const QPageSize& paper, const std::string& name) {
         const std::string file = dir.file(name);
         gui::QtPrintSystem system;
         auto doc = system.startPdf(file, "history", paper);
         if (!doc) return {};
-        printHistory(*doc, true, true);
+        printHistory(session, *doc, true, true);
         if (!doc->finish()) return {};
         return QString::fromStdString(file);
     }

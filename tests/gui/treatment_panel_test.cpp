@@ -9,6 +9,7 @@
 #include "delivery/gui/treatment_panel.h"
 #include "delivery/run_control.h"
 #include "delivery/treatment_run.h"
+#include "patients/patient_session.h"
 #include "prescription/treatment_records.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/panel.h"
@@ -30,7 +31,8 @@ public:
             if (command == "EN") run.OnMcuStatus(kReportRunning, "01");
         };
     }
-    PatientRunHost host;
+    PatientSession patients;
+    PatientRunHost host{patients};
     MainScreen screen; // start-up in progress
     TreatmentRun run{*this, host, screen};
 };

@@ -14,6 +14,7 @@
 #include "patients/gui/factors_dialog.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_index_entry.h"
+#include "patients/patient_session.h"
 #include "prescription/treatment_records.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_screen.h"
@@ -195,19 +196,20 @@ namespace {
 
 TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     test::TempWorkDir dir;
+    PatientSession patients;
     gui::MainWindow w;
     MainScreen& screen = w.mainScreen();
     screen.setStartupInProgress(false);
     std::vector<std::string> asked;
-    connectPatientPanels(w, [&](QWidget*, const std::string& page) { asked.push_back(page); });
+    connectPatientPanels(w, patients, [&](QWidget*, const std::string& page) { asked.push_back(page); });
     screen.controls.setEnabled(kPatientNew, true);
     currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
-    gui::refreshPatientControls(screen);
+    gui::refreshPatientControls(screen, patients);
     EXPECT_TRUE(screen.controls.enabled(kPrescriptionInfo));
     screen.view.command(kPrescriptionInfo);
     EXPECT_EQ(asked, std::vector<std::string>{"kelvora\\knee_oa.tut"});
     currentPrescription().tutorLink.clear();
-    gui::refreshPatientControls(screen);
+    gui::refreshPatientControls(screen, patients);
     EXPECT_FALSE(screen.controls.enabled(kPrescriptionInfo));
 }
 

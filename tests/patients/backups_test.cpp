@@ -6,9 +6,8 @@
 
 #include "patient_fixture.h"
 #include "patients/backups.h"
-#include "patients/history_file.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/zip_archive.h"
 #include "platform/process_run.h"
 #include "platform/profile.h"
@@ -54,10 +53,10 @@ std::string listArchive(const std::string& archive) {
 }
 
 // Opens and modifies a history, then closes it: what the "auto" schedule reacts to.
-void modifyAndClose(const char* code) {
-    currentPatient() = makeEntry("Ann", code);
-    openPatient(code);
-    openPatient("");
+void modifyAndClose(PatientSession& session, const char* code) {
+    session.currentPatient() = makeEntry("Ann", code);
+    session.openPatient(code);
+    session.openPatient("");
 }
 
 } // namespace
@@ -66,8 +65,8 @@ TEST(Backups, NoScheduleOffersNothing) {
     for (const char* mode : {"", "none", "AUTO", "sometimes"}) {
         PatientFixture fx;
         if (*mode) setSchedule(mode);
-        modifyAndClose("P1");
-        offerBackupOnExit();
+        modifyAndClose(fx.session, "P1");
+        offerBackupOnExit(fx.session);
         EXPECT_EQ(fx.messages.count(), 0u) << mode;
     }
 }
@@ -78,13 +77,13 @@ TEST(Backups, PromptScheduleOffersOncePerDay) {
     setSchedule("prompt");
     setBackupArchiveChooser([] { return std::nullopt; });
     fx.messages.answer(MessageAnswer::No);
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Patient File Backup");
     EXPECT_EQ(fx.messages.shown()[0].text,
               "Your patient history data has never been backed up. Do you wish to perform a backup now?");
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     EXPECT_EQ(fx.messages.count(), 1u);
 
     setTestDate(2014, 1, 6);
@@ -92,7 +91,7 @@ TEST(Backups, PromptScheduleOffersOncePerDay) {
     writeIni(ini::LastMonth, 12);
     writeIni(ini::LastYear, 2013);
     fx.messages.answer(MessageAnswer::No);
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text,
               "Your last backup was done on 24/12/2013. Do you wish to perform a backup now?");
@@ -106,11 +105,11 @@ TEST(Backups, PromptDateInTheFutureSuppressesOffers) {
     writeIni(ini::PromptDay, 1);
     writeIni(ini::PromptMonth, 2);
     writeIni(ini::PromptYear, 2014);
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     EXPECT_EQ(fx.messages.count(), 0u);
     setTestDate(2014, 2, 2);
     fx.messages.answer(MessageAnswer::No);
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     EXPECT_EQ(fx.messages.count(), 1u);
 }
 
@@ -119,17 +118,17 @@ TEST(Backups, AutoScheduleNeedsAModifiedHistory) {
     QueuedUiThread ui;
     setSchedule("auto");
     writeFile(fx.file("P1.hst"), std::string("\x02\x46\0\0", 4) + std::string(70, '\0'));
-    setHistoryModified(false);
-    currentPatient() = makeEntry("Ann", "P1");
-    openPatient("P1");
-    openPatient("");
+    fx.session.setHistoryModified(false);
+    fx.session.currentPatient() = makeEntry("Ann", "P1");
+    fx.session.openPatient("P1");
+    fx.session.openPatient("");
     EXPECT_EQ(fx.messages.count(), 0u);
 
     fx.messages.answer(MessageAnswer::No);
-    modifyAndClose("P2"); // a new history is a write
+    modifyAndClose(fx.session, "P2"); // a new history is a write
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
-    EXPECT_TRUE(currentPatientCode()); // No keeps the patient
+    EXPECT_TRUE(fx.session.currentPatientCode()); // No keeps the patient
 }
 
 TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
@@ -148,28 +147,26 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     writeFile(temporaryNameFor(fx.file("treatmnt.aux"), killed), "half a file");
     makeFolder(fx.file("sub"));
     writeFile(fx.file("sub/inner.hst"), "x");
-    // The main window's controls, while this test lives.
-    struct WindowControls {
-        ControlStates states;
-        WindowControls() { patientHooks().controls = &states; }
-        ~WindowControls() { patientHooks().controls = nullptr; }
-    } window;
-    window.states.setVisible(181, true);
-    modifyAndClose("P1");
+    // The main window's controls.
+    ControlStates states;
+    fx.session.hooks().controls = &states;
+    states.setVisible(181, true);
+    modifyAndClose(fx.session, "P1");
     ASSERT_EQ(fx.messages.count(), 1u);
-    EXPECT_FALSE(currentPatientCode());
-    EXPECT_FALSE(window.states.visible(181));
-    EXPECT_FALSE(window.states.visible(182));
+    EXPECT_FALSE(fx.session.currentPatientCode());
+    EXPECT_FALSE(states.visible(181));
+    EXPECT_FALSE(states.visible(182));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1"); // not before zip has ended
     finishZip(ui);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
-    EXPECT_FALSE(historyModified());
+    EXPECT_FALSE(fx.session.historyModified());
     EXPECT_EQ(listArchive(fx.dir.file("backup/patients.zip")), "-A1.cmt\nP1.hst\npatients.kvd\n");
     EXPECT_EQ(fx.messages.count(), 1u);
 
     // Same day: no second offer even after another write.
-    modifyAndClose("P2");
+    modifyAndClose(fx.session, "P2");
     EXPECT_EQ(fx.messages.count(), 1u);
+    fx.session.hooks().controls = nullptr; // they go before the session
 }
 
 TEST(Backups, FailedZipIsReportedAndTheDateStays) {
@@ -180,7 +177,7 @@ TEST(Backups, FailedZipIsReportedAndTheDateStays) {
     writeFile(fx.dir.file("notazip.zip"), "this is not an archive");
     setBackupArchiveChooser([&] { return fx.dir.file("notazip.zip"); });
     writeFile(fx.file("P1.hst"), "x");
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     finishZip(ui);
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
@@ -199,7 +196,7 @@ TEST(Backups, PromptBackupIntoAChosenArchive) {
     writeFile(fx.file("P1.cmt"), "c");
     const std::string archive = fx.dir.file("chosen 'name'.zip");
     setBackupArchiveChooser([&] { return archive; });
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     EXPECT_TRUE(waitForZip(10000)); // the exit path's wait runs the report itself
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
     const ProcessStart unzip = startProcess({"unzip", "-Z1", archive}, "");
@@ -214,7 +211,7 @@ TEST(Backups, ArchiveThatCannotBeWrittenIsNotSuccessful) {
     PatientFixture fx;
     setSchedule("prompt");
     setBackupArchiveChooser([&] { return fx.dir.file("no/such/folder/a.zip"); });
-    offerBackupOnExit();
+    offerBackupOnExit(fx.session);
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
@@ -227,7 +224,7 @@ TEST(Backups, MissingZipProgram) {
     setBackupArchiveChooser([&] { return fx.dir.file("a.zip"); });
     {
         const ScopedEnvironmentVariable noZip("PATH", fx.dir.path());
-        offerBackupOnExit();
+        offerBackupOnExit(fx.session);
     }
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful. Missing Info-ZIP utility.");
@@ -251,7 +248,7 @@ TEST(Backups, FailingAutoBackupKeepsThePreviousArchive) {
     {
         const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
         const ScopedEnvironmentVariable failingZip("PATH", fx.dir.file("bin") + kPathListSeparator + path);
-        modifyAndClose("P1");
+        modifyAndClose(fx.session, "P1");
         finishZip(ui);
     }
     ASSERT_EQ(fx.messages.count(), 2u);
@@ -259,6 +256,6 @@ TEST(Backups, FailingAutoBackupKeepsThePreviousArchive) {
     EXPECT_EQ(readFile(fx.dir.file("backup/patients.zip")), "yesterday's archive");
     EXPECT_FALSE(pathExists(fx.dir.file("backup/patients.new.zip")));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
-    EXPECT_TRUE(historyModified());
+    EXPECT_TRUE(fx.session.historyModified());
 }
 #endif

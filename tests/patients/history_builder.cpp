@@ -1,7 +1,6 @@
 #include "history_builder.h"
 
-#include "patients/history_file.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 
 namespace kelvora::test {
 
@@ -39,13 +38,13 @@ HistoryRecord newPatientRecord(const std::string& comment) {
 void openHistory(PatientFixture& fx, const Records& records) {
     std::string bytes("\x02\x46\0\0", 4);
     for (const HistoryRecord& r : records) bytes += recordBytes(r);
-    closePatientFile(); // a held history cannot be written over on Windows
+    fx.session.closePatientFile(); // a held history cannot be written over on Windows
     writeFile(fx.file("P1.hst"), bytes);
     PatientIndexEntry e = makeEntry("Margaret Holloway", "P1");
     e.setBirthMonth(2);
     e.setBirthDay(14);
-    currentPatient() = e;
-    openPatient("P1");
+    fx.session.currentPatient() = e;
+    fx.session.openPatient("P1");
 }
 
 } // namespace kelvora::test

@@ -4,9 +4,9 @@
 
 #include "patient_fixture.h"
 #include "patients/comment_file.h"
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/shared_file.h"
 #include "prescription/treatment_records.h"
@@ -57,9 +57,9 @@ const HistoryRecord kNewPatient = makeRecord(0, 0, 0, 0, 0, 0, "first visit");
 TEST(HistoryFile, NewPatientGetsAHeaderAndOneDatedRecord) {
     PatientFixture fx;
     fx.comments.script.push_back(std::string(59, 'c'));
-    openPatient("P1");
-    EXPECT_TRUE(patientFileOpen());
-    const std::string bytes = historyFileBytes("P1");
+    fx.session.openPatient("P1");
+    EXPECT_TRUE(fx.session.patientFileOpen());
+    const std::string bytes = historyFileBytes(fx.session, "P1");
     ASSERT_EQ(bytes.size(), 74u);
     EXPECT_EQ(bytes.substr(0, 4), kHeader);
     const HistoryRecord r = recordFrom(bytes, 0);
@@ -69,7 +69,7 @@ TEST(HistoryFile, NewPatientGetsAHeaderAndOneDatedRecord) {
     EXPECT_EQ(r.year, 2014);
     EXPECT_EQ(payloadText(r.payload), std::string(59, 'c'));
     EXPECT_EQ(fx.comments.titles.front(), "New Patient Record");
-    EXPECT_TRUE(historyModified());
+    EXPECT_TRUE(fx.session.historyModified());
     EXPECT_TRUE(treatmentSlots()[0].title.empty());
 }
 
@@ -78,9 +78,9 @@ TEST(HistoryFile, LongCommentGoesToTheCommentFile) {
     writeFile(fx.file("P1.cmt"), "earlier");
     const std::string sixty(60, 'L');
     fx.comments.script.push_back(sixty);
-    openPatient("P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(readFile(fx.file("P1.cmt")), "earlier" + sixty);
-    const HistoryRecord r = recordFrom(historyFileBytes("P1"), 0);
+    const HistoryRecord r = recordFrom(historyFileBytes(fx.session, "P1"), 0);
     ASSERT_TRUE(isCommentReference(r.payload));
     EXPECT_EQ(commentReference(r.payload).offset, 7u);
     EXPECT_EQ(commentReference(r.payload).length, 60u);
@@ -102,21 +102,22 @@ TEST(HistoryFile, CommentReferencePastTheEndReadsAsTheStandardText) {
 
 TEST(HistoryFile, SecondStationIsRefusedWhileThePatientIsOpen) {
     PatientFixture fx;
-    openPatient("P1");
+    fx.session.openPatient("P1");
     const int refused = test::runInChild([] {
         ScriptedPrompter childMessages;
-        currentPatient() = makeEntry("Ann", "P1");
-        openPatient("P1");
+        PatientSession station; // the second station's own
+        station.currentPatient() = makeEntry("Ann", "P1");
+        station.openPatient("P1");
         const auto shown = childMessages.shown();
         const bool told =
-            !patientFileOpen() && !currentPatientCode() && shown.size() == 1 &&
+            !station.patientFileOpen() && !station.currentPatientCode() && shown.size() == 1 &&
             shown[0].caption == "File Access Error" &&
             shown[0].text == onThisSystem("Patient file patients/P1.hst is currently open by another user.");
         return told ? 0 : 1;
     });
     EXPECT_EQ(refused, 0);
-    openPatient("");
-    EXPECT_FALSE(patientFileOpen());
+    fx.session.openPatient("");
+    EXPECT_FALSE(fx.session.patientFileOpen());
     SharedFile after;
     EXPECT_FALSE(after.open(fx.file("P1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
                             SharedFile::Disposition::OpenExisting));
@@ -128,18 +129,18 @@ TEST(HistoryFile, OldFormatIsConvertedOnceWithABackup) {
     std::vector<HistoryRecord> records = {kNewPatient, makeRecord(4, 0, 1, 1, 0, 0, "Adult/Asian/Ectomorph")};
     for (const auto& r : records) old += recordBytes(r).substr(0, 56);
     writeFile(fx.file("P1.hst"), old);
-    openPatient("P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(readFile(fx.file("P1.bak")), old);
-    const std::string converted = historyFileBytes("P1");
+    const std::string converted = historyFileBytes(fx.session, "P1");
     ASSERT_EQ(converted.size(), 4u + 2 * 70);
     EXPECT_EQ(converted.substr(0, 4), std::string("\x02\x46\xAB\xCD", 4));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(converted.substr(4 + 70 * i, 56), old.substr(4 + 56 * i, 56));
         EXPECT_EQ(converted.substr(4 + 70 * i + 56, 14), std::string(14, '\0'));
     }
-    openPatient("");
-    openPatient("P1"); // now in the current form: nothing more happens
-    EXPECT_EQ(historyFileBytes("P1"), converted);
+    fx.session.openPatient("");
+    fx.session.openPatient("P1"); // now in the current form: nothing more happens
+    EXPECT_EQ(historyFileBytes(fx.session, "P1"), converted);
 }
 
 TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
@@ -147,9 +148,9 @@ TEST(HistoryFile, ConversionWithoutItsBackupLeavesTheFileAlone) {
     const std::string old = std::string("\x02\x38\0\0", 4) + recordBytes(kNewPatient).substr(0, 56);
     writeFile(fx.file("P1.hst"), old);
     makeFolder(fx.file("P1.bak")); // the backup cannot be written
-    openPatient("P1");
-    EXPECT_FALSE(patientFileOpen());
-    EXPECT_EQ(historyFileBytes("P1"), old);
+    fx.session.openPatient("P1");
+    EXPECT_FALSE(fx.session.patientFileOpen());
+    EXPECT_EQ(historyFileBytes(fx.session, "P1"), old);
     EXPECT_EQ(fx.messages.count(), 1u);
     EXPECT_NE(fx.errorLog().find("P1.bak"), std::string::npos);
 }
@@ -158,17 +159,17 @@ TEST(HistoryFile, UnknownRecordSizeLeavesTheFileAlone) {
     PatientFixture fx;
     const std::string odd = std::string("\x02\x50\0\0", 4) + std::string(80, 'q');
     writeFile(fx.file("P1.hst"), odd);
-    openPatient("P1");
-    EXPECT_FALSE(patientFileOpen());
-    EXPECT_EQ(historyFileBytes("P1"), odd);
+    fx.session.openPatient("P1");
+    EXPECT_FALSE(fx.session.patientFileOpen());
+    EXPECT_EQ(historyFileBytes(fx.session, "P1"), odd);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "File Version Error");
 }
 
 TEST(HistoryFile, InvalidCodeNeverBecomesAFileName) {
     PatientFixture fx;
-    openPatient("../P1");
-    EXPECT_FALSE(patientFileOpen());
+    fx.session.openPatient("../P1");
+    EXPECT_FALSE(fx.session.patientFileOpen());
     EXPECT_FALSE(pathExists(fx.dir.file("P1.hst")));
     EXPECT_EQ(fx.messages.shown().at(0).text, "Patient code contains invalid characters.");
 }
@@ -176,8 +177,8 @@ TEST(HistoryFile, InvalidCodeNeverBecomesAFileName) {
 TEST(HistoryFile, MissingFolderIsReported) {
     PatientFixture fx;
     removeFolder(fx.dir.file("patients"));
-    openPatient("P1");
-    EXPECT_FALSE(patientFileOpen());
+    fx.session.openPatient("P1");
+    EXPECT_FALSE(fx.session.patientFileOpen());
     EXPECT_EQ(fx.messages.count(), 1u);
     EXPECT_NE(fx.errorLog().find(onThisSystem("patients/P1.hst")), std::string::npos);
 }
@@ -252,8 +253,8 @@ TEST(HistoryFile, SlotRebuild) {
     for (const Case& c : cases) {
         PatientFixture fx;
         writeFile(fx.file("P1.hst"), history(c.records));
-        openPatient("P1");
-        EXPECT_TRUE(patientFileOpen()) << c.name;
+        fx.session.openPatient("P1");
+        EXPECT_TRUE(fx.session.patientFileOpen()) << c.name;
         for (int s = 0; s < 3; ++s) {
             EXPECT_EQ(treatmentSlots()[s].title, c.titles[s]) << c.name << " slot " << s;
             EXPECT_EQ(treatmentSlots()[s].nextApplication, c.next[s]) << c.name << " slot " << s;
@@ -271,7 +272,7 @@ TEST(HistoryFile, ReadBackPrescriptionKeepsItsFields) {
     writeFile(fx.file("P1.hst"),
               history(std::vector<HistoryRecord>{kNewPatient} + prescription(1, "Knee", "Pain", "Acute", 2)));
     setCurrentSlotIndex(1);
-    openPatient("P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(currentSlotIndex(), 1);
     const Prescription& p = prescriptionSlots()[1];
     EXPECT_EQ(p.repeatDays, 7);
@@ -292,7 +293,7 @@ TEST(HistoryFile, DamagedStepClearsOnlyItsSlot) {
     a[5].section = 0; // step 2 looks like a heading
     auto bad = std::vector<HistoryRecord>{kNewPatient} + prescription(1, "Back", "Lower", "Chronic", 1) + a;
     writeFile(fx.file("P1.hst"), history(bad));
-    openPatient("P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(treatmentSlots()[0].title, "");
     EXPECT_TRUE(prescriptionSlots()[0].steps.empty());
     EXPECT_FALSE(prescriptionSlots()[0].defined);
@@ -310,23 +311,23 @@ TEST(HistoryFile, GarbageRecordsNeverCrashTheRebuild) {
         bytes += static_cast<char>((seed >> 16) & 0xFF);
     }
     writeFile(fx.file("P1.hst"), bytes);
-    openPatient("P1");
-    EXPECT_TRUE(patientFileOpen());
+    fx.session.openPatient("P1");
+    EXPECT_TRUE(fx.session.patientFileOpen());
     int factor = 0;
-    for (std::size_t i = 0; i < historyRecordCount(); ++i)
-        readRecordAt(4 + 70 * static_cast<std::int64_t>(i), factor);
-    EXPECT_FALSE(readRecordAt(5, factor));
-    EXPECT_FALSE(readRecordAt(4 + 70 * 300, factor));
+    for (std::size_t i = 0; i < fx.session.historyRecordCount(); ++i)
+        readRecordAt(fx.session, 4 + 70 * static_cast<std::int64_t>(i), factor);
+    EXPECT_FALSE(readRecordAt(fx.session, 5, factor));
+    EXPECT_FALSE(readRecordAt(fx.session, 4 + 70 * 300, factor));
 }
 
 TEST(HistoryFile, IncompleteLastRecordIsOverwrittenByTheNextAppend) {
     PatientFixture fx;
     writeFile(fx.file("P1.hst"), history({kNewPatient}) + std::string(30, 'x'));
-    openPatient("P1");
-    EXPECT_EQ(historyRecordCount(), 1u);
+    fx.session.openPatient("P1");
+    EXPECT_EQ(fx.session.historyRecordCount(), 1u);
     const HistoryRecord r = makeRecord(4, 0, 1, 1, 0, 0, "x");
-    ASSERT_TRUE(appendHistoryRecords(&r, 1, "%s"));
-    EXPECT_EQ(historyFileBytes("P1"), history({kNewPatient, r}));
+    ASSERT_TRUE(fx.session.appendHistoryRecords(&r, 1, "%s"));
+    EXPECT_EQ(historyFileBytes(fx.session, "P1"), history({kNewPatient, r}));
 }
 
 TEST(HistoryFile, ReadRecordAtFindsThePrescriptionOfAnApplication) {
@@ -337,14 +338,14 @@ TEST(HistoryFile, ReadRecordAtFindsThePrescriptionOfAnApplication) {
               history(std::vector<HistoryRecord>{kNewPatient} + prescription(0, "Knee", "Pain", "Acute", 2) +
                       prescription(1, "Back", "Lower", "Chronic", 1) +
                       std::vector<HistoryRecord>{first, application(0, 1, 6, 1)}));
-    openPatient("P1");
+    fx.session.openPatient("P1");
     int factor = 0;
-    const auto p = readRecordAt(4 + 70 * 12, factor);
+    const auto p = readRecordAt(fx.session, 4 + 70 * 12, factor);
     ASSERT_TRUE(p);
     EXPECT_EQ(factor, 120);
     EXPECT_EQ(p->treatmentName, "Knee - Pain - Acute");
     EXPECT_EQ(p->steps.size(), 2u);
-    EXPECT_FALSE(readRecordAt(4, factor)); // the new-patient record carries none
+    EXPECT_FALSE(readRecordAt(fx.session, 4, factor)); // the new-patient record carries none
 }
 
 // Whatever keeps the history from being opened, the patient is not left selected without it.
@@ -372,40 +373,42 @@ TEST(HistoryFile, PatientWithoutAUsableHistoryIsNotSelected) {
     for (const auto& c : cases) {
         PatientFixture fx;
         c.prepare(fx);
-        currentPatient() = makeEntry("Ann", c.code);
-        openPatient(c.code);
-        EXPECT_FALSE(patientFileOpen()) << c.name;
-        EXPECT_FALSE(currentPatientCode()) << c.name;
+        fx.session.currentPatient() = makeEntry("Ann", c.code);
+        fx.session.openPatient(c.code);
+        EXPECT_FALSE(fx.session.patientFileOpen()) << c.name;
+        EXPECT_FALSE(fx.session.currentPatientCode()) << c.name;
     }
 }
 
 // A crash while the new patient's comment is asked for leaves a valid history.
 TEST(HistoryFile, NewHistoryHasItsHeaderWhileTheCommentIsAskedFor) {
     struct Peek : CommentPrompter {
+        PatientSession* session = nullptr;
         std::string seen;
         std::optional<std::string> askComment(const std::string&) override {
-            seen = openHistoryFileBytes(); // the file being made, through its hold
+            seen = session->openHistoryFileBytes(); // the file being made, through its hold
             return std::nullopt;
         }
     };
     PatientFixture fx;
     Peek peek;
+    peek.session = &fx.session;
     setCommentPrompter(&peek);
-    currentPatient() = makeEntry("Ann", "P1");
-    openPatient("P1");
+    fx.session.currentPatient() = makeEntry("Ann", "P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(peek.seen, kHeader);
-    EXPECT_EQ(historyFileBytes("P1").size(), 74u);
+    EXPECT_EQ(historyFileBytes(fx.session, "P1").size(), 74u);
 }
 
 // An application whose prescription is missing is told once, and the history stays held.
 TEST(HistoryFile, ActivatingAnEmptySlotKeepsTheHistoryAndSaysItOnce) {
     PatientFixture fx;
     writeFile(fx.file("P1.hst"), history({kNewPatient, application(0, 1, 6, 0), application(0, 1, 6, 1)}));
-    currentPatient() = makeEntry("Ann", "P1");
-    openPatient("P1");
-    activateSlotPrescription("P1");
-    EXPECT_TRUE(patientFileOpen());
+    fx.session.currentPatient() = makeEntry("Ann", "P1");
+    fx.session.openPatient("P1");
+    activateSlotPrescription(fx.session, "P1");
+    EXPECT_TRUE(fx.session.patientFileOpen());
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].text, "Unable to read prescription.  HST file needs review.");
-    EXPECT_FALSE(historyModified());
+    EXPECT_FALSE(fx.session.historyModified());
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "history_builder.h"
-#include "patients/history_file.h"
 #include "patients/history_list.h"
 #include "patients/history_view.h"
+#include "patients/patient_session.h"
 #include "prescription/treatment_records.h"
 
 using namespace kelvora;
@@ -11,9 +11,10 @@ using namespace kelvora::test;
 
 namespace {
 
-std::vector<std::string> listed(bool allSlots) {
+std::vector<std::string> listed(const PatientSession& session, bool allSlots) {
     std::vector<std::string> out;
-    for (const HistoryLine& line : fillHistoryList(allSlots)) out.push_back(lineKeyedText(line));
+    for (const HistoryLine& line : fillHistoryList(session, allSlots))
+        out.push_back(lineKeyedText(session, line));
     return out;
 }
 
@@ -43,8 +44,8 @@ class HistoryListTable : public ::testing::TestWithParam<ListCase> {};
 TEST_P(HistoryListTable, ListsEveryRecordInItsForm) {
     PatientFixture fx;
     openHistory(fx, GetParam().records);
-    ASSERT_TRUE(patientFileOpen());
-    EXPECT_EQ(listed(GetParam().allSlots), GetParam().lines);
+    ASSERT_TRUE(fx.session.patientFileOpen());
+    EXPECT_EQ(listed(fx.session, GetParam().allSlots), GetParam().lines);
 }
 
 // clang-format off
@@ -125,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Histories, HistoryListTable, ::testing::Values(
 
 TEST(HistoryList, WithoutAnOpenHistoryShowsNoData) {
     PatientFixture fx;
-    EXPECT_EQ(listed(true), std::vector<std::string>{"0000000000\t<no data available>"});
+    EXPECT_EQ(listed(fx.session, true), std::vector<std::string>{"0000000000\t<no data available>"});
     EXPECT_NE(fx.shownTexts().find("[ERROR] Unable to open history"), std::string::npos);
-    const HistorySelection s = selectHistoryLine(fillHistoryList(true).front());
+    const HistorySelection s = selectHistoryLine(fx.session, fillHistoryList(fx.session, true).front());
     EXPECT_FALSE(s.prescription);
     EXPECT_FALSE(s.hasComment);
 }
@@ -135,8 +136,8 @@ TEST(HistoryList, WithoutAnOpenHistoryShowsNoData) {
 TEST(HistoryList, ListDrawsOnlyWhatFollowsTheTab) {
     PatientFixture fx;
     openHistory(fx, {newPatientRecord("hello")});
-    const HistoryLine line = fillHistoryList(true).front();
-    EXPECT_EQ(lineDisplayText(line), "*    New patient entered on Jan  5, 2014");
+    const HistoryLine line = fillHistoryList(fx.session, true).front();
+    EXPECT_EQ(lineDisplayText(fx.session, line), "*    New patient entered on Jan  5, 2014");
     EXPECT_EQ(lineOffset(line), 4);
 }
 
@@ -144,16 +145,16 @@ TEST(HistorySelection, ApplicationWithCommentEnablesCommentAndShowsWhatWasApplie
     PatientFixture fx;
     openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 3) +
                         loggedApplication(0, 1, 6, 200, 12345, "felt better", 120));
-    const auto lines = fillHistoryList(false);
+    const auto lines = fillHistoryList(fx.session, false);
     ASSERT_EQ(lines.size(), 3u);
 
-    const HistorySelection prescribed = selectHistoryLine(lines[1]);
+    const HistorySelection prescribed = selectHistoryLine(fx.session, lines[1]);
     ASSERT_TRUE(prescribed.prescription);
     EXPECT_FALSE(prescribed.hasComment);
     EXPECT_EQ(viewButtonLabel(prescribed), "&View prescription...");
     EXPECT_EQ(prescriptionToView(prescribed)->steps[2].durationSeconds, 180);
 
-    const HistorySelection applied = selectHistoryLine(lines[2]);
+    const HistorySelection applied = selectHistoryLine(fx.session, lines[2]);
     ASSERT_TRUE(applied.prescription);
     EXPECT_TRUE(applied.hasComment);
     EXPECT_EQ(applied.factor, 120);
@@ -166,15 +167,15 @@ TEST(HistorySelection, ApplicationWithCommentEnablesCommentAndShowsWhatWasApplie
     EXPECT_EQ(shown.steps[1].durationSeconds, 128);
     EXPECT_EQ(shown.steps[2].durationSeconds, 0);
     EXPECT_EQ(shown.treatmentName, "Knee - Tendinitis - Acute");
-    EXPECT_EQ(commentText(lines[2]), "felt better");
-    EXPECT_EQ(commentDateText(lines[2]), "January  5, 2014");
+    EXPECT_EQ(commentText(fx.session, lines[2]), "felt better");
+    EXPECT_EQ(commentDateText(fx.session, lines[2]), "January  5, 2014");
 }
 
 TEST(HistorySelection, OldApplicationOffersThePrescription) {
     PatientFixture fx;
     openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                         Records{makeRecord(2, 0, 1, 6, 0, 2500)});
-    const HistorySelection s = selectHistoryLine(fillHistoryList(false).back());
+    const HistorySelection s = selectHistoryLine(fx.session, fillHistoryList(fx.session, false).back());
     ASSERT_TRUE(s.prescription);
     EXPECT_FALSE(s.applied);
     EXPECT_EQ(viewButtonLabel(s), "&View prescription...");
@@ -186,7 +187,7 @@ TEST(HistorySelection, CorruptedPrescriptionGivesNothingToView) {
     Records r = Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 3);
     r.pop_back();
     openHistory(fx, r);
-    const HistorySelection s = selectHistoryLine(fillHistoryList(false).back());
+    const HistorySelection s = selectHistoryLine(fx.session, fillHistoryList(fx.session, false).back());
     EXPECT_FALSE(s.prescription);
 }
 
@@ -194,11 +195,11 @@ TEST(HistorySelection, BrokenSequenceNeverShowsAnEarlierPrescription) {
     PatientFixture fx;
     openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                         Records{makeRecord(1, 0, 2, 4, 0, 6, "Strain")});
-    const auto lines = fillHistoryList(false);
+    const auto lines = fillHistoryList(fx.session, false);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(selectHistoryLine(lines[1]).prescription);
+    EXPECT_TRUE(selectHistoryLine(fx.session, lines[1]).prescription);
     EXPECT_EQ(lines[2].kind, HistoryLineKind::BrokenPrescription);
-    EXPECT_FALSE(selectHistoryLine(lines[2]).prescription);
+    EXPECT_FALSE(selectHistoryLine(fx.session, lines[2]).prescription);
 }
 
 TEST(AppliedPrescription, ScalesByTheFactorThenCutsToTheTotalTime) {
@@ -230,11 +231,11 @@ TEST(HistoryComment, CommentFileDamageReadsAsTheCannotShowText) {
     setCommentReference(inFile.payload, {2, 5});
     writeFile(fx.file("P1.cmt"), "abcdefghij");
     openHistory(fx, Records{newPatientRecord(), beyond, makeRecord(2, 0, 1, 6, 1, 10), inFile});
-    const auto lines = fillHistoryList(true);
+    const auto lines = fillHistoryList(fx.session, true);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lineMarker(lines[1]), '*');
-    EXPECT_EQ(commentText(lines[1]), "Kelvora\xAE message: cannot show comment");
-    EXPECT_EQ(commentText(lines[2]), "cdefg");
+    EXPECT_EQ(lineMarker(fx.session, lines[1]), '*');
+    EXPECT_EQ(commentText(fx.session, lines[1]), "Kelvora\xAE message: cannot show comment");
+    EXPECT_EQ(commentText(fx.session, lines[2]), "cdefg");
     ::unlink(fx.file("P1.cmt").c_str());
-    EXPECT_EQ(commentText(lines[2]), "Kelvora\xAE message: cannot show comment");
+    EXPECT_EQ(commentText(fx.session, lines[2]), "Kelvora\xAE message: cannot show comment");
 }

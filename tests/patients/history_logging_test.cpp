@@ -2,10 +2,9 @@
 
 #include "catalogue/step_line.h"
 #include "patient_fixture.h"
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/profile.h"
 #include "prescription/head_files.h"
@@ -44,10 +43,10 @@ struct LoggingFixture : PatientFixture {
         resetHeadState();
         parseHeadCatalogue(kHeads);
         setBiColourAccepted(true);
-        patientHooks().treatmentClockSeconds = [this] { return clock; };
-        patientHooks().sendPrescription = [this](const Prescription&) { ++sent; };
-        currentPatient() = makeEntry("Ann", "P1");
-        openPatient("P1");
+        session.hooks().treatmentClockSeconds = [this] { return clock; };
+        session.hooks().sendPrescription = [this](const Prescription&) { ++sent; };
+        session.currentPatient() = makeEntry("Ann", "P1");
+        session.openPatient("P1");
         Prescription& p = currentPrescription();
         p.repeatDays = 7;
         p.recommendedCount = 6;
@@ -57,19 +56,16 @@ struct LoggingFixture : PatientFixture {
         p.tutorLink = "knee.tut";
         p.steps = {step("QX-R40", 30, 400), step("QX-I200", 60, 2000), step("QX-R40", 10, 200)};
     }
-    ~LoggingFixture() {
-        patientHooks() = PatientHooks{};
-        resetHeadState();
-    }
-    std::string hst() const { return historyFileBytes("P1"); }
-    std::size_t records() const { return (hst().size() - 4) / 70; }
+    ~LoggingFixture() { resetHeadState(); }
+    std::string hst() { return historyFileBytes(session, "P1"); }
+    std::size_t records() { return (hst().size() - 4) / 70; }
 };
 
 } // namespace
 
 TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
     LoggingFixture fx;
-    logPrescription(true);
+    logPrescription(fx.session, true);
     const std::string bytes = fx.hst();
     ASSERT_EQ(bytes.size(), 74u + 7 * 70);
     const char* names[4] = {"Knee", "Pain", "Acute", "knee.tut"};
@@ -98,8 +94,8 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
 
     // What was logged reads back as the same prescription.
     const Prescription logged = currentPrescription();
-    openPatient("");
-    openPatient("P1");
+    fx.session.openPatient("");
+    fx.session.openPatient("P1");
     const Prescription& back = prescriptionSlots()[0];
     EXPECT_EQ(back.treatmentName, logged.treatmentName);
     EXPECT_EQ(back.tutorLink, logged.tutorLink);
@@ -113,15 +109,15 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
 
 TEST(HistoryLogging, SameTreatmentAgainIsLoggedOnlyWhenNewlyChosenOrCustom) {
     LoggingFixture fx;
-    logPrescription(false);
+    logPrescription(fx.session, false);
     EXPECT_EQ(fx.records(), 8u);
-    logPrescription(false);
+    logPrescription(fx.session, false);
     EXPECT_EQ(fx.records(), 8u);
-    logPrescription(true);
+    logPrescription(fx.session, true);
     EXPECT_EQ(fx.records(), 15u);
     currentPrescription().treatmentName = "[custom treatment]";
-    logPrescription(false);
-    logPrescription(false);
+    logPrescription(fx.session, false);
+    logPrescription(fx.session, false);
     EXPECT_EQ(fx.records(), 29u);
     const HistoryRecord h2 = recordFrom(fx.hst(), 23);
     EXPECT_EQ(h2.number, 2);
@@ -130,15 +126,15 @@ TEST(HistoryLogging, SameTreatmentAgainIsLoggedOnlyWhenNewlyChosenOrCustom) {
 
 TEST(HistoryLogging, ApplicationIsTwoRecordsWithTimeAndEnergy) {
     LoggingFixture fx;
-    logPrescription(true);
+    logPrescription(fx.session, true);
     treatmentSlots()[0].nextApplication = 3;
     fx.clock = 0;
-    logApplication();
+    logApplication(fx.session);
     EXPECT_EQ(fx.records(), 8u); // 0 seconds: nothing
     fx.clock = 100;
-    currentPatient().setAge(2); // Senior: 90 %
+    fx.session.currentPatient().setAge(2); // Senior: 90 %
     fx.comments.script.push_back(std::string("went well"));
-    logApplication();
+    logApplication(fx.session);
     ASSERT_EQ(fx.records(), 10u);
     const HistoryRecord first = recordFrom(fx.hst(), 8);
     const HistoryRecord second = recordFrom(fx.hst(), 9);
@@ -157,9 +153,9 @@ TEST(HistoryLogging, ApplicationIsTwoRecordsWithTimeAndEnergy) {
     EXPECT_EQ(treatmentSlots()[0].nextApplication, 4);
     EXPECT_EQ(fx.comments.titles.back(), "Treatment Application Completed");
 
-    openPatient("");
-    currentPatient() = makeEntry("Ann", "P1");
-    openPatient("P1");
+    fx.session.openPatient("");
+    fx.session.currentPatient() = makeEntry("Ann", "P1");
+    fx.session.openPatient("P1");
     EXPECT_EQ(treatmentSlots()[0].nextApplication, 4);
     EXPECT_EQ(treatmentSlots()[0].recommended, 6);
 }
@@ -178,7 +174,7 @@ TEST(HistoryLogging, AppliedEnergyDensity) {
 
 TEST(HistoryLogging, FactorsChangeIsOneRecord) {
     LoggingFixture fx;
-    logFactorsChanged("Adult/Caucasian/Mesomorph");
+    logFactorsChanged(fx.session, "Adult/Caucasian/Mesomorph");
     ASSERT_EQ(fx.records(), 2u);
     const HistoryRecord r = recordFrom(fx.hst(), 1);
     EXPECT_EQ(r.recordType, 4);
@@ -192,8 +188,8 @@ TEST(HistoryLogging, NoCommentSettingAsksForNone) {
     profile::writeInt(IniPath(), "records", "no comment", 1);
     fx.comments.script.push_back(std::string("unused"));
     fx.clock = 5;
-    logPrescription(true);
-    logApplication();
+    logPrescription(fx.session, true);
+    logApplication(fx.session);
     EXPECT_TRUE(fx.comments.script.size() == 1);
     EXPECT_EQ(payloadText(recordFrom(fx.hst(), 8).payload), "");
 }
@@ -201,37 +197,37 @@ TEST(HistoryLogging, NoCommentSettingAsksForNone) {
 TEST(HistoryLogging, WithoutAnOpenHistoryOnlyTheSlotChanges) {
     LoggingFixture fx;
     const Prescription p = currentPrescription();
-    openPatient("");
+    fx.session.openPatient("");
     currentPrescription() = p;
     const std::string before = fx.hst();
-    logPrescription(true);
-    logFactorsChanged("x");
+    logPrescription(fx.session, true);
+    logFactorsChanged(fx.session, "x");
     EXPECT_EQ(treatmentSlots()[0].title, "Knee - Pain - Acute");
     EXPECT_EQ(fx.hst(), before);
 }
 
 TEST(HistoryLogging, DisplayLines) {
     LoggingFixture fx;
-    auto lines = prescriptionDisplayLines();
+    auto lines = prescriptionDisplayLines(fx.session);
     EXPECT_EQ(lines[1], "No treatment has been prescribed.");
     EXPECT_EQ(lines[2], "");
-    logPrescription(true);
+    logPrescription(fx.session, true);
     currentPrescription().steps[1].optionalStep = 1;
     int k = 2;
-    patientHooks().runningStep = [&] { return k; };
-    lines = prescriptionDisplayLines();
+    fx.session.hooks().runningStep = [&] { return k; };
+    lines = prescriptionDisplayLines(fx.session);
     EXPECT_EQ(lines[0], "Knee - Pain - Acute");
     EXPECT_EQ(lines[1], "0 previous treatments - 6 recommended.");
     EXPECT_EQ(lines[2], "Treatment step 2 (of 3) uses head QX-I200. (Optional)");
     EXPECT_EQ(lines[3], "Time of step 2:  1:00 (time of full treatment:  1:40)");
     EXPECT_EQ(lines[4], "");
     treatmentSlots()[0].nextApplication = 2;
-    currentPatient().setAge(2);
-    currentPatient().setComplexion(2);
-    currentPatient().setBuild(2);
+    fx.session.currentPatient().setAge(2);
+    fx.session.currentPatient().setComplexion(2);
+    fx.session.currentPatient().setBuild(2);
     currentPrescription().steps[0].headName = "QX-R 40 - Red Laser";
     k = 1;
-    lines = prescriptionDisplayLines();
+    lines = prescriptionDisplayLines(fx.session);
     EXPECT_EQ(lines[1], "1 previous treatment  - 6 recommended.");
     EXPECT_EQ(lines[2], "Treatment step 1 (of 3) uses head QX-R 160 - Red Laser.");
     EXPECT_EQ(lines[3], "Time of step 1:  0:36 (time of full treatment:  2:00)");
@@ -240,12 +236,12 @@ TEST(HistoryLogging, DisplayLines) {
 
 TEST(HistoryLogging, ActivationRefusesBiColourHeadsOnAnOldMcu) {
     LoggingFixture fx;
-    activateSlotPrescription("P1");
+    activateSlotPrescription(fx.session, "P1");
     EXPECT_EQ(fx.sent, 1);
-    logPrescription(true);
+    logPrescription(fx.session, true);
     currentPrescription().steps[1].headName = "QX-B50R";
     setBiColourAccepted(false);
-    activateSlotPrescription("");
+    activateSlotPrescription(fx.session, "");
     EXPECT_EQ(fx.sent, 1);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Compatible MCU required.");
@@ -262,7 +258,7 @@ TEST(HistoryLogging, FailedWriteLeavesTheHistoryAsItWas) {
     test::runInChild([&] {
         // Room for two more records only: the seven of the prescription cannot all be written.
         const test::FileSizeLimit full(before.size() + 140);
-        logPrescription(true);
+        logPrescription(fx.session, true);
         return 0;
     });
     EXPECT_EQ(fx.hst(), before);
@@ -281,7 +277,7 @@ TEST(HistoryLogging, ApplicationThatCannotBeRecordedIsToldBeforeTheComment) {
     const int status = test::runInChild([&] {
         const test::FileSizeLimit full(before.size() + 70);
         fx.comments.script.push_back(std::string("never stored"));
-        logApplication();
+        logApplication(fx.session);
         const auto shown = fx.messages.shown();
         const bool told =
             shown.size() == 1 && shown[0].caption == "HISTORY ERROR" &&

@@ -57,7 +57,7 @@ TEST(HistoryPrint, FirstPageHeaderThenRecordsAtTheirPlaces) {
                         loggedApplication(0, 1, 6, 150, 12345));
     RecordingPage page;
     page.tenthsOfEm = 4; // about as wide as Times: the fixed columns hold
-    printHistory(page, false, false);
+    printHistory(fx.session, page, false, false);
 
     struct Expected {
         std::string text;
@@ -108,7 +108,7 @@ TEST(HistoryPrint, ColumnsMoveRightOfTheirWidestLabelWhereTheFixedOnesWouldOverl
     Heads heads;
     openHistory(fx, Records{newPatientRecord()} + loggedApplication(0, 1, 6, 150, 12345));
     RecordingPage page; // half an em per character: "Jan  5, 2014" is 1440 twips wide in 12 pt
-    printHistory(page, false, false);
+    printHistory(fx.session, page, false, false);
 
     const auto at = [&page](const std::string& text) {
         const auto* t = page.find(text);
@@ -140,7 +140,7 @@ TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
                         makeRecord(12, 0, 0, 0, 0, 0)});
     RecordingPage page;
     page.tenthsOfEm = 4;
-    printHistory(page, false, false);
+    printHistory(fx.session, page, false, false);
     std::vector<std::string> texts;
     for (const auto& t : page.texts)
         if (t.x == 2880 || (t.x == 2160 && t.points == 10)) texts.push_back(t.text);
@@ -167,7 +167,7 @@ TEST(HistoryPrint, LongHistoryBreaksPagesWithTheContinuationLine) {
     openHistory(fx, records);
     RecordingPage page;
     page.tenthsOfEm = 4;
-    printHistory(page, false, false);
+    printHistory(fx.session, page, false, false);
 
     EXPECT_EQ(page.page, 3);
     EXPECT_EQ(countOf(page, "Patient History continued..."), 2u);
@@ -210,7 +210,7 @@ TEST(HistoryPrint, CommentFromTheCommentFileIsWordWrappedToTheUsableWidth) {
     setCommentReference(missing.payload, {5000, 10});
     openHistory(fx, {r, missing});
     RecordingPage page;
-    printHistory(page, false, false);
+    printHistory(fx.session, page, false, false);
 
     std::vector<std::string> wrapped;
     for (const auto& t : page.texts)
@@ -238,7 +238,7 @@ TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
     openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 2) +
                         broken + modulated);
     RecordingPage page;
-    printHistory(page, true, false);
+    printHistory(fx.session, page, true, false);
 
     const auto* title = page.find("Prescription Details");
     ASSERT_TRUE(title);
@@ -296,7 +296,7 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
     std::string selected = "QX-R40";
     selectHead(selected);
     RecordingPage page;
-    printHistory(page, false, true);
+    printHistory(fx.session, page, false, true);
 
     const auto* title = page.find("Head Details");
     ASSERT_TRUE(title);
@@ -338,7 +338,7 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
 
     writeIni(ini::BiColourEnabled, 0);
     RecordingPage withoutBiColour;
-    printHistory(withoutBiColour, false, true);
+    printHistory(fx.session, withoutBiColour, false, true);
     EXPECT_FALSE(withoutBiColour.find("QX-B 50R Red Laser  Version: 1.00"));
     EXPECT_TRUE(withoutBiColour.find("QX-I 500 - Infrared Laser  Version: 1.05"));
 }
@@ -350,7 +350,7 @@ TEST(HistoryPrint, AsksForPrescriptionAndHeadDetailsBeforePrinting) {
     fx.messages.answer(MessageAnswer::No);
     fx.messages.answer(MessageAnswer::Yes);
     RecordingPage page;
-    askAndPrintHistory(page);
+    askAndPrintHistory(fx.session, page);
     const auto shown = fx.messages.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "Print full prescription details?");

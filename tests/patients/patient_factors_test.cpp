@@ -15,20 +15,21 @@ TEST(PatientFactors, ResultingFactorFromTheConfiguredPercentages) {
         int age, complexion, build, expected;
     } defaults[] = {{1, 0, 1, 100}, {2, 2, 2, 120}, {0, 1, 0, 90}, {7, 7, 7, 100}};
     for (const auto& c : defaults) {
-        currentPatient().setAge(c.age);
-        currentPatient().setComplexion(c.complexion);
-        currentPatient().setBuild(c.build);
-        EXPECT_EQ(resultingFactor(), c.expected) << c.age << c.complexion << c.build;
+        fx.session.currentPatient().setAge(c.age);
+        fx.session.currentPatient().setComplexion(c.complexion);
+        fx.session.currentPatient().setBuild(c.build);
+        EXPECT_EQ(resultingFactor(fx.session.currentPatient()), c.expected)
+            << c.age << c.complexion << c.build;
     }
-    currentPatient().setAge(2);
-    currentPatient().setComplexion(2);
-    currentPatient().setBuild(2);
-    EXPECT_EQ(scaleByFactor(61), 73); // 61 x 120 / 100 = 73.2
-    EXPECT_EQ(scaleByFactor(-61), -73);
+    fx.session.currentPatient().setAge(2);
+    fx.session.currentPatient().setComplexion(2);
+    fx.session.currentPatient().setBuild(2);
+    EXPECT_EQ(scaleByFactor(fx.session.currentPatient(), 61), 73); // 61 x 120 / 100 = 73.2
+    EXPECT_EQ(scaleByFactor(fx.session.currentPatient(), -61), -73);
     profile::writeInt(IniPath(), "patient factors", "Senior", 50);
     profile::writeInt(IniPath(), "patient factors", "African", 100);
-    EXPECT_EQ(resultingFactor(), 60);
-    EXPECT_EQ(factorNamesText(currentPatient()), "Senior/African/Endomorph");
+    EXPECT_EQ(resultingFactor(fx.session.currentPatient()), 60);
+    EXPECT_EQ(factorNamesText(fx.session.currentPatient()), "Senior/African/Endomorph");
 }
 
 TEST(PatientFactors, MonthIndexAndDaysInMonth) {

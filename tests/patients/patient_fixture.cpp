@@ -2,9 +2,7 @@
 
 #include <filesystem>
 
-#include "patients/history_file.h"
 #include "patients/patient_files.h"
-#include "patients/patient_index.h"
 #include "platform/clock.h"
 #include "prescription/treatment_records.h"
 #include "support/folders.h"
@@ -35,15 +33,13 @@ PatientFixture::PatientFixture() {
     makeFolder(dir.file("patients"));
     setTestDate(2014, 1, 5);
     setCommentPrompter(&comments);
-    openPatient("");
-    clearCurrentPatient(false);
+    session.openPatient(""); // empties the slots
     setCurrentSlotIndex(0);
 }
 
 PatientFixture::~PatientFixture() {
-    openPatient("");
-    clearCurrentPatient(false);
-    setHistoryModified(false);
+    session.openPatient("");
+    session.setHistoryModified(false);
     setCommentPrompter(nullptr);
     setClock({});
 }
@@ -65,10 +61,10 @@ PatientIndexEntry makeEntry(const std::string& name, const std::string& code) {
     return e;
 }
 
-void addPatient(const PatientIndexEntry& entry) {
-    currentPatient() = entry;
-    if (openIndexForWriting()) appendEntry();
-    closeIndex();
+void addPatient(PatientSession& session, const PatientIndexEntry& entry) {
+    session.currentPatient() = entry;
+    if (session.openIndexForWriting()) session.appendEntry();
+    session.closeIndex();
 }
 
 std::string indexBytes(const std::vector<PatientIndexEntry>& entries) {
@@ -108,8 +104,8 @@ HistoryRecord makeRecord(int type, int slot, int number, int count, int section,
     return r;
 }
 
-std::string historyFileBytes(const std::string& code) {
-    if (patientFileOpen() && openPatientCode() == code) return openHistoryFileBytes();
+std::string historyFileBytes(PatientSession& session, const std::string& code) {
+    if (session.patientFileOpen() && session.openPatientCode() == code) return session.openHistoryFileBytes();
     return readFile(historyPath(code));
 }
 

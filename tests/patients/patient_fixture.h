@@ -6,6 +6,7 @@
 #include "patients/comment_file.h"
 #include "patients/history_record.h"
 #include "patients/patient_index_entry.h"
+#include "patients/patient_session.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +21,8 @@ public:
 };
 
 // A fresh working folder with an empty "patients" history folder, scripted messages and comments,
-// the clock at 5 January 2014 10:30, and every patient state reset before and after.
+// the clock at 5 January 2014 10:30, a patient session of its own and the slots reset before and
+// after.
 class PatientFixture {
 public:
     PatientFixture();
@@ -31,6 +33,8 @@ public:
     TempWorkDir dir;
     ScriptedPrompter messages;
     ScriptedComments comments;
+    // Declared after the folder, so that its files are closed before the folder goes.
+    PatientSession session;
 
     std::string file(const std::string& name) const { return dir.file("patients/" + name); }
     // Texts of the messages shown so far.
@@ -40,7 +44,7 @@ public:
 
 // The bytes of `code`'s history: through the hold when its patient is selected (Windows lets no
 // other open read a held file), else from the file.
-std::string historyFileBytes(const std::string& code);
+std::string historyFileBytes(PatientSession& session, const std::string& code);
 
 // `text` with the history folder named as this system writes a path: "patients/" on POSIX,
 // "patients\" on Windows (messages show the paths the program opens).
@@ -50,7 +54,7 @@ void setTestDate(int year, int month, int day);
 
 PatientIndexEntry makeEntry(const std::string& name, const std::string& code);
 // Makes `entry` the current patient and appends it to the index.
-void addPatient(const PatientIndexEntry& entry);
+void addPatient(PatientSession& session, const PatientIndexEntry& entry);
 
 std::string indexBytes(const std::vector<PatientIndexEntry>& entries);
 std::string recordBytes(const HistoryRecord& record);

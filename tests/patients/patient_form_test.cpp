@@ -4,10 +4,10 @@
 #include <map>
 
 #include "patient_fixture.h"
-#include "patients/history_file.h"
 #include "patients/patient_deletion.h"
 #include "patients/patient_form.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/select_patient.h"
 #include "platform/folder_files.h"
 #include "platform/shared_file.h"
@@ -22,15 +22,15 @@ using namespace kelvora::test;
 
 namespace {
 
-std::vector<std::string> namesInIndex() {
+std::vector<std::string> namesInIndex(PatientSession& session) {
     std::vector<std::string> names;
-    for (const auto& e : readIndexEntries()) names.push_back(e.name);
+    for (const auto& e : session.readIndexEntries()) names.push_back(e.name);
     return names;
 }
 
-FormOutcome addNew(const std::string& name, const std::string& code) {
-    clearCurrentPatient(true);
-    PatientForm form;
+FormOutcome addNew(PatientSession& session, const std::string& name, const std::string& code) {
+    session.clearCurrentPatient(true);
+    PatientForm form(session);
     return form.accept(name, code, {0, 1, 1960});
 }
 
@@ -44,15 +44,15 @@ TEST(PatientForm, RenamingOntoAnotherPatientsNameIsRefusedInEitherOrder) {
     } cases[] = {{"P2", "Ann", true}, {"P1", "Bob", true}, {"P1", "Ann", false}, {"P1", "Cy", false}};
     for (const auto& c : cases) {
         PatientFixture fx;
-        addPatient(makeEntry("Ann", "P1"));
-        addPatient(makeEntry("Bob", "P2"));
+        addPatient(fx.session, makeEntry("Ann", "P1"));
+        addPatient(fx.session, makeEntry("Bob", "P2"));
         fx.messages.clear();
-        reloadCurrentPatient(c.edited);
-        PatientForm form;
+        fx.session.reloadCurrentPatient(c.edited);
+        PatientForm form(fx.session);
         ASSERT_TRUE(form.editing());
         fx.messages.answer(MessageAnswer::Cancel);
         form.accept(c.newName, c.edited, form.birthDate());
-        const std::vector<std::string> names = namesInIndex();
+        const std::vector<std::string> names = namesInIndex(fx.session);
         if (c.refused) {
             ASSERT_EQ(fx.messages.count(), 1u) << c.edited << " " << c.newName;
             EXPECT_EQ(fx.messages.shown()[0].text, "Patient name MUST be unique.");
@@ -66,10 +66,10 @@ TEST(PatientForm, RenamingOntoAnotherPatientsNameIsRefusedInEitherOrder) {
 
 TEST(PatientForm, FirstPatientOfANewPracticeShowsOnlyTheCreatedNotice) {
     PatientFixture fx;
-    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close);
+    EXPECT_EQ(addNew(fx.session, "Ann", "P1"), FormOutcome::Close);
     ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
     EXPECT_EQ(fx.messages.shown()[0].caption, "WARNING: Patient Index File");
-    EXPECT_EQ(currentPatientCode(), "P1");
+    EXPECT_EQ(fx.session.currentPatientCode(), "P1");
 }
 
 // A new installation has no history folder yet, nor has one just named in the configuration.
@@ -82,12 +82,12 @@ TEST(PatientForm, FirstPatientMakesTheMissingHistoryFolderWithItsParents) {
         PatientFixture fx;
         removeFolder(fx.dir.file("patients"));
         if (*c.setting) writeIni(ini::HistoryFolder, c.setting);
-        EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << c.folder;
+        EXPECT_EQ(addNew(fx.session, "Ann", "P1"), FormOutcome::Close) << c.folder;
         EXPECT_EQ(readFile(fx.dir.file(std::string(c.folder) + "/patients.kvd")).size(), 68u) << c.folder;
-        EXPECT_EQ(historyFileBytes("P1").size(), 74u) << c.folder;
+        EXPECT_EQ(historyFileBytes(fx.session, "P1").size(), 74u) << c.folder;
         ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
         EXPECT_EQ(fx.messages.shown()[0].caption, "WARNING: Patient Index File");
-        EXPECT_EQ(currentPatientCode(), "P1");
+        EXPECT_EQ(fx.session.currentPatientCode(), "P1");
     }
 }
 
@@ -97,52 +97,52 @@ TEST(PatientForm, IndexThatCannotBeCreatedKeepsTheDialogAndClaimsNothing) {
     PatientFixture fx;
     writeFile(fx.dir.file("blocked"), "a file where the folder should be");
     writeIni(ini::HistoryFolder, "blocked\\patients\\");
-    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Stay);
+    EXPECT_EQ(addNew(fx.session, "Ann", "P1"), FormOutcome::Stay);
     const std::string shown = fx.shownTexts();
     EXPECT_EQ(shown.find("created"), std::string::npos) << shown;
     ASSERT_FALSE(fx.messages.shown().empty());
     EXPECT_EQ(fx.messages.shown().back().text,
               "Unable to add changes to the patient index file. \n Please try again later.");
     EXPECT_EQ(fx.messages.shown().back().buttons, MessageButtons::Ok);
-    EXPECT_FALSE(currentPatientCode());
+    EXPECT_FALSE(fx.session.currentPatientCode());
     // Once the folder can be made, the same Accept saves.
     std::remove(fx.dir.file("blocked").c_str());
     fx.messages.clear();
-    EXPECT_EQ(addNew("Ann", "P1"), FormOutcome::Close) << fx.shownTexts();
-    EXPECT_EQ(historyFileBytes("P1").size(), 74u);
+    EXPECT_EQ(addNew(fx.session, "Ann", "P1"), FormOutcome::Close) << fx.shownTexts();
+    EXPECT_EQ(historyFileBytes(fx.session, "P1").size(), 74u);
 }
 
 TEST(PatientForm, NewPatientIsRefusedWhereAHistoryOfItsCodeIsLeft) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "P1"));
+    addPatient(fx.session, makeEntry("Ann", "P1"));
     const std::string index = readFile(fx.file("patients.kvd"));
     writeFile(fx.file("N1.hst"), "someone else's history");
     fx.messages.clear();
     fx.messages.answer(MessageAnswer::Cancel);
-    EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close);
+    EXPECT_EQ(addNew(fx.session, "Neil", "N1"), FormOutcome::Close);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].text,
               onThisSystem("Patient code MUST be unique: the patient file patients/N1.hst already exists."));
     EXPECT_EQ(fx.messages.shown()[0].caption, "N1");
     EXPECT_EQ(readFile(fx.file("patients.kvd")), index);
     EXPECT_EQ(readFile(fx.file("N1.hst")), "someone else's history");
-    EXPECT_FALSE(currentPatientCode());
+    EXPECT_FALSE(fx.session.currentPatientCode());
 }
 
 // A deletion interrupted after the index lost the entry: the code is free for a new patient, who
 // starts with a history and comments of their own.
 TEST(PatientForm, NewPatientTakesTheCodeOfAnInterruptedDeletion) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "P1"));
+    addPatient(fx.session, makeEntry("Ann", "P1"));
     writeFile(fx.file("N1.hst"), "the deleted patient's history");
     writeFile(fx.file("N1.cmt"), "the deleted patient's comments");
     ASSERT_TRUE(markDeletion("N1"));
     fx.messages.clear();
-    EXPECT_EQ(addNew("Neil", "N1"), FormOutcome::Close) << fx.shownTexts();
-    EXPECT_EQ(historyFileBytes("N1").size(), 74u);
+    EXPECT_EQ(addNew(fx.session, "Neil", "N1"), FormOutcome::Close) << fx.shownTexts();
+    EXPECT_EQ(historyFileBytes(fx.session, "N1").size(), 74u);
     EXPECT_FALSE(fileExists(fx.file("N1.cmt")));
     EXPECT_FALSE(fileExists(deletionMarkPath("N1")));
-    EXPECT_EQ(currentPatientCode(), "N1");
+    EXPECT_EQ(fx.session.currentPatientCode(), "N1");
 }
 
 // The index cannot grow (a full disk, a file-size limit): the dialog stays, with no patient. The
@@ -150,16 +150,16 @@ TEST(PatientForm, NewPatientTakesTheCodeOfAnInterruptedDeletion) {
 #ifndef _WIN32
 TEST(PatientForm, NewPatientWhoseEntryCannotBeWrittenIsNotMade) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "P1"));
+    addPatient(fx.session, makeEntry("Ann", "P1"));
     const std::string index = readFile(fx.file("patients.kvd"));
     fx.messages.clear();
     const int status = test::runInChild([&] {
         const test::FileSizeLimit full(index.size() + 10);
         fx.messages.answer(MessageAnswer::Retry);
-        const bool stays = addNew("Neil", "N1") == FormOutcome::Stay;
+        const bool stays = addNew(fx.session, "Neil", "N1") == FormOutcome::Stay;
         const auto shown = fx.messages.shown();
         const bool told = shown.size() == 1 && shown[0].caption == "Patient Index File Error";
-        return (stays ? 0 : 1) | (told ? 0 : 2) | (currentPatientCode() ? 4 : 0);
+        return (stays ? 0 : 1) | (told ? 0 : 2) | (fx.session.currentPatientCode() ? 4 : 0);
     });
     ASSERT_GE(status, 0);
     EXPECT_EQ(status & 1, 0) << "the dialog closed";
@@ -173,7 +173,7 @@ TEST(PatientForm, NewPatientWhoseEntryCannotBeWrittenIsNotMade) {
 // Two stations adding the same patients at the same moment: each code is taken once.
 TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
     PatientFixture fx;
-    addPatient(makeEntry("Seed", "S0"));
+    addPatient(fx.session, makeEntry("Seed", "S0"));
     constexpr int kCodes = 60;
     auto addAll = [&](const char* station) {
         for (int i = 0; i < kCodes; ++i) {
@@ -181,14 +181,14 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
             for (;;) {
                 fx.messages.clear();
                 fx.messages.answer(MessageAnswer::Retry);
-                if (addNew(std::string(station) + std::to_string(i), "D" + std::to_string(i)) ==
+                if (addNew(fx.session, std::string(station) + std::to_string(i), "D" + std::to_string(i)) ==
                     FormOutcome::Close)
                     break;
                 if (fx.messages.count() == 1 && fx.messages.shown()[0].text == "Patient code MUST be unique.")
                     break;
             }
         }
-        openPatient("");
+        fx.session.openPatient("");
     };
     test::ChildProcess child([&] {
         addAll("Child ");
@@ -197,7 +197,7 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
     addAll("Parent ");
     child.wait();
     std::map<std::string, int> seen;
-    for (const auto& e : readIndexEntries()) ++seen[e.code];
+    for (const auto& e : fx.session.readIndexEntries()) ++seen[e.code];
     EXPECT_EQ(seen.size(), kCodes + 1u);
     for (const auto& [code, times] : seen) EXPECT_EQ(times, 1) << code;
 }
@@ -205,8 +205,9 @@ TEST(PatientForm, TwoStationsNeverAddTheSameCode) {
 TEST(SelectPatient, ListReadsAsAPractitionerReadsIt) {
     PatientFixture fx;
     for (const char* name : {"Old Two", "Bob", "\xC9mile", "alice lower", "Carol", "Emil", "\xE9mile"})
-        addPatient(makeEntry(name, std::string("C") + std::to_string(std::string(name).size()) + name[1]));
-    SelectPatient select;
+        addPatient(fx.session,
+                   makeEntry(name, std::string("C") + std::to_string(std::string(name).size()) + name[1]));
+    SelectPatient select(fx.session);
     ASSERT_TRUE(select.fill());
     EXPECT_EQ(select.items(), (std::vector<std::string>{"alice lower", "Bob", "Carol", "Emil", "\xC9mile",
                                                         "\xE9mile", "Old Two"}));
@@ -216,12 +217,12 @@ TEST(SelectPatient, ListReadsAsAPractitionerReadsIt) {
 // nothing was deleted.
 TEST(SelectPatient, RefusedDeleteSaysWhyAndThatNothingWasDeleted) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "A1"));
-    openPatient("");
-    clearCurrentPatient(true);
+    addPatient(fx.session, makeEntry("Ann", "A1"));
+    fx.session.openPatient("");
+    fx.session.clearCurrentPatient(true);
     writeFile(fx.file("A1.hst"), "history");
     const std::string index = readFile(fx.file("patients.kvd"));
-    SelectPatient select;
+    SelectPatient select(fx.session);
     ASSERT_TRUE(select.fill());
     fx.messages.clear();
     {

@@ -21,9 +21,9 @@ using namespace kelvora::test;
 
 namespace {
 
-std::vector<std::string> codesInIndex() {
+std::vector<std::string> codesInIndex(PatientSession& session) {
     std::vector<std::string> codes;
-    for (const auto& e : readIndexEntries()) codes.push_back(e.code);
+    for (const auto& e : session.readIndexEntries()) codes.push_back(e.code);
     return codes;
 }
 
@@ -31,8 +31,8 @@ std::vector<std::string> codesInIndex() {
 
 TEST(PatientIndex, FreshIndexHoldsOnlyTheHeaderThenOneEntry) {
     PatientFixture fx;
-    ASSERT_TRUE(openIndexForWriting());
-    closeIndex();
+    ASSERT_TRUE(fx.session.openIndexForWriting());
+    fx.session.closeIndex();
     EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
     EXPECT_NE(fx.shownTexts().find(onThisSystem(
                   "[WARNING: Patient Index File] Patient Index: patients/patients.kvd not found.")),
@@ -45,7 +45,7 @@ TEST(PatientIndex, FreshIndexHoldsOnlyTheHeaderThenOneEntry) {
     e.setBirthDay(31);
     e.setBirthMonth(11);
     e.setBirthYear(2047);
-    addPatient(e);
+    addPatient(fx.session, e);
     const std::string bytes = readFile(fx.file("patients.kvd"));
     ASSERT_EQ(bytes.size(), 68u);
     EXPECT_EQ(bytes.substr(4, 13), std::string("Ada Lovelace\0", 13));
@@ -92,35 +92,36 @@ TEST(PatientIndex, UnterminatedTextFieldsReadAsBoundedText) {
 
 TEST(PatientIndex, CheckUniqueAndSearch) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "A1"));
-    addPatient(makeEntry("Bob", "B2"));
-    openIndexForReading();
+    addPatient(fx.session, makeEntry("Ann", "A1"));
+    addPatient(fx.session, makeEntry("Bob", "B2"));
+    fx.session.openIndexForReading();
     struct {
         const char* name;
         const char* code;
         int expected;
     } cases[] = {{"Cy", "C3", 0},  {"Cy", "B2", 1},  {"Bob", "Z9", 2},
                  {"Bob", "B2", 2}, {"Ann", "B2", 2}, {"bob", "b2", 0}};
-    for (const auto& c : cases) EXPECT_EQ(checkUnique(c.name, c.code), c.expected) << c.name << "/" << c.code;
-    EXPECT_TRUE(nameTakenByAnother("Bob", "A1"));
-    EXPECT_FALSE(nameTakenByAnother("Bob", "B2")); // a patient keeps its own name
-    EXPECT_FALSE(nameTakenByAnother("Cy", "A1"));
-    EXPECT_TRUE(findEntry("B2", true));
-    EXPECT_TRUE(findEntry("Ann", false));
-    EXPECT_EQ(fetchEntry(true, "B2").nameText(), "Bob");
-    closeIndex();
+    for (const auto& c : cases)
+        EXPECT_EQ(fx.session.checkUnique(c.name, c.code), c.expected) << c.name << "/" << c.code;
+    EXPECT_TRUE(fx.session.nameTakenByAnother("Bob", "A1"));
+    EXPECT_FALSE(fx.session.nameTakenByAnother("Bob", "B2")); // a patient keeps its own name
+    EXPECT_FALSE(fx.session.nameTakenByAnother("Cy", "A1"));
+    EXPECT_TRUE(fx.session.findEntry("B2", true));
+    EXPECT_TRUE(fx.session.findEntry("Ann", false));
+    EXPECT_EQ(fx.session.fetchEntry(true, "B2").nameText(), "Bob");
+    fx.session.closeIndex();
     EXPECT_EQ(fx.messages.count(), 1u); // only the "created" warning
 }
 
 TEST(PatientIndex, MissingEntryGivesNotFoundAndKeepsTheCurrentPatient) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "A1"));
+    addPatient(fx.session, makeEntry("Ann", "A1"));
     fx.messages.clear();
-    currentPatient() = makeEntry("Current", "CUR");
-    openIndexForReading();
-    EXPECT_FALSE(findEntry("a1", true)); // codes compare case-sensitively
-    EXPECT_EQ(fetchEntry(true, "GONE").nameText(), "Current");
-    closeIndex();
+    fx.session.currentPatient() = makeEntry("Current", "CUR");
+    fx.session.openIndexForReading();
+    EXPECT_FALSE(fx.session.findEntry("a1", true)); // codes compare case-sensitively
+    EXPECT_EQ(fx.session.fetchEntry(true, "GONE").nameText(), "Current");
+    fx.session.closeIndex();
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Not Found");
     EXPECT_EQ(fx.messages.shown()[0].text,
@@ -129,17 +130,17 @@ TEST(PatientIndex, MissingEntryGivesNotFoundAndKeepsTheCurrentPatient) {
 
 TEST(PatientIndex, RewriteReplacesTheEntryInPlaceAndKeepsReservedBits) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "A1"));
-    addPatient(makeEntry("Bob", "B2"));
+    addPatient(fx.session, makeEntry("Ann", "A1"));
+    addPatient(fx.session, makeEntry("Bob", "B2"));
     std::string bytes = readFile(fx.file("patients.kvd"));
     bytes[64 + 64 + 3] |= static_cast<char>(0x80); // Bob's reserved bit 31
     writeFile(fx.file("patients.kvd"), bytes);
-    currentPatient() = makeEntry("Robert", "B2");
-    currentPatient().setAge(2);
-    ASSERT_TRUE(openIndexForWriting());
-    EXPECT_TRUE(rewriteEntry("B2"));
-    closeIndex();
-    const auto entries = readIndexEntries();
+    fx.session.currentPatient() = makeEntry("Robert", "B2");
+    fx.session.currentPatient().setAge(2);
+    ASSERT_TRUE(fx.session.openIndexForWriting());
+    EXPECT_TRUE(fx.session.rewriteEntry("B2"));
+    fx.session.closeIndex();
+    const auto entries = fx.session.readIndexEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].nameText(), "Ann");
     EXPECT_EQ(entries[1].nameText(), "Robert");
@@ -155,24 +156,25 @@ TEST(PatientIndex, DeleteKeepsTheOthersInOrderAndRemovesTheFiles) {
     for (const auto& c : cases) {
         PatientFixture fx;
         if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
-        for (const char* code : {"A1", "B2", "C3"}) addPatient(makeEntry(std::string("N") + code, code));
+        for (const char* code : {"A1", "B2", "C3"})
+            addPatient(fx.session, makeEntry(std::string("N") + code, code));
         writeFile(fx.file(std::string(c.removed) + ".hst"), "h");
         writeFile(fx.file(std::string(c.removed) + ".cmt"), "c");
-        deleteEntry(c.removed);
-        EXPECT_EQ(codesInIndex(), c.left) << c.removed;
+        fx.session.deleteEntry(c.removed);
+        EXPECT_EQ(codesInIndex(fx.session), c.left) << c.removed;
         EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * 64);
         EXPECT_FALSE(::access(fx.file(std::string(c.removed) + ".hst").c_str(), F_OK) == 0);
         EXPECT_FALSE(::access(fx.file(std::string(c.removed) + ".cmt").c_str(), F_OK) == 0);
     }
     PatientFixture fx;
-    addPatient(makeEntry("Only", "O1"));
-    deleteEntry("O1");
+    addPatient(fx.session, makeEntry("Only", "O1"));
+    fx.session.deleteEntry("O1");
     EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
 }
 
 TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     PatientFixture fx;
-    addPatient(makeEntry("Ann", "A1"));
+    addPatient(fx.session, makeEntry("Ann", "A1"));
     writeFile(fx.file("A1.hst"), "held");
     // This process is the station that has the patient open; the child tries the deletion.
     SharedFile held;
@@ -180,7 +182,7 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
                            SharedFile::Disposition::OpenExisting));
     fx.messages.clear();
     const int status = test::runInChild([&] {
-        const bool deleted = deleteEntry("A1");
+        const bool deleted = fx.session.deleteEntry("A1");
         const auto shown = fx.messages.shown();
         const bool told =
             shown.size() == 1 && shown[0].caption == "File Access Error" &&
@@ -191,7 +193,7 @@ TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     EXPECT_EQ(status & 1, 0) << "the deletion went ahead";
     EXPECT_EQ(status & 2, 0) << "the refusal was not told";
     held.close();
-    EXPECT_EQ(codesInIndex(), std::vector<std::string>{"A1"});
+    EXPECT_EQ(codesInIndex(fx.session), std::vector<std::string>{"A1"});
     EXPECT_EQ(readFile(fx.file("A1.hst")), "held");
 }
 
@@ -211,7 +213,8 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
         writeFile(fx.file("C0.hst"), "history");
         writeFile(fx.file("C0.cmt"), "comments");
         return std::make_unique<test::ChildProcess>([] {
-            deleteEntry("C0");
+            PatientSession station; // another station's
+            station.deleteEntry("C0");
             return 0;
         });
     };
@@ -231,7 +234,7 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
         child->kill();
         if (child->wait() >= 0) ++ended;
         const std::string bytes = readFile(fx.file("patients.kvd"));
-        finishInterruptedDeletions();
+        finishInterruptedDeletions(fx.session);
         const bool filesKept =
             readFile(fx.file("C0.hst")) == "history" && readFile(fx.file("C0.cmt")) == "comments";
         const bool filesGone = !fileExists(fx.file("C0.hst")) && !fileExists(fx.file("C0.cmt"));
@@ -263,27 +266,28 @@ TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
     writeFile(fx.file("patients.kvd"), indexBytes(seeded));
     if (!test::heldFilesAreReplaceable(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     test::ChildProcess child([] {
+        PatientSession station; // another station's
         for (int i = 0; i < kAppended; ++i) {
-            currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
-            for (int refused = 0; !openIndexForWriting(); ++refused) {
+            station.currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
+            for (int refused = 0; !station.openIndexForWriting(); ++refused) {
                 if (refused == kRefusals) return 1;
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
-            appendEntry();
-            closeIndex();
+            station.appendEntry();
+            station.closeIndex();
         }
         return 0;
     });
     for (int i = 0; i < kSeeded; ++i) {
         int refused = 0;
-        while (!deleteEntry("S" + std::to_string(i)) && refused++ < kRefusals)
+        while (!fx.session.deleteEntry("S" + std::to_string(i)) && refused++ < kRefusals)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         ASSERT_LT(refused, kRefusals) << "the deletion of S" << i << " was never allowed";
     }
     EXPECT_EQ(child.wait(), 0);
     std::vector<std::string> expected;
     for (int i = 0; i < kAppended; ++i) expected.push_back("A" + std::to_string(i));
-    EXPECT_EQ(codesInIndex(), expected);
+    EXPECT_EQ(codesInIndex(fx.session), expected);
     EXPECT_EQ(fx.messages.count(), 0u);
 }
 
@@ -291,7 +295,7 @@ TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
 // index was never replaced; the code gone means the files are the deleted patient's.
 TEST(PatientIndex, MarkedDeletionIsUndoneOrFinishedByWhatTheIndexSays) {
     PatientFixture fx;
-    addPatient(makeEntry("Kept", "K1"));
+    addPatient(fx.session, makeEntry("Kept", "K1"));
     for (const char* code : {"K1", "G1"}) {
         writeFile(fx.file(std::string(code) + ".hst"), "history");
         writeFile(fx.file(std::string(code) + ".cmt"), "comments");
@@ -299,7 +303,7 @@ TEST(PatientIndex, MarkedDeletionIsUndoneOrFinishedByWhatTheIndexSays) {
     }
     const std::string index = readFile(fx.file("patients.kvd"));
     fx.messages.clear();
-    finishInterruptedDeletions();
+    finishInterruptedDeletions(fx.session);
     EXPECT_EQ(readFile(fx.file("K1.hst")), "history");
     EXPECT_EQ(readFile(fx.file("K1.cmt")), "comments");
     EXPECT_FALSE(fileExists(fx.file("G1.hst")));
@@ -312,20 +316,20 @@ TEST(PatientIndex, MarkedDeletionIsUndoneOrFinishedByWhatTheIndexSays) {
 // A patient open at another station keeps its files; the mark stays for the next start.
 TEST(PatientIndex, MarkedDeletionWaitsWhileTheFilesAreHeld) {
     PatientFixture fx;
-    addPatient(makeEntry("Kept", "K1"));
+    addPatient(fx.session, makeEntry("Kept", "K1"));
     writeFile(fx.file("G1.hst"), "history");
     ASSERT_TRUE(markDeletion("G1"));
     {
         SharedFile held;
         ASSERT_FALSE(held.open(fx.file("G1.hst"), SharedFile::ReadWrite, SharedFile::ShareNone,
                                SharedFile::Disposition::OpenExisting));
-        finishInterruptedDeletions();
+        finishInterruptedDeletions(fx.session);
         char bytes[16] = {};
         EXPECT_EQ(held.read(bytes, sizeof bytes), 7); // through the hold: Windows lets no other open read
         EXPECT_EQ(std::string(bytes, 7), "history");
         EXPECT_TRUE(fileExists(deletionMarkPath("G1")));
     }
-    finishInterruptedDeletions();
+    finishInterruptedDeletions(fx.session);
     EXPECT_FALSE(fileExists(fx.file("G1.hst")));
     EXPECT_FALSE(fileExists(deletionMarkPath("G1")));
 }
@@ -335,15 +339,15 @@ TEST(PatientIndex, DeleteOfAnInvalidCodeRemovesNoFile) {
     if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     writeFile(fx.file("patients.kvd"), indexBytes({makeEntry("Bad", "../x")}));
     writeFile(fx.dir.file("x.hst"), "keep");
-    deleteEntry("../x");
+    fx.session.deleteEntry("../x");
     EXPECT_EQ(readFile(fx.dir.file("x.hst")), "keep");
-    EXPECT_TRUE(codesInIndex().empty());
+    EXPECT_TRUE(codesInIndex(fx.session).empty());
 }
 
 TEST(PatientIndex, WrongRecordSizeInTheHeaderIsReportedAndTheProgramGoesOn) {
     PatientFixture fx;
     writeFile(fx.file("patients.kvd"), std::string("\xF9\x38\0\0", 4));
-    EXPECT_TRUE(indexAvailable());
+    EXPECT_TRUE(fx.session.indexAvailable());
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "File Version Error");
     EXPECT_EQ(fx.messages.shown()[0].text, "Patient file is version -7 instead of 2\nrecord size differs!");
@@ -354,8 +358,8 @@ TEST(PatientIndex, FolderThatCannotBeMadeFailsTheFirstWrite) {
     PatientFixture fx;
     removeFolder(fx.dir.file("patients"));
     writeFile(fx.dir.file("patients"), "a file where the folder should be");
-    EXPECT_FALSE(openIndexForWriting());
-    EXPECT_FALSE(indexIsOpen());
+    EXPECT_FALSE(fx.session.openIndexForWriting());
+    EXPECT_FALSE(fx.session.indexIsOpen());
     ASSERT_EQ(fx.messages.count(), 1u) << fx.shownTexts();
     EXPECT_EQ(fx.messages.shown()[0].caption, "Patient Index File");
     EXPECT_NE(fx.messages.shown()[0].text.find(onThisSystem("patients/patients.kvd")), std::string::npos);
@@ -364,7 +368,7 @@ TEST(PatientIndex, FolderThatCannotBeMadeFailsTheFirstWrite) {
 
 TEST(PatientIndex, MissingIndexIsQuietlyNotAvailable) {
     PatientFixture fx;
-    EXPECT_FALSE(indexAvailable());
+    EXPECT_FALSE(fx.session.indexAvailable());
     EXPECT_EQ(fx.messages.count(), 0u);
 }
 
@@ -374,8 +378,8 @@ TEST(PatientIndex, IndexThatCannotBeOpenedSaysWhy) {
     SharedFile held; // a holder that shares nothing
     ASSERT_FALSE(held.open(fx.file("patients.kvd"), SharedFile::ReadWrite, SharedFile::ShareNone,
                            SharedFile::Disposition::OpenExisting));
-    EXPECT_FALSE(indexAvailable());
-    EXPECT_TRUE(readIndexEntries().empty());
+    EXPECT_FALSE(fx.session.indexAvailable());
+    EXPECT_TRUE(fx.session.readIndexEntries().empty());
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Error: Patient Index File");
     EXPECT_NE(fx.messages.shown()[0].text.find(onThisSystem(" patients/patients.kvd")), std::string::npos);
@@ -387,28 +391,29 @@ TEST(PatientIndex, IncompleteEntriesAreIgnoredAndAppendsStayAligned) {
     std::string bytes = indexBytes({makeEntry("Ann", "A1")});
     bytes += std::string(10, 'Z'); // a write cut short
     writeFile(fx.file("patients.kvd"), bytes);
-    addPatient(makeEntry("Bob", "B2"));
+    addPatient(fx.session, makeEntry("Bob", "B2"));
     EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * 64);
-    EXPECT_EQ(codesInIndex(), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(codesInIndex(fx.session), (std::vector<std::string>{"A1", "B2"}));
     EXPECT_NE(fx.errorLog().find("incomplete entry"), std::string::npos);
 
     writeFile(fx.file("patients.kvd"), std::string("\x02\x40", 2)); // header cut short
-    addPatient(makeEntry("Cy", "C3"));
+    addPatient(fx.session, makeEntry("Cy", "C3"));
     EXPECT_EQ(readFile(fx.file("patients.kvd")), indexBytes({makeEntry("Cy", "C3")}));
 }
 
 TEST(PatientIndex, WritersAreSerialisedAndNoAppendIsLost) {
     PatientFixture fx;
-    ASSERT_TRUE(openIndexForWriting());
-    closeIndex();
+    ASSERT_TRUE(fx.session.openIndexForWriting());
+    fx.session.closeIndex();
     constexpr int kEach = 40;
     // Each process appends, retrying while the other one writes.
     auto appendMany = [&](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
-            currentPatient() = makeEntry(prefix + std::to_string(i), prefix + std::to_string(i));
-            while (!openIndexForWriting()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            appendEntry();
-            closeIndex();
+            fx.session.currentPatient() = makeEntry(prefix + std::to_string(i), prefix + std::to_string(i));
+            while (!fx.session.openIndexForWriting())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            fx.session.appendEntry();
+            fx.session.closeIndex();
         }
     };
     test::ChildProcess child([&] {
@@ -417,32 +422,36 @@ TEST(PatientIndex, WritersAreSerialisedAndNoAppendIsLost) {
     });
     appendMany("P");
     child.wait();
-    EXPECT_EQ(codesInIndex().size(), 2u * kEach);
+    EXPECT_EQ(codesInIndex(fx.session).size(), 2u * kEach);
     EXPECT_EQ(readFile(fx.file("patients.kvd")).size(), 4u + 2 * kEach * 64);
 }
 
 TEST(PatientIndex, SecondWriterIsRefusedWithoutAMessage) {
     PatientFixture fx;
-    ASSERT_TRUE(openIndexForWriting());
-    const int opened = test::runInChild([] { return openIndexForWriting() ? 1 : 0; });
-    closeIndex();
+    ASSERT_TRUE(fx.session.openIndexForWriting());
+    // The child is another station, with a session of its own.
+    const int opened = test::runInChild([] {
+        PatientSession station;
+        return station.openIndexForWriting() ? 1 : 0;
+    });
+    fx.session.closeIndex();
     EXPECT_EQ(opened, 0);
 }
 
 TEST(PatientIndex, ClearingTheCurrentPatientResetsItAndRemembersTheCode) {
     PatientFixture fx;
-    currentPatient() = makeEntry("Ann", "A1");
-    currentPatient().setAge(2);
-    currentPatient().setBirthYear(1999);
-    EXPECT_EQ(currentPatientCode(), "A1");
-    EXPECT_EQ(clearCurrentPatient(true), "A1");
-    EXPECT_EQ(previousPatientCode(), "A1");
-    EXPECT_FALSE(currentPatientCode());
-    EXPECT_EQ(currentPatient().age(), 1);
-    EXPECT_EQ(currentPatient().complexion(), 0);
-    EXPECT_EQ(currentPatient().build(), 1);
-    EXPECT_EQ(currentPatient().birthYear(), 1960);
-    EXPECT_EQ(currentPatient().birthMonth(), 0);
-    EXPECT_EQ(currentPatient().birthDay(), 1);
-    EXPECT_FALSE(clearCurrentPatient(false));
+    fx.session.currentPatient() = makeEntry("Ann", "A1");
+    fx.session.currentPatient().setAge(2);
+    fx.session.currentPatient().setBirthYear(1999);
+    EXPECT_EQ(fx.session.currentPatientCode(), "A1");
+    EXPECT_EQ(fx.session.clearCurrentPatient(true), "A1");
+    EXPECT_EQ(fx.session.previousPatientCode(), "A1");
+    EXPECT_FALSE(fx.session.currentPatientCode());
+    EXPECT_EQ(fx.session.currentPatient().age(), 1);
+    EXPECT_EQ(fx.session.currentPatient().complexion(), 0);
+    EXPECT_EQ(fx.session.currentPatient().build(), 1);
+    EXPECT_EQ(fx.session.currentPatient().birthYear(), 1960);
+    EXPECT_EQ(fx.session.currentPatient().birthMonth(), 0);
+    EXPECT_EQ(fx.session.currentPatient().birthDay(), 1);
+    EXPECT_FALSE(fx.session.clearCurrentPatient(false));
 }

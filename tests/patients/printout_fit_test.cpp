@@ -4,9 +4,9 @@
 #include <map>
 
 #include "history_builder.h"
-#include "patients/history_file.h"
 #include "patients/history_print.h"
 #include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
@@ -69,11 +69,11 @@ TEST_F(Printouts, EveryTextLiesInsideThePageAndNoTwoOverlap) {
     for (const PrintoutCase& c : printoutCases()) {
         if (!c.commentFile.empty()) writeFile(fx.file("P1.cmt"), c.commentFile);
         openHistory(fx, c.records);
-        currentPatient().setName(c.patientName);
+        fx.session.currentPatient().setName(c.patientName);
         for (const Paper& paper : kPapers) {
             SCOPED_TRACE(c.name + " on " + paper.name);
             RecordingPage page(paper.widthMm, paper.heightMm);
-            printHistory(page, true, true);
+            printHistory(fx.session, page, true, true);
 
             const PageArea printable = page.printableArea();
             const int right = std::min(printable.right, paper.widthMm * 14400 / 254 - 720);

@@ -5,8 +5,8 @@
 
 #include "admin/admin_commands.h"
 #include "admin/admin_texts.h"
-#include "patients/history_file.h"
 #include "patients/history_print.h"
+#include "patients/patient_session.h"
 #include "platform/cp1252.h"
 #include "prescription/head_files.h"
 #include "support/gui/qt_print_system.h"
@@ -19,7 +19,8 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string file = line.value("pdf");
     if (file.empty()) return fail(err, text(kExportNeedsPdf), kExitUsage);
     const std::string code = utf8ToCp1252(line.arguments[0]);
-    if (!openPatientHistory(code, err)) return kExitFailed;
+    PatientSession patients;
+    if (!openPatientHistory(patients, code, err)) return kExitFailed;
     // No window is made: fonts and the PDF writer need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -30,11 +31,11 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     kelvora::gui::QtPrintSystem printSystem;
     std::unique_ptr<PrintDocument> document = printSystem.startPdf(file, kPrintDocumentName);
     if (!document) {
-        closePatientFile();
+        patients.closePatientFile();
         return fail(err, format(kPdfNotWritten, file.c_str()));
     }
-    printHistory(*document, line.has("prescriptions"), line.has("heads"));
-    closePatientFile();
+    printHistory(patients, *document, line.has("prescriptions"), line.has("heads"));
+    patients.closePatientFile();
     if (!PrinterSelection::endPrinting(std::move(document)))
         return fail(err, format(kPdfNotWritten, file.c_str()));
     out << format(kPdfWritten, file.c_str()) << '\n';

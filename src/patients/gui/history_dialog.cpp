@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "patients/history_file.h"
 #include "patients/history_print.h"
+#include "patients/patient_session.h"
 #include "shell/gui/dialog_placement.h"
 #include "shell/gui/text.h"
 #include "shell/gui/user_folders.h"
@@ -70,16 +70,16 @@ int HistoryListModel::rowCount(const QModelIndex& parent) const {
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     const HistoryLine* l = line(index.row());
     if (!l || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-    return qtext(lineDisplayText(*l));
+    return qtext(lineDisplayText(session_, *l));
 }
 
-HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent)
-    : QDialog(parent), hooks_(std::move(hooks)) {
+HistoryDialog::HistoryDialog(const PatientSession& session, HistoryViewHooks hooks, QWidget* parent)
+    : QDialog(parent), session_(session), hooks_(std::move(hooks)) {
     setObjectName("125");
     setWindowTitle("View Patient History");
 
     auto* listLabel = new QLabel("Patient &history:", this);
-    model_ = new HistoryListModel(this);
+    model_ = new HistoryListModel(session_, this);
     list_ = new QListView(this);
     list_->setObjectName("2101");
     list_->setModel(model_);
@@ -144,7 +144,7 @@ HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent)
     connect(pdf_, &QPushButton::clicked, this, &HistoryDialog::saveAsPdf);
     connectHelpButton(helpButton, hooks_.help, dialogHelpPage(kHistoryDialog));
 
-    printable_ = patientFileOpen();
+    printable_ = session_.patientFileOpen();
     print_->setEnabled(printable_ && hooks_.print && hooks_.printerAvailable && hooks_.printerAvailable());
     pdf_->setEnabled(printable_ && static_cast<bool>(hooks_.saveAsPdf));
     // Without a history only Close and Help have anything to do.
@@ -160,7 +160,7 @@ HistoryDialog::HistoryDialog(HistoryViewHooks hooks, QWidget* parent)
 }
 
 void HistoryDialog::fill(bool allSlots) {
-    model_->setLines(fillHistoryList(allSlots));
+    model_->setLines(fillHistoryList(session_, allSlots));
     const int last = model_->rowCount() - 1;
     if (last >= 0) {
         const QModelIndex index = model_->index(last);
@@ -173,7 +173,7 @@ void HistoryDialog::fill(bool allSlots) {
 void HistoryDialog::selectionChanged() {
     const HistoryLine* line = model_->line(list_->currentIndex().row());
     selected_ = line ? *line : HistoryLine{};
-    selection_ = selectHistoryLine(selected_);
+    selection_ = selectHistoryLine(session_, selected_);
     view_->setText(qtext(viewButtonLabel(selection_)));
     view_->setEnabled(static_cast<bool>(selection_.prescription));
     comment_->setEnabled(selection_.hasComment);
@@ -191,21 +191,23 @@ void HistoryDialog::viewTreatment() {
 
 void HistoryDialog::viewComment() {
     if (!selection_.hasComment) return;
-    HistoryCommentDialog d(commentDateText(selected_), commentText(selected_), hooks_.help, this);
+    HistoryCommentDialog d(commentDateText(session_, selected_), commentText(session_, selected_),
+                           hooks_.help, this);
     d.exec();
 }
 
 void HistoryDialog::printHistory() {
     if (!hooks_.print) return;
-    hooks_.print(this, [](PageOutput& out) { askAndPrintHistory(out); });
+    hooks_.print(this, [this](PageOutput& out) { askAndPrintHistory(session_, out); });
 }
 
 void HistoryDialog::saveAsPdf() {
     if (!hooks_.saveAsPdf) return;
     const QString path = QFileDialog::getSaveFileName(
-        this, "Save as PDF", userDocumentsFile(qtext(openPatientCode()) + ".pdf"), "PDF files (*.pdf)");
+        this, "Save as PDF", userDocumentsFile(qtext(session_.openPatientCode()) + ".pdf"),
+        "PDF files (*.pdf)");
     if (path.isEmpty()) return;
-    hooks_.saveAsPdf(this, cptext(path), [](PageOutput& out) { askAndPrintHistory(out); });
+    hooks_.saveAsPdf(this, cptext(path), [this](PageOutput& out) { askAndPrintHistory(session_, out); });
 }
 
 // However the dialog ends (Close, Escape, the window's own button), it is found there next time.

@@ -42,13 +42,15 @@ struct HistoryViewHooks {
 class HistoryListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit HistoryListModel(const PatientSession& session, QObject* parent = nullptr)
+        : QAbstractListModel(parent), session_(session) {}
     void setLines(std::vector<HistoryLine> lines);
     const HistoryLine* line(int row) const;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    const PatientSession& session_;
     std::vector<HistoryLine> lines_;
 };
 
@@ -56,7 +58,7 @@ private:
 class HistoryDialog : public QDialog {
     Q_OBJECT
 public:
-    HistoryDialog(HistoryViewHooks hooks, QWidget* parent);
+    HistoryDialog(const PatientSession& session, HistoryViewHooks hooks, QWidget* parent);
 
 private:
     void fill(bool allSlots);
@@ -67,6 +69,7 @@ private:
     void saveAsPdf();
     void done(int result) override;
 
+    const PatientSession& session_;
     HistoryViewHooks hooks_;
     HistoryListModel* model_ = nullptr;
     QListView* list_ = nullptr;

@@ -6,9 +6,8 @@
 #include "patients/gui/patient_dialog.h"
 #include "patients/gui/select_patient_dialog.h"
 #include "patients/history_dates.h"
-#include "patients/history_file.h"
 #include "patients/history_logging.h"
-#include "patients/patient_index.h"
+#include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "prescription/treatment_records.h"
 #include "shell/gui/main_window.h"
@@ -20,20 +19,21 @@
 namespace kelvora::gui {
 namespace {
 
-bool patientSelected() {
-    return currentPatient().name[0] != '\0';
+bool patientSelected(const PatientSession& session) {
+    return session.currentPatient().name[0] != '\0';
 }
 
-std::vector<std::string> patientLines() {
-    if (!patientSelected()) return {"Name:  <none selected>", "Code number:  <none selected>", ""};
-    const PatientIndexEntry& p = currentPatient();
+std::vector<std::string> patientLines(const PatientSession& session) {
+    if (!patientSelected(session)) return {"Name:  <none selected>", "Code number:  <none selected>", ""};
+    const PatientIndexEntry& p = session.currentPatient();
     return {"Name:  " + p.nameText(), "Code number:  " + p.codeText(),
             "Date of birth:  " + dateText(p.birthMonth(), p.birthDay(), p.birthYear(), 0)};
 }
 
-void selectSlot(MainScreen& screen, int slot) {
+void selectSlot(MainScreen& screen, PatientSession& session, int slot) {
     setCurrentSlotIndex(slot);
-    activateSlotPrescription(patientSelected() ? currentPatient().codeText() : std::string());
+    activateSlotPrescription(session,
+                             patientSelected(session) ? session.currentPatient().codeText() : std::string());
     screen.refresh();
 }
 
@@ -41,37 +41,38 @@ void notYetAvailable(MainWindow& w) {
     QMessageBox::information(&w, qstring(1), qstring(900));
 }
 
-void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook& view, int id) {
+void onCommand(MainWindow& w, PatientSession& session, const TutorHook& tutor,
+               const ViewPrescriptionHook& view, int id) {
     MainScreen& screen = w.mainScreen();
     switch (id) {
     case kPatientNew: {
-        clearCurrentPatient(true);
-        refreshPatientControls(screen);
+        session.clearCurrentPatient(true);
+        refreshPatientControls(screen, session);
         screen.refresh();
-        PatientDialog d(&w, tutor);
+        PatientDialog d(session, &w, tutor);
         openModal(d);
-        selectSlot(screen, currentSlotIndex());
+        selectSlot(screen, session, currentSlotIndex());
         break;
     }
     case kPatientEdit: {
-        PatientDialog d(&w, tutor);
+        PatientDialog d(session, &w, tutor);
         openModal(d);
         break;
     }
     case kPatientExisting: {
-        SelectPatientDialog d(&w, tutor);
+        SelectPatientDialog d(session, &w, tutor);
         if (d.usable()) openModal(d);
         break;
     }
     case kPatientClear:
-        clearCurrentPatient(true);
+        session.clearCurrentPatient(true);
         clearAllSlots();
-        selectSlot(screen, currentSlotIndex());
+        selectSlot(screen, session, currentSlotIndex());
         break;
     case kPatientFactors: {
-        FactorsDialog d(currentPatient(), patientSelected(), &w, tutor);
+        FactorsDialog d(session.currentPatient(), patientSelected(session), &w, tutor);
         // Durations depend on the factors, so the prescription is selected again.
-        if (openModal(d) == QDialog::Accepted) selectSlot(screen, currentSlotIndex());
+        if (openModal(d) == QDialog::Accepted) selectSlot(screen, session, currentSlotIndex());
         break;
     }
     case kPrescribe:
@@ -90,37 +91,38 @@ void onCommand(MainWindow& w, const TutorHook& tutor, const ViewPrescriptionHook
     default:
         break;
     }
-    refreshPatientControls(screen);
+    refreshPatientControls(screen, session);
     screen.refresh();
 }
 
 } // namespace
 
-void refreshPatientControls(MainScreen& screen) {
+void refreshPatientControls(MainScreen& screen, PatientSession& session) {
     auto& c = screen.controls;
-    const bool selected = patientSelected();
+    const bool selected = patientSelected(session);
     c.setVisible(kPatientEdit, selected);
     c.setVisible(kPatientHistory, selected);
     // During start-up and while a treatment runs the patient buttons stay as the run rules set them.
     if (screen.startupInProgress() || !c.enabled(kPatientNew)) return;
-    c.setEnabled(kPatientExisting, indexAvailable());
+    c.setEnabled(kPatientExisting, session.indexAvailable());
     c.setEnabled(kPatientEdit, selected);
     c.setEnabled(kPatientHistory, selected);
     c.setEnabled(kViewPrescription, prescriptionSlots()[currentSlotIndex()].defined);
     c.setEnabled(kPrescriptionInfo, !currentPrescription().tutorLink.empty());
 }
 
-MainView patientPanels(MainWindow& window, TutorHook tutor, ViewPrescriptionHook view) {
+MainView patientPanels(MainWindow& window, PatientSession& session, TutorHook tutor,
+                       ViewPrescriptionHook view) {
     MainView v;
-    v.patientDetails = patientLines;
-    v.prescriptionDetails = [] {
-        const auto lines = prescriptionDisplayLines();
+    v.patientDetails = [&session] { return patientLines(session); };
+    v.prescriptionDetails = [&session] {
+        const auto lines = prescriptionDisplayLines(session);
         return std::vector<std::string>(lines.begin(), lines.end());
     };
     v.currentSlot = [] { return currentSlotIndex(); };
-    v.selectSlot = [&window](int slot) { selectSlot(window.mainScreen(), slot); };
-    v.command = [&window, tutor = std::move(tutor), view = std::move(view)](int id) {
-        onCommand(window, tutor, view, id);
+    v.selectSlot = [&window, &session](int slot) { selectSlot(window.mainScreen(), session, slot); };
+    v.command = [&window, &session, tutor = std::move(tutor), view = std::move(view)](int id) {
+        onCommand(window, session, tutor, view, id);
     };
     return v;
 }

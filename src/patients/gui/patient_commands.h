@@ -8,8 +8,9 @@
 class QWidget;
 
 namespace kelvora {
+class PatientSession;
 struct Prescription;
-}
+} // namespace kelvora
 
 namespace kelvora::gui {
 
@@ -18,13 +19,14 @@ class MainWindow;
 // The read-only View Prescription dialog on a prescription.
 using ViewPrescriptionHook = std::function<void(QWidget* parent, const Prescription& prescription)>;
 
-// The patient records behind the main window's patient and prescription panels: their texts, the
+// The patient records of `session` behind the main window's patient and prescription panels: their texts, the
 // slot buttons, and the commands of the patient buttons, whose dialogs open on `window`. `tutor`
 // shows the help pages of the patient dialogs and the prescription's "Info..." page; `view` shows
 // the current prescription for "View prescription" (without it, that it is not available).
-MainView patientPanels(MainWindow& window, TutorHook tutor = {}, ViewPrescriptionHook view = {});
+MainView patientPanels(MainWindow& window, PatientSession& session, TutorHook tutor = {},
+                       ViewPrescriptionHook view = {});
 
 // The show/hide and enable rules of the patient buttons for the current patient.
-void refreshPatientControls(MainScreen& screen);
+void refreshPatientControls(MainScreen& screen, PatientSession& session);
 
 } // namespace kelvora::gui

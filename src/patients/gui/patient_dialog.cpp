@@ -28,7 +28,8 @@ QLineEdit* field(QWidget* parent, int id, int maxLength) {
 }
 } // namespace
 
-PatientDialog::PatientDialog(QWidget* parent, TutorHook tutor) : QDialog(parent), tutor_(std::move(tutor)) {
+PatientDialog::PatientDialog(PatientSession& session, QWidget* parent, TutorHook tutor)
+    : QDialog(parent), form_(session), tutor_(std::move(tutor)) {
     setObjectName("121");
     setWindowTitle(form_.editing() ? "Edit Patient" : "New Patient");
     const PatientIndexEntry& w = form_.workingCopy();

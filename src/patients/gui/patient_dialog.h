@@ -15,7 +15,7 @@ namespace kelvora::gui {
 class PatientDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PatientDialog(QWidget* parent, TutorHook tutor = {});
+    PatientDialog(PatientSession& session, QWidget* parent, TutorHook tutor = {});
 
 private:
     void correctDate();

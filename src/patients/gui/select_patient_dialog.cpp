@@ -15,7 +15,8 @@
 
 namespace kelvora::gui {
 
-SelectPatientDialog::SelectPatientDialog(QWidget* parent, const TutorHook& tutor) : QDialog(parent) {
+SelectPatientDialog::SelectPatientDialog(PatientSession& session, QWidget* parent, const TutorHook& tutor)
+    : QDialog(parent), model_(session) {
     setObjectName("122");
     setWindowTitle("Select Existing Patient");
     prompt_ = new QLabel(this);

@@ -15,7 +15,7 @@ namespace kelvora::gui {
 class SelectPatientDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SelectPatientDialog(QWidget* parent, const TutorHook& tutor = {});
+    SelectPatientDialog(PatientSession& session, QWidget* parent, const TutorHook& tutor = {});
     // False when the patient index could not be read (the dialog is not shown then).
     bool usable() const { return usable_; }
 
