@@ -273,7 +273,8 @@ int runBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
             return fail(err, format(kFolderMissing, folder.c_str()));
         archive = (std::filesystem::path(folder) / "patients.zip").string();
     }
-    if (!backupNow(archive)) return fail(err, text(kBackupFailed));
+    ZipRuns zips;
+    if (!backupNow(zips, archive)) return fail(err, text(kBackupFailed));
     out << format(kBackupWritten, archive.c_str()) << '\n';
     return kExitDone;
 }

@@ -207,13 +207,13 @@ int run(Program& program) {
                                 {mcu, treatment.status(), printers, patients, professionalUnit, tutor});
 
     gui::DialogCommentPrompter commentPrompter(&window, tutor);
-    setCommentPrompter(&commentPrompter);
-    setBackupArchiveChooser([&window]() -> std::optional<std::string> {
+    patients.hooks().commentPrompter = &commentPrompter;
+    patients.hooks().chooseBackupArchive = [&window]() -> std::optional<std::string> {
         const QString file =
             QFileDialog::getSaveFileName(&window, "Save Backup As", QString(), "Zip archives (*.zip)");
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
-    });
+    };
     connectPatientRecords(program.exitPath, program.screen, patients);
     program.screen.startupQueries.mcuLinkUsable = [&mcu, &treatment] {
         return mcu.portOpen() && treatment.status().state() != McuState::Invalid;
@@ -234,7 +234,8 @@ int run(Program& program) {
     });
 
     const int code = QApplication::exec();
-    setCommentPrompter(nullptr);
+    patients.hooks().commentPrompter = nullptr;
+    patients.hooks().chooseBackupArchive = nullptr;
     return code;
 }
 

@@ -84,14 +84,14 @@ private:
 
 void applyTwice(PatientSession& patients) {
     DemoComments comments;
-    setCommentPrompter(&comments);
+    patients.hooks().commentPrompter = &comments;
     for (const auto& [days, seconds] : {std::pair{7, 420u}, std::pair{3, 480u}}) {
         setDaysAgo(days);
         patients.hooks().treatmentClockSeconds = [s = seconds] { return s; };
         logApplication(patients);
     }
     patients.hooks().treatmentClockSeconds = nullptr;
-    setCommentPrompter(nullptr);
+    patients.hooks().commentPrompter = nullptr;
 }
 
 } // namespace

@@ -29,9 +29,6 @@ constexpr const char* kNotSuccessful = "Backup operation was NOT successful";
 // Long enough for a practice's files; the exit must not hang on a zip that never ends.
 constexpr int kExitWaitMs = 120000;
 
-std::function<std::optional<std::string>()> archiveChooser;
-bool offering = false;
-
 struct Day {
     int year, month, day;
 };
@@ -125,8 +122,8 @@ void makeAutoBackupFolder() {
 // never costs the previous backup.
 // `ended` (when given) learns whether the backup was made, once zip has ended or failed to start.
 // A session given as `clearsModifiedOf` has its history's modified flag cleared while zip runs.
-void runBackup(const std::string& archive, PatientSession* clearsModifiedOf, const std::string& replaces = {},
-               std::function<void(bool)> ended = {}) {
+void runBackup(ZipRuns& zips, const std::string& archive, PatientSession* clearsModifiedOf,
+               const std::string& replaces = {}, std::function<void(bool)> ended = {}) {
     std::vector<std::string> files;
     const std::string folder = nativePath(historyFolder());
     if (!backupSelection(folder, files)) {
@@ -138,7 +135,7 @@ void runBackup(const std::string& archive, PatientSession* clearsModifiedOf, con
     const Day started = today();
     if (clearsModifiedOf) clearsModifiedOf->setHistoryModified(false);
     const ZipStart result =
-        startZip(archive, files, [started, clearsModifiedOf, archive, replaces, ended](int exitCode) {
+        zips.startZip(archive, files, [started, clearsModifiedOf, archive, replaces, ended](int exitCode) {
             if (exitCode == 0 &&
                 (replaces.empty() || (renameOver(archive, replaces) == 0 && syncFolderOf(replaces)))) {
                 setLastBackupDate(started);
@@ -180,15 +177,11 @@ std::string partialArchive(const std::string& archive) {
 
 } // namespace
 
-void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser) {
-    archiveChooser = std::move(chooser);
-}
-
 std::string autoBackupArchive() {
     return nativePath(readIni(ini::AutoBackupFolder) + "patients.zip");
 }
 
-bool backupNow(const std::string& archive) {
+bool backupNow(ZipRuns& zips, const std::string& archive) {
     if (archive == autoBackupArchive()) makeAutoBackupFolder();
     const std::string partial = partialArchive(archive);
     if (!archiveWritable(partial, true)) {
@@ -197,8 +190,8 @@ bool backupNow(const std::string& archive) {
     }
     // Shared: a zip that outlives the wait still reports into it.
     auto made = std::make_shared<bool>(false);
-    runBackup(partial, nullptr, archive, [made](bool ok) { *made = ok; });
-    if (!waitForZip(kExitWaitMs)) {
+    runBackup(zips, partial, nullptr, archive, [made](bool ok) { *made = ok; });
+    if (!zips.waitForZip(kExitWaitMs)) {
         ErrorLog(0, "Backup", "zip still running; its result is unknown");
         return false;
     }
@@ -206,9 +199,10 @@ bool backupNow(const std::string& archive) {
 }
 
 bool offerBackupOnClose(PatientSession& session) {
-    if (offering || !session.historyModified() || readIni(ini::BackupsEnabled) != "auto" || !offerDue())
+    if (session.offeringBackup() || !session.historyModified() || readIni(ini::BackupsEnabled) != "auto" ||
+        !offerDue())
         return false;
-    offering = true;
+    session.setOfferingBackup(true);
     const bool yes = askForBackup();
     if (yes) {
         clearForBackup(session);
@@ -216,35 +210,37 @@ bool offerBackupOnClose(PatientSession& session) {
         const std::string archive = autoBackupArchive();
         const std::string partial = partialArchive(archive);
         if (archiveWritable(partial, true))
-            runBackup(partial, &session, archive);
+            runBackup(session.backupZips(), partial, &session, archive);
         else
             notSuccessful();
     }
     setPromptDate(today());
-    offering = false;
+    session.setOfferingBackup(false);
     return yes;
 }
 
 void offerBackupOnExit(PatientSession& session) {
-    if (offering || readIni(ini::BackupsEnabled) != "prompt" || !offerDue()) return;
-    offering = true;
+    if (session.offeringBackup() || readIni(ini::BackupsEnabled) != "prompt" || !offerDue()) return;
+    session.setOfferingBackup(true);
     if (askForBackup()) {
         clearForBackup(session);
-        const std::optional<std::string> archive = archiveChooser ? archiveChooser() : std::nullopt;
+        const auto& choose = session.hooks().chooseBackupArchive;
+        const std::optional<std::string> archive = choose ? choose() : std::nullopt;
         if (archive && !archive->empty()) {
             if (archiveWritable(*archive, false))
-                runBackup(*archive, nullptr);
+                runBackup(session.backupZips(), *archive, nullptr);
             else
                 notSuccessful();
         }
     }
     setPromptDate(today());
-    offering = false;
+    session.setOfferingBackup(false);
 }
 
 void offerBackupAndWaitAtExit(PatientSession& session) {
     offerBackupOnExit(session);
-    if (!waitForZip(kExitWaitMs)) ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
+    if (!session.backupZips().waitForZip(kExitWaitMs))
+        ErrorLog(0, "Backup", "zip still running at exit; its result is unknown");
 }
 
 } // namespace kelvora

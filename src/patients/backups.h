@@ -6,6 +6,7 @@
 namespace kelvora {
 
 class PatientSession;
+class ZipRuns;
 
 // Under the "auto" schedule, when a modified history has just been closed: offers a backup of
 // the history folder into the auto archive. True when the practitioner accepted (the current
@@ -15,13 +16,10 @@ bool offerBackupOnClose(PatientSession& session);
 // practitioner names.
 void offerBackupOnExit(PatientSession& session);
 
-// The Save As dialog for the archive (a native path; nothing when cancelled). The gui installs it.
-void setBackupArchiveChooser(std::function<std::optional<std::string>()> chooser);
-
 // Makes the backup of the history folder into `archive` now, as the "auto" schedule does (made
 // beside it and renamed over it only when zip ended well, which sets the last-backup date), and
 // waits for zip. No question is asked and no patient is cleared. True when the archive was made.
-bool backupNow(const std::string& archive);
+bool backupNow(ZipRuns& zips, const std::string& archive);
 // The archive the "auto" schedule writes.
 std::string autoBackupArchive();
 

@@ -9,14 +9,9 @@
 namespace kelvora {
 namespace {
 
-CommentPrompter* installedPrompter = nullptr;
 constexpr int kCannotShowComment = 17;
 
 } // namespace
-
-void setCommentPrompter(CommentPrompter* prompter) {
-    installedPrompter = prompter;
-}
 
 bool appendComment(const std::string& commentFile, const std::string& text, CommentReference& where) {
     SharedFile file;
@@ -37,12 +32,12 @@ bool appendComment(const std::string& commentFile, const std::string& text, Comm
     return true;
 }
 
-Payload promptComment(const std::string& title, const std::string& code) {
+Payload promptComment(CommentPrompter* prompter, const std::string& title, const std::string& code) {
     Payload payload{};
-    if (readIni(ini::NoComment) != 0 || !installedPrompter) return payload;
+    if (readIni(ini::NoComment) != 0 || !prompter) return payload;
     const std::string file = commentPath(code);
     // The prompter's dialog holds the main window's command buttons while it is open.
-    const std::optional<std::string> text = installedPrompter->askComment(title);
+    const std::optional<std::string> text = prompter->askComment(title);
     if (!text || text->empty()) return payload;
     std::string comment = *text;
     // A first byte of 1 would read back as a comment-file reference.

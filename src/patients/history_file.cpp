@@ -114,7 +114,7 @@ bool PatientSession::createHistory(const std::string& code, const std::string& p
     first.day = today.day;
     first.month = today.month;
     first.year = today.year;
-    first.payload = promptComment("New Patient Record", code);
+    first.payload = promptComment(hooks_.commentPrompter, "New Patient Record", code);
     unsigned char bytes[kHistoryRecordSize];
     encodeHistoryRecord(first, bytes);
     if (!writeAt(kHistoryHeaderSize, bytes, sizeof bytes)) {

@@ -124,7 +124,7 @@ void logApplication(PatientSession& session) {
         return;
     }
     const std::size_t firstIndex = session.historyRecordCount() - 2;
-    first.payload = promptComment("Treatment Application Completed", *code);
+    first.payload = promptComment(hooks.commentPrompter, "Treatment Application Completed", *code);
     if (first.payload[0] != 0) session.rewriteHistoryRecord(firstIndex, first);
     hooks.notifyPrescriptionDisplay();
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace kelvora {
 
+class CommentPrompter;
 class ControlStates;
 struct Prescription;
 
@@ -16,6 +19,9 @@ struct PatientHooks {
     std::function<int()> runningStep;                          // step the treatment is at, 1-based
     std::function<void()> resetRunningStep;                    // back to step 1
     std::function<void(const Prescription&)> sendPrescription; // upload to the MCU
+    CommentPrompter* commentPrompter = nullptr;                // none: no comment is asked for
+    // The Save As dialog for the "prompt" backup's archive (a native path; nothing when cancelled).
+    std::function<std::optional<std::string>()> chooseBackupArchive;
 
     // Redraws the main window's patient and prescription panels (slot buttons included).
     void notifyPrescriptionDisplay() const {

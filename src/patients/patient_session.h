@@ -9,6 +9,7 @@
 #include "patients/patient_hooks.h"
 #include "patients/patient_index.h"
 #include "patients/patient_index_entry.h"
+#include "patients/zip_archive.h"
 #include "platform/shared_file.h"
 
 namespace kelvora {
@@ -93,6 +94,13 @@ public:
     bool historyModified() const { return modified_; }
     void setHistoryModified(bool on) { modified_ = on; }
 
+    // Set while a backup is being offered: the question's own event loop may close a patient
+    // again, which must not offer a second one.
+    bool offeringBackup() const { return offeringBackup_; }
+    void setOfferingBackup(bool on) { offeringBackup_ = on; }
+    // The backups' zip, which the exit waits for.
+    ZipRuns& backupZips() { return zips_; }
+
     // Appends whole records at the end of the open history and flushes them before returning.
     // A failed write is logged with `failureText` (a "%s" takes the code), the file reopened and
     // the write tried once more; on a second failure the file is cut back to its previous length.
@@ -133,6 +141,8 @@ private:
     // Header and whole records of the open history, as on disk.
     HistoryImage image_;
     bool modified_ = false;
+    bool offeringBackup_ = false;
+    ZipRuns zips_;
 };
 
 } // namespace kelvora

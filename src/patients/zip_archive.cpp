@@ -15,9 +15,8 @@
 #include "shell/error_log.h"
 
 namespace kelvora {
-namespace {
 
-struct ZipRun {
+struct ZipRuns::Run {
     std::mutex m;
     std::condition_variable cv;
     bool ended = false;
@@ -40,8 +39,7 @@ struct ZipRun {
     }
 };
 
-std::mutex runMutex;
-std::shared_ptr<ZipRun> lastRun;
+namespace {
 
 bool isBackupCopy(const std::string& name) {
     if (name.size() < 4) return false;
@@ -91,13 +89,17 @@ bool backupSelection(const std::string& nativeFolder, std::vector<std::string>& 
     return true;
 }
 
-ZipStart startZip(const std::string& archive, const std::vector<std::string>& files,
-                  std::function<void(int exitCode)> finished) {
-    std::shared_ptr<ZipRun> previous;
-    {
-        std::lock_guard l(runMutex);
-        previous = lastRun;
-    }
+ZipRuns::ZipRuns() = default;
+ZipRuns::~ZipRuns() = default;
+
+std::shared_ptr<ZipRuns::Run> ZipRuns::latest() {
+    std::lock_guard l(mutex_);
+    return last_;
+}
+
+ZipStart ZipRuns::startZip(const std::string& archive, const std::vector<std::string>& files,
+                           std::function<void(int exitCode)> finished) {
+    const std::shared_ptr<Run> previous = latest();
     if (previous) {
         {
             std::lock_guard rl(previous->m);
@@ -113,11 +115,11 @@ ZipStart startZip(const std::string& archive, const std::vector<std::string>& fi
         ErrorLog(started.error, "Backup", "");
         return ZipStart::Failed;
     }
-    auto run = std::make_shared<ZipRun>();
+    auto run = std::make_shared<Run>();
     run->finished = std::move(finished);
     {
-        std::lock_guard l(runMutex);
-        lastRun = run;
+        std::lock_guard l(mutex_);
+        last_ = run;
     }
     std::thread([run, id = started.id] {
         const int exitCode = waitForProcess(id);
@@ -132,19 +134,15 @@ ZipStart startZip(const std::string& archive, const std::vector<std::string>& fi
     return ZipStart::Started;
 }
 
-bool zipResultPending() {
-    std::lock_guard l(runMutex);
-    if (!lastRun) return false;
-    std::lock_guard rl(lastRun->m);
-    return !lastRun->reported;
+bool ZipRuns::zipResultPending() {
+    const std::shared_ptr<Run> run = latest();
+    if (!run) return false;
+    std::lock_guard rl(run->m);
+    return !run->reported;
 }
 
-bool waitForZip(int ms) {
-    std::shared_ptr<ZipRun> run;
-    {
-        std::lock_guard l(runMutex);
-        run = lastRun;
-    }
+bool ZipRuns::waitForZip(int ms) {
+    const std::shared_ptr<Run> run = latest();
     if (!run) return true;
     {
         std::unique_lock l(run->m);

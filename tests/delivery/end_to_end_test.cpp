@@ -68,7 +68,7 @@ protected:
             t.hour = 22;
             return t;
         });
-        setCommentPrompter(&comments);
+        patients.hooks().commentPrompter = &comments;
         resetHeadState();
         parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         sim.update([](sim::SimSettings& s) {
@@ -85,7 +85,6 @@ protected:
         patients.openPatient("");
         patients.clearCurrentPatient(false);
         mcuAccess() = McuAccess{};
-        setCommentPrompter(nullptr);
         setClock({});
         for (auto& p : prescriptionSlots()) p = {};
     }

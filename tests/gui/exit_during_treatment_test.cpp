@@ -40,7 +40,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     NoComment comments;
-    setCommentPrompter(&comments);
     test::makeFolder(dir.file("patients"));
     resetHeadState();
     parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
@@ -59,6 +58,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
     PatientSession patients;
+    patients.hooks().commentPrompter = &comments;
     PatientRunHost host(patients);
     TreatmentRun run(link, host, screen);
     connectTreatmentRun(run, exit, patients);
@@ -112,6 +112,5 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     patients.openPatient("");
     patients.clearCurrentPatient(false);
     mcuAccess() = McuAccess{};
-    setCommentPrompter(nullptr);
     for (auto& slot : prescriptionSlots()) slot = {};
 }

@@ -53,14 +53,13 @@ struct Practice {
     Practice() {
         test::makeFolder(dir.file("patients"));
         test::writeFile(dir.file("patients/patients.kvd"), std::string("\x02\x40\x00\x00", 4)); // empty index
-        setCommentPrompter(&comments);
+        session.hooks().commentPrompter = &comments;
         session.openPatient("");
         session.clearCurrentPatient(true);
     }
     ~Practice() {
         session.openPatient("");
         session.clearCurrentPatient(true);
-        setCommentPrompter(nullptr);
     }
 };
 

@@ -335,7 +335,9 @@ TEST(PrescribeDialog, DoNotAddKeepsAnEditedPrescriptionUnnamed) {
     button(d, kCustomize)->click();
     EXPECT_FALSE(d.findChild<QLabel*>("1027")->isHidden());
     shoot(&d, "118-unnamed");
-    EXPECT_EQ(list(d, kListA)->currentRow(), -1);
+    // Nothing is chosen; a shown list with focus may still mark its first row as the keyboard's
+    // place without selecting it.
+    EXPECT_TRUE(list(d, kListA)->selectedItems().isEmpty());
     EXPECT_EQ(list(d, kListB)->count(), 0);
     button(d, 1)->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -362,7 +364,7 @@ protected:
             t.day = 13;
             return t;
         });
-        setCommentPrompter(&comments);
+        patients.hooks().commentPrompter = &comments;
         sim.update([](sim::SimSettings& s) { s.pacing = false; });
     }
     void start(const std::string& firmware) {
@@ -386,7 +388,6 @@ protected:
         patients.openPatient("");
         patients.clearCurrentPatient(false);
         mcuAccess() = McuAccess{};
-        setCommentPrompter(nullptr);
         setClock({});
     }
 

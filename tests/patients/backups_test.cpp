@@ -37,9 +37,9 @@ std::string dates() {
 }
 
 // Runs the zip's report as the UI thread would, waiting until the report itself has run.
-void finishZip(QueuedUiThread& ui) {
-    for (int i = 0; i < 400 && zipResultPending(); ++i) ui.waitAndRun(50);
-    EXPECT_FALSE(zipResultPending());
+void finishZip(QueuedUiThread& ui, ZipRuns& zips) {
+    for (int i = 0; i < 400 && zips.zipResultPending(); ++i) ui.waitAndRun(50);
+    EXPECT_FALSE(zips.zipResultPending());
     ui.runPending();
 }
 
@@ -75,7 +75,7 @@ TEST(Backups, PromptScheduleOffersOncePerDay) {
     PatientFixture fx;
     QueuedUiThread ui;
     setSchedule("prompt");
-    setBackupArchiveChooser([] { return std::nullopt; });
+    fx.session.hooks().chooseBackupArchive = [] { return std::nullopt; };
     fx.messages.answer(MessageAnswer::No);
     offerBackupOnExit(fx.session);
     ASSERT_EQ(fx.messages.count(), 1u);
@@ -96,7 +96,6 @@ TEST(Backups, PromptScheduleOffersOncePerDay) {
     EXPECT_EQ(fx.messages.shown()[1].text,
               "Your last backup was done on 24/12/2013. Do you wish to perform a backup now?");
     EXPECT_EQ(dates(), "prompt 6/1/2014 last 24/12/2013");
-    setBackupArchiveChooser({});
 }
 
 TEST(Backups, PromptDateInTheFutureSuppressesOffers) {
@@ -157,7 +156,7 @@ TEST(Backups, AutoBackupArchivesTheHistoryFolderAndRecordsTheDate) {
     EXPECT_FALSE(states.visible(181));
     EXPECT_FALSE(states.visible(182));
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1"); // not before zip has ended
-    finishZip(ui);
+    finishZip(ui, fx.session.backupZips());
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
     EXPECT_FALSE(fx.session.historyModified());
     EXPECT_EQ(listArchive(fx.dir.file("backup/patients.zip")), "-A1.cmt\nP1.hst\npatients.kvd\n");
@@ -175,16 +174,17 @@ TEST(Backups, FailedZipIsReportedAndTheDateStays) {
     QueuedUiThread ui;
     setSchedule("prompt");
     writeFile(fx.dir.file("notazip.zip"), "this is not an archive");
-    setBackupArchiveChooser([&] { return fx.dir.file("notazip.zip"); });
+    fx.session.hooks().chooseBackupArchive = [&] {
+        return std::optional<std::string>(fx.dir.file("notazip.zip"));
+    };
     writeFile(fx.file("P1.hst"), "x");
     offerBackupOnExit(fx.session);
-    finishZip(ui);
+    finishZip(ui, fx.session.backupZips());
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
     EXPECT_EQ(fx.messages.shown()[1].caption, "Warning");
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
     EXPECT_EQ(readFile(fx.dir.file("notazip.zip")), "this is not an archive");
-    setBackupArchiveChooser({});
 }
 
 TEST(Backups, PromptBackupIntoAChosenArchive) {
@@ -195,33 +195,33 @@ TEST(Backups, PromptBackupIntoAChosenArchive) {
     writeFile(fx.file("P1.hst"), "h");
     writeFile(fx.file("P1.cmt"), "c");
     const std::string archive = fx.dir.file("chosen 'name'.zip");
-    setBackupArchiveChooser([&] { return archive; });
+    fx.session.hooks().chooseBackupArchive = [&] { return std::optional<std::string>(archive); };
     offerBackupOnExit(fx.session);
-    EXPECT_TRUE(waitForZip(10000)); // the exit path's wait runs the report itself
+    EXPECT_TRUE(fx.session.backupZips().waitForZip(10000)); // the exit path's wait runs the report itself
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 5/1/2014");
     const ProcessStart unzip = startProcess({"unzip", "-Z1", archive}, "");
     ASSERT_EQ(unzip.error, 0);
     EXPECT_EQ(waitForProcess(unzip.id), 0);
     ui.runPending();
     EXPECT_EQ(fx.messages.count(), 1u);
-    setBackupArchiveChooser({});
 }
 
 TEST(Backups, ArchiveThatCannotBeWrittenIsNotSuccessful) {
     PatientFixture fx;
     setSchedule("prompt");
-    setBackupArchiveChooser([&] { return fx.dir.file("no/such/folder/a.zip"); });
+    fx.session.hooks().chooseBackupArchive = [&] {
+        return std::optional<std::string>(fx.dir.file("no/such/folder/a.zip"));
+    };
     offerBackupOnExit(fx.session);
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
-    setBackupArchiveChooser({});
 }
 
 TEST(Backups, MissingZipProgram) {
     PatientFixture fx;
     setSchedule("prompt");
-    setBackupArchiveChooser([&] { return fx.dir.file("a.zip"); });
+    fx.session.hooks().chooseBackupArchive = [&] { return std::optional<std::string>(fx.dir.file("a.zip")); };
     {
         const ScopedEnvironmentVariable noZip("PATH", fx.dir.path());
         offerBackupOnExit(fx.session);
@@ -230,7 +230,6 @@ TEST(Backups, MissingZipProgram) {
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful. Missing Info-ZIP utility.");
     EXPECT_NE(fx.errorLog().find("Backup Error 0: Missing Info-ZIP utility."), std::string::npos);
     EXPECT_EQ(dates(), "prompt 5/1/2014 last 1/1/1");
-    setBackupArchiveChooser({});
 }
 
 // The failing zip is a shell script: POSIX only (a batch file would stand in for it on Windows).
@@ -249,7 +248,7 @@ TEST(Backups, FailingAutoBackupKeepsThePreviousArchive) {
         const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
         const ScopedEnvironmentVariable failingZip("PATH", fx.dir.file("bin") + kPathListSeparator + path);
         modifyAndClose(fx.session, "P1");
-        finishZip(ui);
+        finishZip(ui, fx.session.backupZips());
     }
     ASSERT_EQ(fx.messages.count(), 2u);
     EXPECT_EQ(fx.messages.shown()[1].text, "Backup operation was NOT successful");

@@ -393,7 +393,7 @@ TEST(HistoryFile, NewHistoryHasItsHeaderWhileTheCommentIsAskedFor) {
     PatientFixture fx;
     Peek peek;
     peek.session = &fx.session;
-    setCommentPrompter(&peek);
+    fx.session.hooks().commentPrompter = &peek;
     fx.session.currentPatient() = makeEntry("Ann", "P1");
     fx.session.openPatient("P1");
     EXPECT_EQ(peek.seen, kHeader);

@@ -32,7 +32,7 @@ void setTestDate(int year, int month, int day) {
 PatientFixture::PatientFixture() {
     makeFolder(dir.file("patients"));
     setTestDate(2014, 1, 5);
-    setCommentPrompter(&comments);
+    session.hooks().commentPrompter = &comments;
     session.openPatient(""); // empties the slots
     setCurrentSlotIndex(0);
 }
@@ -40,7 +40,6 @@ PatientFixture::PatientFixture() {
 PatientFixture::~PatientFixture() {
     session.openPatient("");
     session.setHistoryModified(false);
-    setCommentPrompter(nullptr);
     setClock({});
 }
 
