@@ -29,9 +29,9 @@ struct ProfileState {
     std::vector<std::string> lines;
 };
 
-// Process-wide for now: the settings are read through free functions from every layer, and the
-// lock that serialises writers was already one per process. It moves into an object passed from
-// the start-up wiring together with the rest of the program's state.
+// Process-wide: the process has one settings file, read from every layer and thread. One cache
+// and one writers' lock make a write visible to the very next read everywhere; a second cache of
+// the same file could answer from its old copy when a rewrite lands within one tick of the clock.
 ProfileState& state() {
     static ProfileState s;
     return s;
