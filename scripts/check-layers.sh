@@ -2,8 +2,9 @@
 # Rejects an include that goes against the layer order: a subsystem may include its own headers
 # and those of the subsystems below it, never one above; code outside a gui/ folder never includes
 # a gui/ header (the core has no Qt). The two front ends, app (the program) and admin (the
-# command-line tool), stand side by side on top: neither includes the other. Prints each
-# offending line; exits 1 when there is one.
+# command-line tool), stand side by side on top: neither includes the other, except the tool's
+# entry point, which lives in app with the program's. Prints each offending line; exits 1 when
+# there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers="platform shell support mcu prescription catalogue patients delivery app admin"
@@ -18,12 +19,14 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' src --include='*.h' -
       if (!(to in rank)) next                        # not one of ours
       split(file, f, "/"); from = f[2]
       if (!(from in rank)) { print file ":" line ": folder \"" from "\" is not in the layer order"; bad = 1; next }
+      # The admin entry point lives in app beside the program one: each process is wired there.
+      if (file == "src/app/admin_main.cpp" && to == "admin") next
       if ((from == "admin" && to == "app") || (from == "app" && to == "admin")) {
         print file ":" line ": the front ends \"" from "\" and \"" to "\" do not include each other"; bad = 1; next
       }
       if (rank[to] > rank[from]) { print file ":" line ": \"" from "\" includes \"" target "\" from the higher layer \"" to "\""; bad = 1 }
       # main() of a front end wires the gui in, as the program does.
-      if (file !~ /\/gui\// && from != "app" && file != "src/admin/main.cpp" && target ~ /\/gui\//) { print file ":" line ": core file includes the gui header \"" target "\""; bad = 1 }
+      if (file !~ /\/gui\// && from != "app" && target ~ /\/gui\//) { print file ":" line ": core file includes the gui header \"" target "\""; bad = 1 }
     }
     END { if (bad) { print "Layer order, lowest first: " layers; exit 1 } }'
 
