@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "admin/admin_texts.h"
+#include "admin/ascending_lookup.h"
 #include "admin/first_seen.h"
 #include "admin/leftovers.h"
 #include "delivery/download_file.h"
@@ -75,7 +76,9 @@ std::vector<std::string> checkIndex(CheckReport& report) {
     // Keys are views into `bytes`: a practice of 100,000 patients builds no string per entry.
     FirstSeen names(entries);
     FirstSeen seen(entries);
-    codes.reserve(entries);
+    // Sorted as views, then copied: cheaper than sorting the strings.
+    std::vector<std::string_view> firstCodes;
+    firstCodes.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const auto at = static_cast<std::int64_t>(kIndexHeaderSize + i * kIndexEntrySize);
         const char* entry = bytes.data() + at;
@@ -89,13 +92,14 @@ std::vector<std::string> checkIndex(CheckReport& report) {
             add(report, path, at, format(kDuplicateCode, code.c_str(), static_cast<long long>(first)),
                 text(kFirstFound));
         } else {
-            codes.push_back(std::move(code));
+            firstCodes.push_back(codeView);
         }
         const std::string_view name = fieldText(entry, kNameField);
         if (names.firstOrAdd(name, at) >= 0)
             add(report, path, at, format(kDuplicateName, std::string(name).c_str()), text(kFirstFound));
     }
-    std::sort(codes.begin(), codes.end());
+    std::sort(firstCodes.begin(), firstCodes.end());
+    codes.assign(firstCodes.begin(), firstCodes.end());
     if (torn) {
         add(report, path, static_cast<std::int64_t>(kIndexHeaderSize + entries * kIndexEntrySize),
             format(kTornEntry, static_cast<int>(torn)), text(kTornEntryOverwritten));
@@ -237,22 +241,17 @@ FolderListing checkPatients(CheckReport& report) {
     FolderListing listing{withoutTrailingSeparators(nativePath(historyFolder())), {}};
     listing.names = filesIn(listing.folder);
     const std::vector<std::string>& names = listing.names;
-    // The codes with a comment file, sorted as the codes are, walked beside them. The listing's
-    // own order may differ: "A-1.cmt" comes before "A.cmt".
+    // The codes with a comment file, sorted as the codes are (the listing's own order may differ:
+    // "A-1.cmt" comes before "A.cmt"), walked beside them.
     std::vector<std::string_view> commented;
     for (const auto& n : names)
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
             commented.emplace_back(n.data(), n.size() - 4);
     std::sort(commented.begin(), commented.end());
-    auto nextCommented = commented.begin();
+    AscendingLookup hasComments(commented);
     PatientCheck patients;
     PatientSession session;
-    for (const auto& code : codes) {
-        const std::string_view key(code);
-        while (nextCommented != commented.end() && *nextCommented < key) ++nextCommented;
-        checkHistory(session, report, patients, code,
-                     nextCommented != commented.end() && *nextCommented == key);
-    }
+    for (const auto& code : codes) checkHistory(session, report, patients, code, hasComments.has(code));
 
     const Orphans orphans = findOrphans(names, codes);
     for (const auto& code : orphans.histories) {
