@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <set>
-#include <unordered_set>
+#include <string_view>
 
+#include "admin/ascending_lookup.h"
 #include "platform/temporary_files.h"
 
 namespace kelvora::admin {
@@ -16,12 +16,18 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 // "<code>.<ext>", spelt as the program names a patient's files.
-bool patientFile(const std::string& file, const char* ext, std::string& code) {
+bool patientFile(const std::string& file, const char* ext, std::string_view& code) {
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos || dot == 0 || file.compare(dot + 1, std::string::npos, ext) != 0)
         return false;
-    code = file.substr(0, dot);
+    code = std::string_view(file).substr(0, dot);
     return true;
+}
+
+// A folder's listing comes sorted by whole names, which differs from its codes' order only where
+// a character below '.' follows a shared start ("A-1.hst" before "A.hst").
+void sortCodes(std::vector<std::string_view>& codes) {
+    if (!std::is_sorted(codes.begin(), codes.end())) std::sort(codes.begin(), codes.end());
 }
 
 } // namespace
@@ -49,31 +55,34 @@ bool isLeftoverTemporaryIn(const std::string& folder, const std::string& fileNam
 
 Orphans findOrphans(const std::vector<std::string>& files, const std::vector<std::string>& indexCodes) {
     Orphans found;
-    const auto inIndex = [&](const std::string& code) {
-        return std::binary_search(indexCodes.begin(), indexCodes.end(), code);
-    };
-    std::set<std::string> marked;
-    // Comment files whose history has not turned up; hashed, as a practice has thousands.
-    std::unordered_set<std::string> alone;
-    std::string code;
+    // The codes of each kind of patient file, sorted as the index codes are and walked beside them.
+    std::vector<std::string_view> histories, comments, marked;
     for (const auto& f : files) {
-        if (patientFile(f, "del", code))
-            marked.insert(code);
+        std::string_view code;
+        if (patientFile(f, "hst", code))
+            histories.push_back(code);
         else if (patientFile(f, "cmt", code))
-            alone.insert(code);
+            comments.push_back(code);
+        else if (patientFile(f, "del", code))
+            marked.push_back(code);
     }
-    for (const auto& f : files) {
-        if (patientFile(f, "hst", code)) {
-            alone.erase(code);
-            if (inIndex(code)) continue;
-            (marked.count(code) ? found.interrupted : found.histories).push_back(code);
-        }
+    sortCodes(histories);
+    sortCodes(comments);
+    sortCodes(marked);
+    const auto isMarked = [&](std::string_view code) {
+        return std::binary_search(marked.begin(), marked.end(), code);
+    };
+    AscendingLookup inIndex(indexCodes);
+    for (const std::string_view code : histories) {
+        if (inIndex.has(code)) continue;
+        (isMarked(code) ? found.interrupted : found.histories).emplace_back(code);
     }
-    for (const auto& c : alone) {
-        if (!inIndex(c)) (marked.count(c) ? found.interrupted : found.comments).push_back(c);
+    AscendingLookup withHistory(histories);
+    AscendingLookup commentInIndex(indexCodes);
+    for (const std::string_view code : comments) {
+        if (withHistory.has(code) || commentInIndex.has(code)) continue;
+        (isMarked(code) ? found.interrupted : found.comments).emplace_back(code);
     }
-    std::sort(found.histories.begin(), found.histories.end());
-    std::sort(found.comments.begin(), found.comments.end());
     std::sort(found.interrupted.begin(), found.interrupted.end());
     return found;
 }

@@ -1,12 +1,14 @@
 #include "admin/practice_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 #include "admin/admin_texts.h"
+#include "admin/ascending_lookup.h"
+#include "admin/first_seen.h"
 #include "admin/leftovers.h"
 #include "delivery/download_file.h"
 #include "patients/history_list.h"
@@ -15,6 +17,7 @@
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
+#include "platform/folder_files.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 #include "shell/app_ini.h"
@@ -30,17 +33,21 @@ void add(CheckReport& report, std::string file, std::int64_t offset, std::string
         {kind, std::move(file), offset, std::move(what), std::move(action), std::move(code)});
 }
 
-// Names of the regular files in `folder` ("" is the working folder).
+// Names of the regular files in `folder` ("" is the working folder), sorted.
 std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
-    }
+    std::vector<std::string> names = regularFilesIn(folder);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// An entry's text fields as decodeIndexEntry reads them: the name in its first 51 bytes, the code
+// in the 9 after; each ends at its first NUL or one byte before the field's end.
+constexpr std::size_t kNameField = 50;
+constexpr std::size_t kCodeField = 8;
+
+std::string_view fieldText(const char* field, std::size_t most) {
+    const void* end = std::memchr(field, '\0', most);
+    return {field, end ? static_cast<std::size_t>(static_cast<const char*>(end) - field) : most};
 }
 
 // The index as the program's readers open it. Returns the codes of its entries, sorted, each once.
@@ -66,30 +73,33 @@ std::vector<std::string> checkIndex(CheckReport& report) {
     }
     const std::size_t entries = (bytes.size() - kIndexHeaderSize) / kIndexEntrySize;
     const std::size_t torn = (bytes.size() - kIndexHeaderSize) % kIndexEntrySize;
-    // Hashed: a practice of 100,000 patients would spend more on trees than on reading the index.
-    std::unordered_map<std::string, std::int64_t> names(entries);
-    std::unordered_map<std::string, std::int64_t> seen(entries);
-    codes.reserve(entries);
+    // Keys are views into `bytes`: a practice of 100,000 patients builds no string per entry.
+    FirstSeen names(entries);
+    FirstSeen seen(entries);
+    // Sorted as views, then copied: cheaper than sorting the strings.
+    std::vector<std::string_view> firstCodes;
+    firstCodes.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const auto at = static_cast<std::int64_t>(kIndexHeaderSize + i * kIndexEntrySize);
-        const PatientIndexEntry e =
-            decodeIndexEntry(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
-        const std::string code = e.codeText();
+        const char* entry = bytes.data() + at;
+        const std::string_view codeView = fieldText(entry + kNameField + 1, kCodeField);
+        std::string code(codeView);
         if (!codeIsValid(code)) {
             add(report, path, at, format(kInvalidCode, code.c_str()), text(kCannotSelect));
             continue;
         }
-        if (auto [it, fresh] = seen.emplace(code, at); !fresh) {
-            add(report, path, at, format(kDuplicateCode, code.c_str(), static_cast<long long>(it->second)),
+        if (const std::int64_t first = seen.firstOrAdd(codeView, at); first >= 0) {
+            add(report, path, at, format(kDuplicateCode, code.c_str(), static_cast<long long>(first)),
                 text(kFirstFound));
         } else {
-            codes.push_back(code);
+            firstCodes.push_back(codeView);
         }
-        if (auto [it, fresh] = names.emplace(e.nameText(), at); !fresh) {
-            add(report, path, at, format(kDuplicateName, e.nameText().c_str()), text(kFirstFound));
-        }
+        const std::string_view name = fieldText(entry, kNameField);
+        if (names.firstOrAdd(name, at) >= 0)
+            add(report, path, at, format(kDuplicateName, std::string(name).c_str()), text(kFirstFound));
     }
-    std::sort(codes.begin(), codes.end());
+    std::sort(firstCodes.begin(), firstCodes.end());
+    codes.assign(firstCodes.begin(), firstCodes.end());
     if (torn) {
         add(report, path, static_cast<std::int64_t>(kIndexHeaderSize + entries * kIndexEntrySize),
             format(kTornEntry, static_cast<int>(torn)), text(kTornEntryOverwritten));
@@ -141,14 +151,20 @@ bool isApplication(HistoryLineKind kind) {
            kind == HistoryLineKind::ApplicationOld;
 }
 
+// What the check of every patient shares; the paths and lines are rooms that serve each patient
+// in turn.
 struct PatientCheck {
     PatientFileNames names;
     std::string index = indexPath();
+    std::string history;
+    std::string comment;
+    std::vector<HistoryLine> lines;
 };
 
-void checkHistory(PatientSession& session, CheckReport& report, const PatientCheck& patients,
+void checkHistory(PatientSession& session, CheckReport& report, PatientCheck& patients,
                   const std::string& code, bool hasComments) {
-    const std::string path = patients.names.history(code);
+    patients.names.history(code, patients.history);
+    const std::string& path = patients.history;
     const HistoryLook look = session.openHistoryForLooking(code, path);
     switch (look.status) {
     case HistoryLook::Missing:
@@ -181,7 +197,8 @@ void checkHistory(PatientSession& session, CheckReport& report, const PatientChe
         }
     }
     // Offsets below are those of the 70-byte form; an older history is converted when selected.
-    for (const HistoryLine& line : scanHistory(session)) {
+    scanHistory(session, patients.lines);
+    for (const HistoryLine& line : patients.lines) {
         if (line.kind == HistoryLineKind::BrokenPrescription) {
             add(report, path, lineOffset(line),
                 format(kBrokenPrescription, static_cast<unsigned>(line.records)), text(kListedCorrupted));
@@ -198,7 +215,8 @@ void checkHistory(PatientSession& session, CheckReport& report, const PatientChe
                     text(kPrescriptionNotFound));
         }
     }
-    const std::string commentFile = patients.names.comment(code);
+    patients.names.comment(code, patients.comment);
+    const std::string& commentFile = patients.comment;
     const std::int64_t comments = commentFileSize(report, code, commentFile, hasComments);
     if (comments >= 0) checkCommentReferences(session, report, path, commentFile, comments);
     session.closePatientFile();
@@ -223,14 +241,17 @@ FolderListing checkPatients(CheckReport& report) {
     FolderListing listing{withoutTrailingSeparators(nativePath(historyFolder())), {}};
     listing.names = filesIn(listing.folder);
     const std::vector<std::string>& names = listing.names;
-    std::unordered_set<std::string> commentFiles;
+    // The codes with a comment file, sorted as the codes are (the listing's own order may differ:
+    // "A-1.cmt" comes before "A.cmt"), walked beside them.
+    std::vector<std::string_view> commented;
     for (const auto& n : names)
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
-            commentFiles.insert(n.substr(0, n.size() - 4));
-    const PatientCheck patients;
+            commented.emplace_back(n.data(), n.size() - 4);
+    std::sort(commented.begin(), commented.end());
+    AscendingLookup hasComments(commented);
+    PatientCheck patients;
     PatientSession session;
-    for (const auto& code : codes)
-        checkHistory(session, report, patients, code, commentFiles.count(code) > 0);
+    for (const auto& code : codes) checkHistory(session, report, patients, code, hasComments.has(code));
 
     const Orphans orphans = findOrphans(names, codes);
     for (const auto& code : orphans.histories) {

@@ -109,8 +109,8 @@ bool slotLine(HistoryLineKind kind) {
     }
 }
 
-std::vector<HistoryLine> scan(const PatientSession& session, bool allSlots) {
-    std::vector<HistoryLine> lines;
+void scan(const PatientSession& session, bool allSlots, std::vector<HistoryLine>& lines) {
+    lines.clear();
     const std::size_t count = session.historyRecordCount();
     // Most lines take one or two records; one reservation covers a typical history.
     lines.reserve(count / 2 + 1);
@@ -123,6 +123,11 @@ std::vector<HistoryLine> scan(const PatientSession& session, bool allSlots) {
             continue;
         lines.push_back(line);
     }
+}
+
+std::vector<HistoryLine> scan(const PatientSession& session, bool allSlots) {
+    std::vector<HistoryLine> lines;
+    scan(session, allSlots, lines);
     return lines;
 }
 
@@ -142,6 +147,13 @@ std::vector<HistoryLine> fillHistoryList(const PatientSession& session, bool all
 
 std::vector<HistoryLine> scanHistory(const PatientSession& session) {
     return session.patientFileOpen() ? scan(session, true) : std::vector<HistoryLine>{};
+}
+
+void scanHistory(const PatientSession& session, std::vector<HistoryLine>& lines) {
+    if (session.patientFileOpen())
+        scan(session, true, lines);
+    else
+        lines.clear();
 }
 
 std::int64_t lineOffset(const HistoryLine& line) {

@@ -36,6 +36,8 @@ struct HistoryLine {
 std::vector<HistoryLine> fillHistoryList(const PatientSession& session, bool allSlots);
 // The same scan without the message or the filter, for the printout.
 std::vector<HistoryLine> scanHistory(const PatientSession& session);
+// The same into `lines`, whose room serves the next history of a scan over a practice.
+void scanHistory(const PatientSession& session, std::vector<HistoryLine>& lines);
 
 // File offset of the line's record (0 for the no-data line).
 std::int64_t lineOffset(const HistoryLine& line);

@@ -131,8 +131,8 @@ bool writeHeader(SharedFile& file) {
 // the deletion is refused, never done with the old index let go. The deletion mark of `markedCode`
 // (none when empty) must be durable before the rename: its folder's flush runs while the new file
 // is written and flushed, and both are waited for before the rename.
-bool PatientSession::replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
-                                  const std::string& markedCode) {
+bool PatientSession::replaceIndex(const std::string& indexName, const unsigned char* image,
+                                  const std::vector<ByteRun>& runs, const std::string& markedCode) {
     std::optional<MarkFlush> markFlush;
     if (!markedCode.empty()) markFlush.emplace(markedCode);
     const std::string path = finalLinkTarget(indexName); // a linked index stays a link
@@ -145,7 +145,13 @@ bool PatientSession::replaceIndex(const std::string& indexName, const unsigned c
         return false;
     }
     file.takeOverAttributesOf(path);
-    if (!file.writeAll(bytes, size)) {
+    // Written from the buffer as read, the deleted entries stepped over; flushed once, with the last.
+    bool written = true;
+    for (std::size_t r = 0; written && r < runs.size(); ++r)
+        written =
+            file.writeAll(image + runs[r].offset, runs[r].length,
+                          r + 1 == runs.size() ? SharedFile::Flush::Now : SharedFile::Flush::WithNextWrite);
+    if (!written) {
         ErrorLog(file.lastOsError(), "Write patient.kvd", next);
         file.close();
         std::remove(next.c_str());
@@ -385,7 +391,8 @@ bool PatientSession::deleteEntry(const std::string& code, DeleteRefusal* why) {
         refusal = DeleteRefusal::PatientOpen;
         return false;
     }
-    // The whole file in one buffer, closed up in place: the new index is written from it as read.
+    // The whole file in one buffer; the new index is written from it as read, in runs of kept
+    // entries (a deletion near the start would otherwise move nearly all of them).
     const std::int64_t size = indexFile_.size();
     const std::size_t count =
         size > static_cast<std::int64_t>(kIndexHeaderSize) ? (size - kIndexHeaderSize) / kIndexEntrySize : 0;
@@ -399,19 +406,21 @@ bool PatientSession::deleteEntry(const std::string& code, DeleteRefusal* why) {
     }
     if (size != static_cast<std::int64_t>(length))
         ErrorLog(0, kLogLabel, "patients.kvd ends with an incomplete entry; it is ignored");
-    unsigned char* entries = image.get() + kIndexHeaderSize;
+    const auto listed = [&](std::size_t i) {
+        const unsigned char* raw = image.get() + kIndexHeaderSize + i * kIndexEntrySize;
+        return std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0;
+    };
+    std::vector<ByteRun> runs{{0, kIndexHeaderSize}};
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* raw = entries + i * kIndexEntrySize;
-        if (std::strncmp(reinterpret_cast<const char*>(raw) + kCodeOffset, code.c_str(), kCodeRoom) == 0)
-            continue;
-        // Runs of kept entries move in one step: a deletion near the start moves nearly all of them.
+        if (listed(i)) continue;
         std::size_t run = 1;
-        while (i + run < count &&
-               std::strncmp(reinterpret_cast<const char*>(raw + run * kIndexEntrySize) + kCodeOffset,
-                            code.c_str(), kCodeRoom) != 0)
-            ++run;
-        if (kept != i) std::memmove(entries + kept * kIndexEntrySize, raw, run * kIndexEntrySize);
+        while (i + run < count && !listed(i + run)) ++run;
+        const std::size_t at = kIndexHeaderSize + i * kIndexEntrySize;
+        if (runs.back().offset + runs.back().length == at)
+            runs.back().length += run * kIndexEntrySize;
+        else
+            runs.push_back({at, run * kIndexEntrySize});
         kept += run;
         i += run - 1;
     }
@@ -421,8 +430,7 @@ bool PatientSession::deleteEntry(const std::string& code, DeleteRefusal* why) {
         closeIndex();
         return false;
     }
-    if (kept != count && !replaceIndex(path, image.get(), kIndexHeaderSize + kept * kIndexEntrySize,
-                                       marked ? code : std::string())) {
+    if (kept != count && !replaceIndex(path, image.get(), runs, marked ? code : std::string())) {
         closeIndex();
         if (marked) unmarkDeletion(code);
         return false;

@@ -119,8 +119,14 @@ public:
     bool recordIndexForOffset(std::int64_t offset, std::size_t& index) const;
 
 private:
-    bool replaceIndex(const std::string& indexName, const unsigned char* bytes, std::size_t size,
-                      const std::string& markedCode);
+    // Bytes [offset, offset + length) of a buffer.
+    struct ByteRun {
+        std::size_t offset;
+        std::size_t length;
+    };
+    // The new index is the runs of `image` one after the other.
+    bool replaceIndex(const std::string& indexName, const unsigned char* image,
+                      const std::vector<ByteRun>& runs, const std::string& markedCode);
     bool createHistory(const std::string& code, const std::string& path);
     bool convertHistory(const std::string& code, HistoryImage& bytes);
     bool loadHistory(const std::string& code);

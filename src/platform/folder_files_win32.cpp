@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32_text.h"
+
 namespace kelvora {
 namespace {
 
@@ -42,6 +44,22 @@ std::vector<std::string> filesEndingWith(const std::string& folder, const std::s
         const std::string name = found.cFileName;
         if (endsWithNoCase(name, suffix)) names.push_back(name);
     } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+    return names;
+}
+
+std::vector<std::string> regularFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    const std::wstring pattern = win32::wide((folder.empty() ? std::string(".") : folder) + "\\*");
+    WIN32_FIND_DATAW found{};
+    // The attributes come with each name: no call per file.
+    const HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                        nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+        names.push_back(win32::narrow(found.cFileName));
+    } while (::FindNextFileW(h, &found));
     ::FindClose(h);
     return names;
 }

@@ -48,7 +48,9 @@ public:
     // system, where all that matters is that the new file exists once its folder is flushed
     // (syncFolderOf). POSIX leaves the flush to the folder's then; Windows, whose folder flush
     // vouches for no file on FAT or network shares, flushes the file all the same.
-    enum class Flush { Now, ExistenceWithFolder };
+    // WithNextWrite leaves the bytes to the flush of a later write on this file (Now), which takes
+    // every byte written before it on both systems: a file written in pieces is flushed once.
+    enum class Flush { Now, ExistenceWithFolder, WithNextWrite };
     // Writes all of `size` bytes at the current position; false on any short or failed write.
     bool writeAll(const void* data, std::size_t size, Flush flush = Flush::Now);
     bool seek(std::int64_t offset);

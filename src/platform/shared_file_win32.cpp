@@ -137,7 +137,7 @@ long SharedFile::readUntilShort(void* buffer, std::size_t size) {
     return static_cast<long>(got);
 }
 
-bool SharedFile::writeAll(const void* data, std::size_t size, Flush) {
+bool SharedFile::writeAll(const void* data, std::size_t size, Flush flush) {
     if (fd_ < 0) return false;
     const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;
@@ -155,7 +155,7 @@ bool SharedFile::writeAll(const void* data, std::size_t size, Flush) {
         }
         done += n;
     }
-    if (!::FlushFileBuffers(intToHandle(fd_))) {
+    if (flush != Flush::WithNextWrite && !::FlushFileBuffers(intToHandle(fd_))) {
         lastErrno_ = win32::lastError();
         return false;
     }

@@ -47,6 +47,15 @@ TEST(Leftovers, OrphansAreHistoriesAndCommentsWithoutAnEntry) {
     EXPECT_TRUE(o.interrupted.empty());
 }
 
+// A listing sorted by whole names puts "A-1.hst" before "A.hst"; the codes sort the other way.
+TEST(Leftovers, OrphansAreFoundWhateverTheListingsOrder) {
+    const Orphans o = findOrphans(
+        {"A-1.cmt", "A-1.hst", "A.cmt", "A.hst", "A0.hst", "B-1.cmt", "B.cmt", "B.hst"}, {"A", "A-1", "B"});
+    EXPECT_EQ(o.histories, std::vector<std::string>({"A0"}));
+    EXPECT_EQ(o.comments, std::vector<std::string>({"B-1"}));
+    EXPECT_TRUE(o.interrupted.empty());
+}
+
 // A deletion's mark makes the files the program's own unfinished business, not orphans.
 TEST(Leftovers, MarkedDeletionsAreNotOrphans) {
     const Orphans o =

@@ -59,6 +59,26 @@ TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
     }
 }
 
+// Codes sort otherwise than their file names where a character below '.' follows a shared start
+// ("A-1.cmt" before "A.cmt", but "A" before "A-1"): every comment file is still found, and so is
+// the history without an entry.
+TEST(PracticeCheck, CommentFilesAreFoundWhateverTheListingsOrder) {
+    test::PatientFixture fx;
+    HistoryRecord first = test::newPatientRecord();
+    setCommentReference(first.payload, {0, 80});
+    std::vector<PatientIndexEntry> entries;
+    for (const std::string code : {"A-1", "A", "A0", "A!"}) {
+        if (code != "A!") entries.push_back(test::makeEntry("Patient " + code, code));
+        test::writeFile(fx.file(code + ".hst"), test::historyBytes(test::Records{first}));
+        test::writeFile(fx.file(code + ".cmt"), std::string(80, 'c'));
+    }
+    test::writeFile(fx.file("patients.kvd"), test::indexBytes(entries));
+    const CheckReport report = checkPractice();
+    EXPECT_EQ(findingsText(report),
+              test::onThisSystem("patients/A!.hst:-1: history without an index entry\n"
+                                 "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n"));
+}
+
 // Record n of a history lies 70 x n bytes after the first. Record 44 carries bytes that would
 // read as a comment reference at 3122 bytes (a stride taken from a text number, not the record
 // size); record 1 holds numbers that, read as a reference, lie beyond the comment file. Neither

@@ -172,6 +172,27 @@ TEST(PatientIndex, DeleteKeepsTheOthersInOrderAndRemovesTheFiles) {
     EXPECT_EQ(readFile(fx.file("patients.kvd")), std::string("\x02\x40\0\0", 4));
 }
 
+// A code listed more than once (a damaged index) loses every entry; the others keep their bytes
+// and their order, however the kept entries lie between the deleted ones.
+TEST(PatientIndex, DeleteOfACodeListedOftenKeepsEveryOtherEntryWhole) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"X9", "A1", "X9", "B2", "C3", "X9", "X9", "D4", "X9"}, {"A1", "X9", "X9", "B2"}, {"X9", "X9"}};
+    for (const auto& codes : cases) {
+        PatientFixture fx;
+        if (test::wineRefusesHeldReplace(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
+        std::vector<PatientIndexEntry> all, left;
+        for (const char* code : codes) {
+            PatientIndexEntry e = makeEntry(std::string("N") + code + std::to_string(all.size()), code);
+            e.setAge(static_cast<int>(all.size() % 8));
+            all.push_back(e);
+            if (std::string(code) != "X9") left.push_back(e);
+        }
+        writeFile(fx.file("patients.kvd"), indexBytes(all));
+        EXPECT_TRUE(fx.session.deleteEntry("X9")) << codes.size();
+        EXPECT_EQ(readFile(fx.file("patients.kvd")), indexBytes(left)) << codes.size();
+    }
+}
+
 TEST(PatientIndex, DeleteOfAPatientOpenAtAnotherStationIsRefused) {
     PatientFixture fx;
     addPatient(fx.session, makeEntry("Ann", "A1"));
