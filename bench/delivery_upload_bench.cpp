@@ -16,7 +16,7 @@
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
 #include "turnaround_counters.h"
@@ -35,8 +35,8 @@ void loadHeads() {
     kelvora::parseHeadCatalogue(text.str());
 }
 
-void useModulatedPrescription() {
-    kelvora::Prescription& p = kelvora::currentPrescription();
+void useModulatedPrescription(kelvora::PrescriptionSlots& prescriptions) {
+    kelvora::Prescription& p = prescriptions.currentPrescription();
     p = {};
     p.treatmentName = "Musculoskeletal - Lower back - Chronic pain";
     p.recommendedCount = 6;
@@ -74,7 +74,8 @@ void BM_ModulatedUpload(benchmark::State& state) {
     link.selectPort();
     QuietRunHost host;
     kelvora::MainScreen screen;
-    kelvora::TreatmentRun run(link, host, screen);
+    kelvora::PrescriptionSlots prescriptions;
+    kelvora::TreatmentRun run(link, host, screen, prescriptions);
     if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;
@@ -85,7 +86,7 @@ void BM_ModulatedUpload(benchmark::State& state) {
     int runs = 0;
     kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
-        useModulatedPrescription();
+        useModulatedPrescription(prescriptions);
         sim.clearLog();
         const std::size_t in0 = sim.received().size(), out0 = sim.bytesSent();
         const auto start = Clock::now();

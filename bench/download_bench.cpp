@@ -22,7 +22,7 @@
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
 #include "turnaround_counters.h"
@@ -69,7 +69,8 @@ struct Bench {
     kelvora::SerialMcuLink link;
     QuietRunHost host;
     kelvora::MainScreen screen;
-    kelvora::TreatmentRun run{link, host, screen};
+    kelvora::PrescriptionSlots prescriptions;
+    kelvora::TreatmentRun run{link, host, screen, prescriptions};
 
     bool start(benchmark::State& state) {
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
@@ -115,7 +116,7 @@ void BM_PlainUpload77(benchmark::State& state) {
     int runs = 0;
     kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
-        kelvora::Prescription& p = kelvora::currentPrescription();
+        kelvora::Prescription& p = b.prescriptions.currentPrescription();
         p = {};
         for (int t = 0; t < kTreatments; ++t) {
             kelvora::Prescription one;
@@ -153,9 +154,9 @@ void BM_DownloadList(benchmark::State& state) {
         kelvora::DownloadSession session(b.link, "DLTREAT.KVD");
         session.open();
         kelvora::DownloadList& list = session.list();
-        kelvora::currentPrescription() = {};
-        kelvora::currentPrescription().treatmentName = "Download bench - Presets";
-        if (list.count() == 0) list.addPicked(kelvora::currentPrescription(), 1, false);
+        b.prescriptions.currentPrescription() = {};
+        b.prescriptions.currentPrescription().treatmentName = "Download bench - Presets";
+        if (list.count() == 0) list.addPicked(b.prescriptions.currentPrescription(), 1, false);
         if (list.count() != kTreatments || list.steps() != 77) {
             state.SkipWithError("the list is not 20 treatments of 77 steps");
             return;

@@ -25,7 +25,7 @@
 #include "mcu_simulator.h"
 #include "prescription/head_files.h"
 #include "prescription/head_records.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
 
@@ -74,7 +74,8 @@ struct Bench {
     kelvora::SerialMcuLink link;
     QuietRunHost host;
     kelvora::MainScreen screen;
-    kelvora::TreatmentRun run{link, host, screen};
+    kelvora::PrescriptionSlots prescriptions;
+    kelvora::TreatmentRun run{link, host, screen, prescriptions};
     kelvora::McuWaitStatus wait{run.status()};
     Turns turns;
     TurnView view{turns};
@@ -130,7 +131,7 @@ void BM_UploadAgainstALateUnit(benchmark::State& state) {
     if (!b.start(state, state.range(0) != 0)) return;
     double elapsed = 0;
     for (auto _ : state) {
-        kelvora::Prescription& p = kelvora::currentPrescription();
+        kelvora::Prescription& p = b.prescriptions.currentPrescription();
         p = {};
         kelvora::DatabaseScope database(false);
         kelvora::loadTreatmentByName(p, "Gap bench - Presets - One");
@@ -156,9 +157,9 @@ void BM_DownloadAgainstALateUnit(benchmark::State& state) {
         session.open(); // the capacity, asked of a prompt unit
         b.sim->update([](kelvora::sim::SimSettings& s) { s.faults.replyDelayMs = kLateMs; });
         kelvora::DownloadList& list = session.list();
-        kelvora::currentPrescription() = {};
-        kelvora::currentPrescription().treatmentName = "Gap bench - Presets";
-        if (list.count() == 0) list.addPicked(kelvora::currentPrescription(), 1, false);
+        b.prescriptions.currentPrescription() = {};
+        b.prescriptions.currentPrescription().treatmentName = "Gap bench - Presets";
+        if (list.count() == 0) list.addPicked(b.prescriptions.currentPrescription(), 1, false);
         if (list.count() != 1) {
             state.SkipWithError("the list is not one treatment");
             return;

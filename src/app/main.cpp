@@ -70,14 +70,14 @@ struct Program {
     // link, which hands it replies until it goes).
     PowerCalculation power;
     SerialMcuLink mcu;
-    // The open patient: index, current entry and held history.
+    // The open patient: index, current entry, held history and prescription slots.
     PatientSession patients;
     PatientRunHost runHost{patients};
     // The main window's controls and panels as the subsystems set them.
     MainScreen screen;
     // Its report handlers are on the link before the port opens: reports met while it opens are
     // posted to the UI thread and handled after start-up's wiring.
-    TreatmentRun treatment{mcu, runHost, screen};
+    TreatmentRun treatment{mcu, runHost, screen, patients.prescriptions()};
     McuWaitStatus mcuWait{treatment.status()};
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
@@ -104,6 +104,8 @@ void removeLeftovers() {
 int run(Program& program) {
     SerialMcuLink& mcu = program.mcu;
     TreatmentRun& treatment = program.treatment;
+    PrescriptionSlots& prescriptions = program.patients.prescriptions();
+    program.catalogue.prescriptions = &prescriptions;
     setUiThread(&program.uiThread);
     program.screen.setStartupInProgress(true);
     IniPath();
@@ -139,8 +141,9 @@ int run(Program& program) {
     };
     gui::PrescribeHooks prescribeHooks =
         makePrescribeHooks(program.catalogue, program.power, mcu, treatment, program.patients, tutor);
-    prescribeHooks.customize = [&program](QWidget* parent) {
-        return gui::runCreatePrescription(parent, currentPrescription(), program.prescriptionDialogs);
+    prescribeHooks.customize = [&program, &prescriptions](QWidget* parent) {
+        return gui::runCreatePrescription(parent, prescriptions.currentPrescription(),
+                                          program.prescriptionDialogs);
     };
 
     PrinterSelection& printers = program.printers;
@@ -222,9 +225,9 @@ int run(Program& program) {
 
     // Treatments for the download list are picked in the Prescribe Treatment dialog.
     gui::PickTreatment pickTreatment = gui::pickTreatmentEntry(prescribeHooks);
-    window.setDownloadCommand([&window, &mcu, &pickTreatment, tutor] {
+    window.setDownloadCommand([&window, &mcu, &prescriptions, &pickTreatment, tutor] {
         DownloadSession session(mcu);
-        gui::runDownloadDialog(session, pickTreatment, &window, tutor);
+        gui::runDownloadDialog(session, prescriptions, pickTreatment, &window, tutor);
     });
 
     window.show();

@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (treated) {
-            setCurrentSlotIndex(0);
-            Prescription& slot = prescriptionSlots()[0];
+            patients.prescriptions().setCurrentSlotIndex(0);
+            Prescription& slot = patients.prescriptions().prescriptionSlots()[0];
             CatalogueSession lookup;
             if (findCategoryA(lookup, "Musculoskeletal") &&
                 loadTreatment(lookup.file, "Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {

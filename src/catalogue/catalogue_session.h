@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/default_steps.h"
+#include "prescription/prescription_slots.h"
 
 namespace kelvora {
 
@@ -20,6 +21,10 @@ struct CatalogueSession {
     std::string file; // the database's name or the custom file's path
     std::size_t rewriteStart = 0;
     DefaultSteps newSteps;
+    // The open patient's slots: the dialogs work on the prescription of the slot in use and need
+    // them set; a lookup on its own has none.
+    PrescriptionSlots* prescriptions = nullptr;
+    Prescription& prescription() { return prescriptions->currentPrescription(); }
 };
 
 } // namespace kelvora

@@ -318,9 +318,9 @@ bool addCustomTreatment(const std::string& nameA, const std::string& nameB, cons
 ChangeOutcome changeCustomNameChecked(CatalogueSession& session, int level, const std::string& newText,
                                       bool silent, bool keepList) {
     CatalogueDialog& dialog = session.dialog;
-    Prescription& current = currentPrescription();
     if (level < 0 || level > 3) return ChangeOutcome::Failed;
-    const std::string oldText = level == 3 ? current.tutorLink : dialog.list(level).selectedText();
+    const std::string oldText =
+        level == 3 ? session.prescription().tutorLink : dialog.list(level).selectedText();
 
     if (newText.empty()) {
         if (level == 3) {
@@ -331,7 +331,7 @@ ChangeOutcome changeCustomNameChecked(CatalogueSession& session, int level, cons
                                             newText));
                 return ChangeOutcome::Failed;
             }
-            current.tutorLink.clear();
+            session.prescription().tutorLink.clear();
             dialog.controls.setEnabled(kCatalogueInfo, false);
             return ChangeOutcome::Done;
         }
@@ -389,7 +389,7 @@ ChangeOutcome changeCustomNameChecked(CatalogueSession& session, int level, cons
         return ChangeOutcome::Failed;
     }
     if (level == 3) {
-        current.tutorLink = newText.substr(0, kTutorLinkMax);
+        session.prescription().tutorLink = newText.substr(0, kTutorLinkMax);
         dialog.controls.setEnabled(kCatalogueInfo, true);
     } else if (!keepList) {
         CatalogueList& list = dialog.list(level);

@@ -76,7 +76,7 @@ std::optional<std::string> addTreatmentToList(CatalogueSession& session, const s
                                               const Prescription& edited) {
     CatalogueDialog& dialog = session.dialog;
     ControlStates& c = dialog.controls;
-    Prescription& current = currentPrescription();
+    Prescription& current = session.prescription();
     if (!names) {
         dialog.listA.selected = -1;
         dialog.listB.clear();
@@ -129,7 +129,7 @@ EditCustomNames::EditCustomNames(CatalogueSession& session) : session_(session),
     if (dialog_.listB.hasSelection()) editLevel_ = 1;
     if (editLevel_ == 1 && dialog_.listC.hasSelection()) {
         editLevel_ = 2;
-        const std::string& link = currentPrescription().tutorLink;
+        const std::string& link = session_.prescription().tutorLink;
         if (link.empty() || link[0] != '.') tutor_ = link;
     }
 }

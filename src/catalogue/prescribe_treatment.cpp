@@ -82,7 +82,7 @@ void PrescribeTreatment::open() {
     biColourLabel_ = protocolsOffered_ ? biColourProtocolsLabel() : std::string();
     setUseBiColourDatabase(biColourChecked_);
 
-    const Prescription& current = currentPrescription();
+    const Prescription& current = session_.prescription();
     haveSaved_ = current.defined != 0;
     if (haveSaved_) copyPrescription(saved_, current);
 
@@ -97,14 +97,14 @@ void PrescribeTreatment::open() {
 }
 
 void PrescribeTreatment::restoreSaved() {
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     freeSteps(current);
     if (haveSaved_) copyPrescription(current, saved_);
 }
 
 void PrescribeTreatment::groupChosen() {
     ControlStates& c = dialog_.controls;
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     // A pick may take the whole group; a prescription needs a treatment.
     if (pickMode_) {
         c.setEnabled(kCatalogueAccept, true);
@@ -144,7 +144,7 @@ void PrescribeTreatment::selectC(int index) {
     headChanged_ = false;
     dialog_.listC.selected = index;
     selectedC_ = dialog_.listC.selectedText();
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     const bool loaded = loadTreatment(session_.file, selectedA_, selectedB_, selectedC_, &dialog_, current);
     current.defined = loaded ? 1 : 0;
     dialog_.controls.setEnabled(kCatalogueAccept, loaded);
@@ -154,7 +154,7 @@ void PrescribeTreatment::selectC(int index) {
 }
 
 void PrescribeTreatment::selectHeadOfLoaded() {
-    std::string display = currentPrescription().steps.front().headName;
+    std::string display = session_.prescription().steps.front().headName;
     expandHeadName(display);
     replaceQxR160(display);
     // The 40 probe is listed under its 160 display name.
@@ -189,7 +189,7 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
     std::string selected = chosen;
     selectHead(selected);
     const bool chosenIsLaserDiode = sourceIsLaserDiode();
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     const bool showProgress = progress && setup_.mcu && setup_.mcu->portOpen();
     if (showProgress) progress->begin("Re-calculating treatment to use " + chosen, current.stepCount);
     for (std::size_t i = 0; i < current.steps.size(); ++i) {
@@ -224,7 +224,7 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
 }
 
 void PrescribeTreatment::customize(const std::function<bool()>& edit) {
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     if (current.defined) copyPrescription(working_, current);
     if (working_.recommendedCount == 0) working_.recommendedCount = 1;
     if (working_.stepCount == 0) working_.stepCount = 1;
@@ -253,7 +253,7 @@ void PrescribeTreatment::customize(const std::function<bool()>& edit) {
 
 PrescribeTreatment::AcceptResult PrescribeTreatment::accept() {
     setUseBiColourDatabase(biColourChecked_);
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     if (!current.defined && !pickMode_) return AcceptResult::Ignored;
 
     const std::string separator = LoadString(kSeparator);
@@ -317,7 +317,7 @@ void PrescribeTreatment::syncSelections() {
 }
 
 void PrescribeTreatment::reject() {
-    Prescription& current = currentPrescription();
+    Prescription& current = session_.prescription();
     if (haveSaved_) {
         freeSteps(current);
         copyPrescription(current, saved_);

@@ -8,7 +8,7 @@
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
 #include "prescription/head_names.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "shell/main_screen.h"
 #include "shell/string_table.h"
 
@@ -54,8 +54,7 @@ int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits)
     return value;
 }
 
-std::string headOfStep(int step) {
-    const Prescription& p = currentPrescription();
+std::string headOfStep(const Prescription& p, int step) {
     if (step < 1 || static_cast<std::size_t>(step) > p.steps.size()) return {};
     return displayFormOf(p.steps[static_cast<std::size_t>(step) - 1].headName);
 }
@@ -91,7 +90,7 @@ void TreatmentRun::onPaused(const std::string& argument) {
     if (report.step != 0) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "Step %d uses head %s\n\nPress button on head to start/resume.",
-                      report.step, headOfStep(report.step).c_str());
+                      report.step, headOfStep(prescriptions_.currentPrescription(), report.step).c_str());
         message = buf;
     } else {
         message = LoadString(20);
@@ -171,7 +170,7 @@ void TreatmentRun::OnMcuStatus(int id, const std::string& argument) {
 void TreatmentRun::refreshTreatmentButtons() {
     const McuState state = status_.state();
     const bool usable = status_.pendingAcks() == 0 && state != McuState::Invalid &&
-                        currentPrescription().defined != 0 && link_.portOpen();
+                        prescriptions_.currentPrescription().defined != 0 && link_.portOpen();
     auto& c = screen_.controls;
     c.setEnabled(kEnableButton, usable && state == McuState::Stopped);
     c.setEnabled(kEndTreatmentButton, usable && state != McuState::Stopped);
@@ -180,7 +179,7 @@ void TreatmentRun::refreshTreatmentButtons() {
 
 void TreatmentRun::onEnablePressed() {
     // Only a usable prescription may run, whatever state the button was left in.
-    if (!currentPrescription().defined) {
+    if (!prescriptions_.currentPrescription().defined) {
         refreshTreatmentButtons();
         return;
     }
@@ -204,7 +203,7 @@ void TreatmentRun::onEndTreatmentPressed() {
 }
 
 void TreatmentRun::selectPrescription() {
-    Prescription& p = currentPrescription();
+    Prescription& p = prescriptions_.currentPrescription();
     if (p.defined && !link_.biColourAllowed() && usesBiColourHead(p)) {
         p.defined = 0;
         Message m;

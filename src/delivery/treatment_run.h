@@ -15,13 +15,15 @@
 namespace kelvora {
 
 class McuLink;
+class PrescriptionSlots;
 struct Prescription;
 
 class TreatmentRun {
 public:
     // Registers the "ST", "PA", "SP", "TM", "ER" and "SL" handlers on `link`; before the greeting.
-    // The run sets the controls of `screen` (the main window's) as the run rules say.
-    TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen);
+    // The run sets the controls of `screen` (the main window's) as the run rules say, and runs
+    // the prescription of the slot in use in `prescriptions` (the open patient's).
+    TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen, PrescriptionSlots& prescriptions);
     // Those reports go nowhere again.
     ~TreatmentRun();
     TreatmentRun(const TreatmentRun&) = delete;
@@ -91,6 +93,7 @@ private:
     McuLink& link_;
     RunHost& host_;
     MainScreen& screen_;
+    PrescriptionSlots& prescriptions_;
     DeliveryView* view_ = nullptr;
     NoDeliveryView noView_;
     TreatmentStatus status_;

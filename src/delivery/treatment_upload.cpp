@@ -6,7 +6,7 @@
 #include "prescription/head_names.h"
 #include "prescription/head_select.h"
 #include "prescription/patient_factor.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "shell/control_states.h"
 #include "shell/string_table.h"
 
@@ -84,7 +84,7 @@ void TreatmentRun::SendStepParameters(Prescription& prescription, std::size_t in
 }
 
 void TreatmentRun::SendTreatment() {
-    Prescription& prescription = currentPrescription();
+    Prescription& prescription = prescriptions_.currentPrescription();
     upload_.stepNumber = 0;
     upload_.storeToRam = true;
     status_.setPendingAcks(1);

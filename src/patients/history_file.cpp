@@ -201,9 +201,9 @@ void PatientSession::openPatient(const std::string& code) {
         // A backup clears the current patient; opening another one now would undo that.
         if (offerBackupOnClose(*this) && !code.empty()) return;
     }
-    clearAllSlots();
+    prescriptions_.clearAllSlots();
     if (code.empty()) {
-        setCurrentSlotIndex(0);
+        prescriptions_.setCurrentSlotIndex(0);
         hooks_.notifyPrescriptionDisplay();
         return;
     }
@@ -238,7 +238,7 @@ void PatientSession::openPatient(const std::string& code) {
         return;
     }
     openCode_ = code;
-    rebuildSlots(*this);
+    rebuildSlots(*this, prescriptions_);
 }
 
 HistoryLook PatientSession::openHistoryForLooking(const std::string& code) {

@@ -114,7 +114,7 @@ void scan(const PatientSession& session, bool allSlots, std::vector<HistoryLine>
     const std::size_t count = session.historyRecordCount();
     // Most lines take one or two records; one reservation covers a typical history.
     lines.reserve(count / 2 + 1);
-    const int current = currentSlotIndex();
+    const int current = session.prescriptions().currentSlotIndex();
     for (std::size_t i = 0; i < count;) {
         const HistoryLine line = nextLine(session, i, count);
         i += line.records;

@@ -8,7 +8,6 @@
 #include "patients/history_dates.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_session.h"
-#include "patients/treatment_slots.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
 #include "prescription/head_records.h"
@@ -59,9 +58,10 @@ std::string minutesSeconds(long seconds) {
 } // namespace
 
 void logPrescription(PatientSession& session, bool newlyChosen) {
-    const int s = currentSlotIndex();
-    TreatmentSlot& slot = currentSlot();
-    const Prescription& p = currentPrescription();
+    PrescriptionSlots& prescriptions = session.prescriptions();
+    const int s = prescriptions.currentSlotIndex();
+    TreatmentSlot& slot = prescriptions.currentSlot();
+    const Prescription& p = prescriptions.currentPrescription();
     // One character, set by assign(): GCC 12 at -O3 misreports a short literal assigned to a string.
     if (newlyChosen) slot.title.assign(1, kUnmatchableTitle);
     if (p.treatmentName != LoadString(kCustomTreatment) && p.treatmentName == slot.title) return;
@@ -103,8 +103,9 @@ void logApplication(PatientSession& session) {
     const PatientHooks& hooks = session.hooks();
     const unsigned seconds = hooks.treatmentClockSeconds ? hooks.treatmentClockSeconds() : 0;
     if (!code || seconds == 0) return;
-    TreatmentSlot& slot = currentSlot();
-    HistoryRecord first = datedRecord(ApplicationRecord, currentSlotIndex());
+    PrescriptionSlots& prescriptions = session.prescriptions();
+    TreatmentSlot& slot = prescriptions.currentSlot();
+    HistoryRecord first = datedRecord(ApplicationRecord, prescriptions.currentSlotIndex());
     first.number = slot.nextApplication++;
     first.count = slot.recommended;
     first.section = 0;
@@ -113,7 +114,7 @@ void logApplication(PatientSession& session) {
     HistoryRecord second = first;
     second.section = 1;
     second.value = static_cast<std::uint16_t>(seconds);
-    setPayloadNumber(second.payload, appliedEnergyDensity(seconds));
+    setPayloadNumber(second.payload, appliedEnergyDensity(prescriptions.currentPrescription(), seconds));
     // The application is recorded before the comment is asked for: a practitioner is told at once
     // when it could not be, and a crash during the prompt loses only the comment.
     const HistoryRecord records[2] = {first, second};
@@ -131,7 +132,7 @@ void logApplication(PatientSession& session) {
 
 void logFactorsChanged(PatientSession& session, const std::string& previousText) {
     if (!session.patientFileOpen()) return;
-    HistoryRecord r = datedRecord(FactorsChangedRecord, currentSlotIndex());
+    HistoryRecord r = datedRecord(FactorsChangedRecord, session.prescriptions().currentSlotIndex());
     r.number = 1;
     r.count = 1;
     setPayloadText(r.payload, previousText);
@@ -139,7 +140,7 @@ void logFactorsChanged(PatientSession& session, const std::string& previousText)
 }
 
 void activateSlotPrescription(PatientSession& session, const std::string& code) {
-    Prescription& p = currentPrescription();
+    Prescription& p = session.prescriptions().currentPrescription();
     if (p.defined && !biColourAccepted() && usesBiColourHead(p)) {
         p.defined = 0;
         showMessage("Patient record contains prescription that is not supported by your MCU. Please contact "
@@ -150,7 +151,7 @@ void activateSlotPrescription(PatientSession& session, const std::string& code) 
         // The held history was read when it was opened: reading it again would only repeat its
         // messages and let the file go for a moment.
         if (code.empty() || code == session.openPatientCode())
-            clearSlot();
+            session.prescriptions().clearSlot();
         else
             session.openPatient(code);
     } else if (session.hooks().sendPrescription) {
@@ -159,8 +160,7 @@ void activateSlotPrescription(PatientSession& session, const std::string& code) 
     session.hooks().notifyPrescriptionDisplay();
 }
 
-std::uint32_t appliedEnergyDensity(unsigned seconds) {
-    const Prescription& p = currentPrescription();
+std::uint32_t appliedEnergyDensity(const Prescription& p, unsigned seconds) {
     std::int64_t total = 0;
     std::int64_t density = 0;
     unsigned accounted = 0;
@@ -184,8 +184,8 @@ std::uint32_t appliedEnergyDensity(unsigned seconds) {
 
 std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session) {
     std::array<std::string, 5> lines;
-    const TreatmentSlot& slot = currentSlot();
-    const Prescription& p = currentPrescription();
+    const TreatmentSlot& slot = session.prescriptions().currentSlot();
+    const Prescription& p = session.prescriptions().currentPrescription();
     lines[0] = slot.title;
     if (slot.recommended == 0) {
         lines[1] = LoadString(kNothingPrescribed);

@@ -6,6 +6,7 @@
 namespace kelvora {
 
 class PatientSession;
+struct Prescription;
 
 // Writers of the open patient's history. Each appends its records whole, flushed, at the end.
 
@@ -19,8 +20,8 @@ void logFactorsChanged(PatientSession& session, const std::string& previousText)
 // Makes the current slot's prescription the active one and sends it when it can run.
 void activateSlotPrescription(PatientSession& session, const std::string& code);
 
-// Energy applied by the current slot's prescription in `seconds`, in thousandths of J/cm².
-std::uint32_t appliedEnergyDensity(unsigned seconds);
+// Energy applied by `prescription` (the current slot's) in `seconds`, in thousandths of J/cm².
+std::uint32_t appliedEnergyDensity(const Prescription& prescription, unsigned seconds);
 
 // The five lines under "Prescription Details:" for the current slot.
 std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session);

@@ -237,8 +237,8 @@ void printPrescriptions(const PatientSession& session, PageWriter& w, const std:
             continue;
         if (w.remaining() < kRoomForASection) w.continuePage();
         Prescription p;
-        const bool whole = line.kind == HistoryLineKind::Prescription &&
-                           readLoggedPrescription(session, line.record, p, false);
+        const bool whole =
+            line.kind == HistoryLineKind::Prescription && readLoggedPrescription(session, line.record, p);
         datedLine(session, w, line.record, prescribedText(session, line) + (whole ? "" : kUnreadable), textX);
         if (whole) {
             w.font(10);

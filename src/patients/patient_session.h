@@ -11,12 +11,13 @@
 #include "patients/patient_index_entry.h"
 #include "patients/zip_archive.h"
 #include "platform/shared_file.h"
+#include "prescription/prescription_slots.h"
 
 namespace kelvora {
 
-// The open patient: the index handle, the current entry and the history file held while it is
-// selected, with a copy of its records. The program owns one and passes it to whoever works on
-// the patient's records; tests build their own.
+// The open patient: the index handle, the current entry, the history file held while it is
+// selected, with a copy of its records, and its three prescription slots. The program owns one
+// and passes it to whoever works on the patient's records; tests build their own.
 class PatientSession {
 public:
     PatientSession() = default;
@@ -57,6 +58,10 @@ public:
     void reloadCurrentPatient(const std::string& code);
     // Every entry in file order (the patient lists); empty when the index cannot be read.
     std::vector<PatientIndexEntry> readIndexEntries();
+
+    // The slots rebuilt from the open history; handed to whoever prescribes, runs or prints.
+    PrescriptionSlots& prescriptions() { return prescriptions_; }
+    const PrescriptionSlots& prescriptions() const { return prescriptions_; }
 
     // The current patient: an empty name means none is selected.
     PatientIndexEntry& currentPatient() { return current_; }
@@ -149,6 +154,7 @@ private:
     bool modified_ = false;
     bool offeringBackup_ = false;
     ZipRuns zips_;
+    PrescriptionSlots prescriptions_;
 };
 
 } // namespace kelvora

@@ -48,7 +48,7 @@ FormOutcome SelectPatient::accept(const std::string& text) {
         current = session_.fetchEntry(byCode_, text);
     session_.closeIndex();
     session_.openPatient(current.codeText());
-    setCurrentSlotIndex(0);
+    session_.prescriptions().setCurrentSlotIndex(0);
     activateSlotPrescription(session_, current.codeText());
     session_.hooks().notifyPatientControls();
     return FormOutcome::Close;

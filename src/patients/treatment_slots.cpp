@@ -15,8 +15,6 @@ constexpr int kCustomTreatment = 232;
 constexpr int kNameSeparator = 233;
 constexpr const char* kCorrupt = "CorruptHST";
 
-std::array<TreatmentSlot, kPrescriptionSlots> slots;
-
 bool validSlot(int slot) {
     return slot >= 0 && slot < kPrescriptionSlots;
 }
@@ -43,41 +41,6 @@ bool isHeading(const RecordKey& r, int number) {
 
 } // namespace
 
-std::array<TreatmentSlot, kPrescriptionSlots>& treatmentSlots() {
-    return slots;
-}
-
-TreatmentSlot& currentSlot() {
-    const int s = currentSlotIndex();
-    return slots[validSlot(s) ? s : 0];
-}
-
-void clearSlot(int slot) {
-    if (!validSlot(slot)) return;
-    slots[slot] = TreatmentSlot{};
-    Prescription& p = prescriptionSlots()[slot];
-    freeSteps(p);
-    p.repeatDays = 0;
-    p.recommendedCount = 0;
-    p.stepCount = 0;
-    // An empty prescription must not be taken for one that can be sent.
-    p.defined = 0;
-    p.treatmentName.clear();
-    p.tutorLink.clear();
-}
-
-void clearSlot() {
-    clearSlot(currentSlotIndex());
-}
-
-void clearAllSlots() {
-    for (int s = 0; s < kPrescriptionSlots; ++s) clearSlot(s);
-}
-
-std::string completedTitle() {
-    return "Last prescribed treatments completed";
-}
-
 bool findGoverningPrescription(const PatientSession& session, std::size_t index, int slot,
                                std::size_t& found) {
     if (index >= session.historyRecordCount()) return false;
@@ -93,14 +56,14 @@ bool findGoverningPrescription(const PatientSession& session, std::size_t index,
 }
 
 bool readLoggedPrescription(const PatientSession& session, std::size_t index, Prescription& into,
-                            bool updateSlot) {
+                            PrescriptionSlots* updateSlots) {
     const std::size_t count = session.historyRecordCount();
     if (index >= count) return false;
     const int slot = keyAt(session, index).slot;
     std::size_t first = index;
     while (!isHeading(keyAt(session, first), 1)) {
         if (first == 0) {
-            if (updateSlot) clearSlot(slot);
+            if (updateSlots) updateSlots->clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading missing");
             return false;
         }
@@ -109,7 +72,7 @@ bool readLoggedPrescription(const PatientSession& session, std::size_t index, Pr
     HistoryRecord heading[4];
     for (int k = 0; k < 4; ++k) {
         if (first + k >= count || !isHeading(keyAt(session, first + k), k + 1)) {
-            if (updateSlot) clearSlot(slot);
+            if (updateSlots) updateSlots->clearSlot(slot);
             ErrorLog(0, kCorrupt, "Prescription heading invalid");
             return false;
         }
@@ -134,24 +97,25 @@ bool readLoggedPrescription(const PatientSession& session, std::size_t index, Pr
     }
     if (!valid || into.steps.size() != steps) {
         ErrorLog(0, kCorrupt, "Stage information invalid");
-        if (updateSlot) clearSlot(slot);
+        if (updateSlots) updateSlots->clearSlot(slot);
         return false;
     }
     const std::string title = joinedTitle(payloadText(heading[0].payload), payloadText(heading[1].payload),
                                           payloadText(heading[2].payload));
-    if (updateSlot && validSlot(slot)) {
-        slots[slot].title = title;
-        slots[slot].recommended = heading[1].value;
-        if (slots[slot].nextApplication == 0) slots[slot].nextApplication = 1;
+    if (updateSlots && validSlot(slot)) {
+        TreatmentSlot& facts = updateSlots->treatmentSlots()[static_cast<std::size_t>(slot)];
+        facts.title = title;
+        facts.recommended = heading[1].value;
+        if (facts.nextApplication == 0) facts.nextApplication = 1;
     }
     into.treatmentName = title;
     return true;
 }
 
-void rebuildSlots(const PatientSession& session) {
+void rebuildSlots(const PatientSession& session, PrescriptionSlots& prescriptions) {
     const std::size_t count = session.historyRecordCount();
     for (int s = 0; s < kPrescriptionSlots; ++s) {
-        clearSlot(s);
+        prescriptions.clearSlot(s);
         if (count == 0) continue;
         // Only type and slot decide the scan; they are read straight from the records.
         const unsigned char* base = session.historyRecordBytes();
@@ -172,26 +136,28 @@ void rebuildSlots(const PatientSession& session) {
         }
         if (!found) continue;
         const RecordKey r = keyAt(session, i);
+        TreatmentSlot& facts = prescriptions.treatmentSlots()[static_cast<std::size_t>(s)];
+        Prescription& prescription = prescriptions.prescriptionSlots()[static_cast<std::size_t>(s)];
         switch (r.recordType) {
         case NewPatientRecord:
             break;
         case PrescriptionRecord:
-            readLoggedPrescription(session, i, prescriptionSlots()[s], true);
+            readLoggedPrescription(session, i, prescription, &prescriptions);
             break;
         case ApplicationRecord: {
-            slots[s].nextApplication = static_cast<std::uint16_t>(r.number + 1);
-            slots[s].recommended = static_cast<std::uint16_t>(r.count);
+            facts.nextApplication = static_cast<std::uint16_t>(r.number + 1);
+            facts.recommended = static_cast<std::uint16_t>(r.count);
             std::size_t governing = 0;
             if (findGoverningPrescription(session, i, s, governing)) {
-                readLoggedPrescription(session, governing, prescriptionSlots()[s], true);
+                readLoggedPrescription(session, governing, prescription, &prescriptions);
             } else {
-                clearSlot(s);
+                prescriptions.clearSlot(s);
                 historyError("Unable to read prescription.  HST file needs review.");
             }
             break;
         }
         case CompletedRecord:
-            slots[s].title = completedTitle();
+            facts.title = PrescriptionSlots::completedTitle();
             break;
         default:
             historyError("Weird history record read!");
@@ -212,7 +178,7 @@ std::optional<Prescription> readRecordAt(const PatientSession& session, std::int
         return std::nullopt;
     }
     Prescription scratch;
-    if (!readLoggedPrescription(session, from, scratch, false)) return std::nullopt;
+    if (!readLoggedPrescription(session, from, scratch)) return std::nullopt;
     return scratch;
 }
 

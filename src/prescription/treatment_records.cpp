@@ -1,11 +1,6 @@
 #include "prescription/treatment_records.h"
 
 namespace kelvora {
-namespace {
-std::array<Prescription, kPrescriptionSlots> slots;
-int slotInUse = 0;
-} // namespace
-
 void freeSteps(Prescription& prescription) {
     prescription.steps.clear();
 }
@@ -20,22 +15,6 @@ void copyPrescription(Prescription& destination, const Prescription& source) {
     destination.tutorLink = source.tutorLink.substr(0, kTutorLinkMax);
     destination.steps = source.steps;
     if (!destination.steps.empty()) destination.defined = 1;
-}
-
-std::array<Prescription, kPrescriptionSlots>& prescriptionSlots() {
-    return slots;
-}
-
-int currentSlotIndex() {
-    return slotInUse;
-}
-
-void setCurrentSlotIndex(int index) {
-    if (index >= 0 && index < kPrescriptionSlots) slotInUse = index;
-}
-
-Prescription& currentPrescription() {
-    return slots[static_cast<std::size_t>(slotInUse)];
 }
 
 } // namespace kelvora

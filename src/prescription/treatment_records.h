@@ -1,13 +1,12 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The records every subsystem shares: one prescription step, one prescription, and the
-// prescription slots of the open patient. Units are those of the arithmetic: powers in tenths of
-// mW, areas in hundredths of cm², power density in tenths of mW/cm², energy density in mJ/cm²,
-// frequency in hundredths of Hz, pulse times in µs, durations in seconds.
+// The records every subsystem shares: one prescription step and one prescription. Units are
+// those of the arithmetic: powers in tenths of mW, areas in hundredths of cm², power density in
+// tenths of mW/cm², energy density in mJ/cm², frequency in hundredths of Hz, pulse times in µs,
+// durations in seconds.
 namespace kelvora {
 
 enum StepMode : std::uint32_t { kContinuous = 0, kModulation = 1, kPulsed = 2 };
@@ -60,13 +59,6 @@ void freeSteps(Prescription& prescription);
 // Copies header, names (cut to their limits), link and every step (the destination's own steps are
 // replaced); the destination is defined once it holds a step.
 void copyPrescription(Prescription& destination, const Prescription& source);
-
-// The three prescription slots (A, B, C) and the one in use.
-inline constexpr int kPrescriptionSlots = 3;
-std::array<Prescription, kPrescriptionSlots>& prescriptionSlots();
-int currentSlotIndex();
-void setCurrentSlotIndex(int index); // out-of-range indexes are ignored
-Prescription& currentPrescription();
 
 // Cuts `text` to at most `max` bytes.
 inline void cutText(std::string& text, std::size_t max) {

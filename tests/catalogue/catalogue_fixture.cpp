@@ -1,7 +1,6 @@
 #include "catalogue_fixture.h"
 
 #include "prescription/head_lists.h"
-#include "prescription/treatment_records.h"
 #include "support/folders.h"
 
 namespace kelvora::test {
@@ -11,11 +10,7 @@ CatalogueFiles::CatalogueFiles(const std::string& database, const std::string& c
     writeFile(dir().file("treatmnt.kvd"), database);
     setCustom(custom);
     setUseBiColourDatabase(false);
-    currentPrescription() = Prescription{};
-}
-
-CatalogueFiles::~CatalogueFiles() {
-    currentPrescription() = Prescription{};
+    catalogue.prescriptions = &prescriptions;
 }
 
 std::string CatalogueFiles::errorLog() const {

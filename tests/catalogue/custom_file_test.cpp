@@ -107,13 +107,13 @@ TEST(CustomFile, TutorLinkRemovalKeepsTheEntryLoadable) {
     select(d.listA, {"Mine"}, "Mine");
     select(d.listB, {"Own"}, "Own");
     select(d.listC, {"First"}, "First");
-    currentPrescription().tutorLink = "tutor\\first.tut";
+    files.current().tutorLink = "tutor\\first.tut";
     d.controls.setEnabled(kCatalogueInfo, true);
     EXPECT_TRUE(changeCustomName(files.catalogue, 3, "", false, false));
     std::string expected = kMine;
     expected.replace(expected.find("tutor\\first.tut"), 15, "");
     EXPECT_EQ(files.custom(), expected);
-    EXPECT_EQ(currentPrescription().tutorLink, "");
+    EXPECT_EQ(files.current().tutorLink, "");
     EXPECT_FALSE(d.controls.enabled(kCatalogueInfo));
     EXPECT_EQ(files.prompts.count(), 0u) << "a tutor link is removed without asking";
 

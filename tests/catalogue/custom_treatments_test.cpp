@@ -102,7 +102,7 @@ TEST(CustomTreatments, NewCUnderExistingAAndBComesFirstAndIsSelected) {
     for (int id : {kListB, kListC, kCatalogueAccept, kCatalogueInfo})
         EXPECT_TRUE(d.controls.enabled(id)) << id;
     EXPECT_TRUE(d.controls.visible(kEditDelete));
-    EXPECT_EQ(currentPrescription().tutorLink, "tutor\\new.tut");
+    EXPECT_EQ(files.current().tutorLink, "tutor\\new.tut");
 }
 
 TEST(CustomTreatments, RefusedNamesLeaveTheFileAsItWas) {
@@ -152,7 +152,7 @@ struct Selected : Files {
         d.listB.select("Own");
         fillCategoryCList(catalogue, "Mine", "Own");
         d.listC.select("First");
-        Prescription& p = currentPrescription();
+        Prescription& p = current();
         loadTreatment(catalogue.file, "Mine", "Own", "First", &d, p);
     }
 };
@@ -167,7 +167,7 @@ TEST(CustomTreatments, EditDeleteWorksOnTheDeepestSelection) {
 
     EXPECT_EQ(edit.apply(-1, "Renamed", "kneepain"), EditCustomNames::Outcome::Done);
     EXPECT_EQ(files.custom(), "Mine\n\tOwn\n\t\tRenamed\n\t\t\t7 6 1\n\t\t\tkneepain.tut\n" + kStep);
-    EXPECT_EQ(currentPrescription().tutorLink, "kneepain.tut");
+    EXPECT_EQ(files.current().tutorLink, "kneepain.tut");
     EXPECT_EQ(files.catalogue.dialog.listC.selectedText(), "Renamed");
 }
 

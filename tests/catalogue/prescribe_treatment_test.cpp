@@ -30,7 +30,7 @@ struct Practice {
     }
 
     void givePatientPrescription() {
-        Prescription& p = currentPrescription();
+        Prescription& p = files.current();
         p = {};
         p.treatmentName = "Old - Own - Treatment";
         p.tutorLink = "tutor\\old.tut";
@@ -83,7 +83,7 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     Practice::choose(s, "Musculoskeletal", "Knee", "Osteoarthritis");
     EXPECT_TRUE(c.enabled(kCatalogueAccept));
     EXPECT_TRUE(c.enabled(kCatalogueInfo));
-    const Prescription& p = currentPrescription();
+    const Prescription& p = practice.files.current();
     ASSERT_EQ(p.steps.size(), 2u);
     EXPECT_EQ(p.steps[0].headName, "QA-I120");
     EXPECT_EQ(p.tutorLink, "kelvora\\knee_oa.tut");
@@ -95,9 +95,9 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     Practice::choose(s, "Pain Relief");
     EXPECT_FALSE(c.enabled(kCatalogueAccept));
     EXPECT_FALSE(c.enabled(kCatalogueInfo));
-    EXPECT_EQ(currentPrescription(), practice.patientPrescription);
+    EXPECT_EQ(practice.files.current(), practice.patientPrescription);
     s.reject();
-    EXPECT_EQ(currentPrescription(), practice.patientPrescription);
+    EXPECT_EQ(practice.files.current(), practice.patientPrescription);
 }
 
 TEST(PrescribeTreatment, IncompleteEntryLeavesAcceptDisabled) {
@@ -122,7 +122,7 @@ TEST(PrescribeTreatment, AcceptNamesTheTreatmentAndHandsItOn) {
     EXPECT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Ignored);
     Practice::choose(s, "Pain Relief", "Joint Pain", "Rheumatoid hand");
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
-    const Prescription& p = currentPrescription();
+    const Prescription& p = practice.files.current();
     EXPECT_EQ(p.treatmentName, "Pain Relief - Joint Pain - Rheumatoid hand");
     EXPECT_TRUE(p.defined);
     EXPECT_EQ(practice.accepted, 1);
@@ -154,7 +154,7 @@ TEST(PrescribeTreatment, PickModeEndsAtTheDepthChosen) {
         EXPECT_TRUE(s.dialog().controls.enabled(kCatalogueAccept));
         ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted) << c.treatmentName;
         EXPECT_EQ(s.pickDepth(), c.depth);
-        EXPECT_EQ(currentPrescription().treatmentName, c.treatmentName);
+        EXPECT_EQ(practice.files.current().treatmentName, c.treatmentName);
         EXPECT_EQ(practice.accepted, 0) << "a pick is not prescribed";
         EXPECT_EQ(practice.files.prompts.count(), 0u) << "nothing of the patient's is cancelled";
     }
@@ -201,8 +201,8 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
               (std::vector<std::string>{"Dual Colour Wound Care", "Dual Colour Pain"}));
     Practice::choose(s, "Dual Colour Wound Care", "Chronic Wounds", "Venous ulcer, dual colour");
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
-    EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
-    EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
+    EXPECT_EQ(practice.files.current().steps[0].autoPause, 0u);
+    EXPECT_EQ(practice.files.current().steps[1].autoPause, 1u);
 
     practice.mcu.biColour = false;
     PrescribeTreatment again(practice.files.catalogue, practice.setup, false);
@@ -213,7 +213,7 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     const Message m = practice.files.prompts.shown()[0];
     EXPECT_EQ(m.caption, "Incompatible MCU");
     EXPECT_EQ(m.icon, MessageIcon::Error);
-    EXPECT_FALSE(currentPrescription().defined);
+    EXPECT_FALSE(practice.files.current().defined);
     EXPECT_EQ(practice.accepted, 1);
 
     // The array protocols list the other database.
@@ -265,7 +265,7 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Surgical incision");
-    const Prescription loaded = currentPrescription();
+    const Prescription loaded = practice.files.current();
     const int led = headIndexOf(s, "QA-R36");
     ASSERT_GE(led, 0);
     RecordedProgress progress;
@@ -280,7 +280,7 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     EXPECT_EQ(shown[0].caption, "Warning");
     EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
 
-    const Prescription& p = currentPrescription();
+    const Prescription& p = practice.files.current();
     EXPECT_EQ(p.steps[0].headName, "QA-R36");
     EXPECT_EQ(p.steps[1].headName, loaded.steps[1].headName);
     EXPECT_EQ(p.steps[1].durationSeconds, loaded.steps[1].durationSeconds);
@@ -296,7 +296,8 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     EXPECT_NE(p.steps[0].durationSeconds, 120);
 
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
-    EXPECT_EQ(currentPrescription().treatmentName, "(C) Skin and Wounds - Wound Healing - Surgical incision");
+    EXPECT_EQ(practice.files.current().treatmentName,
+              "(C) Skin and Wounds - Wound Healing - Surgical incision");
 }
 
 TEST(PrescribeTreatment, RejectAfterASubstitutionRestoresEverything) {
@@ -307,9 +308,9 @@ TEST(PrescribeTreatment, RejectAfterASubstitutionRestoresEverything) {
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Surgical incision");
     s.substituteHead(headIndexOf(s, "QX-I200"), nullptr);
     EXPECT_EQ(practice.files.prompts.count(), 0u) << "a laser diode takes every step";
-    EXPECT_NE(currentPrescription().steps[1].headName, "QX-R40");
+    EXPECT_NE(practice.files.current().steps[1].headName, "QX-R40");
     s.reject();
-    EXPECT_EQ(currentPrescription(), practice.patientPrescription);
+    EXPECT_EQ(practice.files.current(), practice.patientPrescription);
 }
 
 TEST(PrescribeTreatment, ChoosingTheTreatmentsOwnHeadChangesNothingInItsName) {
@@ -319,7 +320,7 @@ TEST(PrescribeTreatment, ChoosingTheTreatmentsOwnHeadChangesNothingInItsName) {
     Practice::choose(s, "Skin and Wounds", "Wound Healing", "Pressure sore");
     s.substituteHead(s.headIndex(), nullptr);
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
-    EXPECT_EQ(currentPrescription().treatmentName, "Skin and Wounds - Wound Healing - Pressure sore");
+    EXPECT_EQ(practice.files.current().treatmentName, "Skin and Wounds - Wound Healing - Pressure sore");
 }
 
 TEST(PrescribeTreatment, CustomizeWorksOnACopyUntilAccepted) {
@@ -328,20 +329,20 @@ TEST(PrescribeTreatment, CustomizeWorksOnACopyUntilAccepted) {
     PrescribeTreatment s(practice.files.catalogue, practice.setup, false);
     s.open();
     Practice::choose(s, "Musculoskeletal", "Knee", "Osteoarthritis");
-    const Prescription loaded = currentPrescription();
-    s.customize([] {
-        currentPrescription().steps[0].durationSeconds = 5;
+    const Prescription loaded = practice.files.current();
+    s.customize([&practice] {
+        practice.files.current().steps[0].durationSeconds = 5;
         return false;
     });
-    EXPECT_EQ(currentPrescription(), loaded);
+    EXPECT_EQ(practice.files.current(), loaded);
     EXPECT_TRUE(s.dialog().controls.enabled(kCatalogueAccept));
-    s.customize([] {
-        currentPrescription().steps[0].durationSeconds = 5;
+    s.customize([&practice] {
+        practice.files.current().steps[0].durationSeconds = 5;
         return true;
     });
-    EXPECT_EQ(currentPrescription().steps[0].durationSeconds, 5);
+    EXPECT_EQ(practice.files.current().steps[0].durationSeconds, 5);
     ASSERT_EQ(s.accept(), PrescribeTreatment::AcceptResult::Accepted);
-    EXPECT_EQ(currentPrescription().treatmentName, "Musculoskeletal - Knee - Osteoarthritis");
+    EXPECT_EQ(practice.files.current().treatmentName, "Musculoskeletal - Knee - Osteoarthritis");
 }
 
 } // namespace

@@ -11,16 +11,10 @@ void DeliveryFixture::SetUp() {
     resetHeadState();
     parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     run.setView(&view);
-    for (auto& p : prescriptionSlots()) p = {};
-    setCurrentSlotIndex(0);
-}
-
-void DeliveryFixture::TearDown() {
-    for (auto& p : prescriptionSlots()) p = {};
 }
 
 void DeliveryFixture::usePrescription(const std::string& name, const std::vector<TreatmentStep>& steps) {
-    Prescription& p = currentPrescription();
+    Prescription& p = current();
     p = {};
     p.treatmentName = name;
     p.steps = steps;

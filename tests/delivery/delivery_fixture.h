@@ -16,10 +16,10 @@ namespace kelvora::test {
 class DeliveryFixture : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Makes `steps` the current prescription, defined.
     void usePrescription(const std::string& name, const std::vector<TreatmentStep>& steps);
+    Prescription& current() { return patients.prescriptions().currentPrescription(); }
     static TreatmentStep step(const std::string& head, int seconds, int mode = kContinuous, int power = 100);
 
     TempWorkDir dir;
@@ -30,7 +30,7 @@ protected:
     PatientSession patients;
     CountingRunHost host{patients, logged};
     MainScreen screen;
-    TreatmentRun run{link, host, screen};
+    TreatmentRun run{link, host, screen, patients.prescriptions()};
 };
 
 } // namespace kelvora::test

@@ -42,7 +42,7 @@ void DownloadFixture::answerCapacity(const std::string& capacity) {
 }
 
 void DownloadFixture::pick(DownloadList& list, const std::string& name, int depth, bool biColour) {
-    Prescription& current = currentPrescription();
+    Prescription& current = this->current();
     current = {};
     current.treatmentName = name;
     if (depth == 0) {

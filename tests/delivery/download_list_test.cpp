@@ -193,7 +193,7 @@ TEST_F(Download, GroupPickLeavesThePrescriptionUndefined) {
     DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     pick(session.list(), "Knee - Pain", 1);
-    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_EQ(current().defined, 0u);
 }
 
 TEST_F(Download, PicksKeepTheirDatabase) {
@@ -244,7 +244,7 @@ TEST_F(Download, RemovingATreatmentGoneFromTheCatalogueNeverCountsBelowZero) {
     DownloadSession session(link, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
-    Prescription& current = currentPrescription();
+    Prescription& current = this->current();
     current.stepCount = 9; // what an earlier load left there must not be subtracted
     list.select(0);
     list.removeSelected();

@@ -36,11 +36,8 @@ protected:
         ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
         sim.clearLog();
     }
-    void TearDown() override {
-        for (auto& p : prescriptionSlots()) p = {};
-    }
     void pick(DownloadList& list, const std::string& name, bool biColour) {
-        Prescription& current = currentPrescription();
+        Prescription& current = prescriptions.currentPrescription();
         current = {};
         current.treatmentName = name;
         DatabaseScope database(biColour);
@@ -52,6 +49,8 @@ protected:
     test::ScriptedPrompter prompter;
     sim::McuSimulator sim;
     SerialMcuLink link;
+    // Picks go through the prescription of the slot in use, as in the program.
+    PrescriptionSlots prescriptions;
 };
 
 Frames stepFrames(const std::string& head, int stepNumber, bool last) {

@@ -86,7 +86,6 @@ protected:
         patients.clearCurrentPatient(false);
         mcuAccess() = McuAccess{};
         setClock({});
-        for (auto& p : prescriptionSlots()) p = {};
     }
 
     // Runs what the reader thread hands to the UI thread until `done` or the time is up.
@@ -109,7 +108,7 @@ protected:
     PatientSession patients;
     PatientRunHost host{patients};
     MainScreen screen;
-    TreatmentRun run{link, host, screen};
+    TreatmentRun run{link, host, screen, patients.prescriptions()};
     ExitPath exit;
 };
 
@@ -132,8 +131,8 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     patient.setBuild(1);
     patients.currentPatient() = patient;
     patients.openPatient("P1");
-    setCurrentSlotIndex(0);
-    Prescription& p = currentPrescription();
+    patients.prescriptions().setCurrentSlotIndex(0);
+    Prescription& p = patients.prescriptions().currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.repeatDays = 7;
     p.recommendedCount = 6;
@@ -203,7 +202,8 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(second.section, 1);
     EXPECT_EQ(second.value, run.status().elapsedSeconds());
     EXPECT_GE(second.value, 7);
-    EXPECT_EQ(payloadNumber(second.payload), appliedEnergyDensity(second.value));
+    EXPECT_EQ(payloadNumber(second.payload),
+              appliedEnergyDensity(patients.prescriptions().currentPrescription(), second.value));
     EXPECT_GT(payloadNumber(second.payload), 0u);
     EXPECT_EQ(comments.titles.back(), "Treatment Application Completed");
 
@@ -227,7 +227,7 @@ TEST_F(EndToEnd, VanishedDeviceIsNoticedAndNothingLoggedIsLost) {
     patient.setCode("P2");
     patients.currentPatient() = patient;
     patients.openPatient("P2");
-    Prescription& p = currentPrescription();
+    Prescription& p = patients.prescriptions().currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.recommendedCount = 6;
     p.stepCount = 1;
@@ -265,7 +265,7 @@ TEST_F(EndToEnd, ReportsDuringARunReachTheirHandlers) {
     ASSERT_TRUE(link.portOpen());
     connectTreatmentRun(run, exit, patients);
     run.greetMcu();
-    Prescription& p = currentPrescription();
+    Prescription& p = patients.prescriptions().currentPrescription();
     p.treatmentName = "Knee - Pain - Acute";
     p.stepCount = 1;
     p.defined = 1;

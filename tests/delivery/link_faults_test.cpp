@@ -100,7 +100,6 @@ protected:
     void TearDown() override {
         link.stopReader();
         ui.runPending();
-        for (auto& p : prescriptionSlots()) p = {};
     }
 
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -143,7 +142,7 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     for (const char* code : {"VE", "LH"}) watched.registerReplyHandler(code, nullptr);
-    run.emplace(watched, host, screen);
+    run.emplace(watched, host, screen, patients.prescriptions());
     run->setView(&view);
     run->greetMcu();
     ui.runPending();
@@ -156,7 +155,7 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     for (const auto& m : prompter.shown()) EXPECT_EQ(m.text.find("bi-colour"), std::string::npos);
     sim.update([](sim::SimSettings& s) { s.faults = {}; });
 
-    Prescription& p = currentPrescription();
+    Prescription& p = patients.prescriptions().currentPrescription();
     p = {};
     p.treatmentName = "Knee - Pain - Acute";
     p.stepCount = 1;

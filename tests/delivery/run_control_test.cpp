@@ -167,10 +167,10 @@ TEST_F(RunControl, StopReportDuringAnUploadWithoutReaderIsNotLogged) {
 TEST_F(RunControl, ButtonsOffWithoutAStateAPrescriptionOrALink) {
     start();
     ASSERT_TRUE(enabled(kEnableButton));
-    currentPrescription().defined = 0;
+    current().defined = 0;
     run.refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
-    currentPrescription().defined = 1;
+    current().defined = 1;
     link.open = false;
     run.refreshTreatmentButtons();
     EXPECT_FALSE(enabled(kEnableButton));
@@ -206,7 +206,7 @@ TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
     usePrescription("A - B - C", {step("QX-I80", 60), step("QX-B50R", 60)});
     link.frames.clear();
     run.selectPrescription();
-    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_EQ(current().defined, 0u);
     EXPECT_TRUE(link.frames.empty());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.shown()[0].caption, "Compatible MCU required.");
@@ -311,7 +311,7 @@ TEST(TreatmentRunOnItsLink, HandlesTheReportsWhileItLives) {
     test::CountingRunHost host{patients, logged};
     MainScreen screen;
     {
-        TreatmentRun run(link, host, screen);
+        TreatmentRun run(link, host, screen, patients.prescriptions());
         EXPECT_EQ(link.held, (std::set<std::string>{"ER", "PA", "SL", "SP", "ST", "TM"}));
         link.answer("TM01 05>");
         EXPECT_EQ(run.status().elapsedSeconds(), 65u);

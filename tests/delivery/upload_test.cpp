@@ -30,7 +30,7 @@ TEST_F(Upload, ThreeContinuousStepsPauseAfterEachButTheLast) {
                              "AM400000",   "SR03",
                              "ET"};
     EXPECT_EQ(link.frames, expected);
-    for (const auto& s : currentPrescription().steps) EXPECT_EQ(s.autoPause, 1u);
+    for (const auto& s : current().steps) EXPECT_EQ(s.autoPause, 1u);
     EXPECT_EQ(run.uploadState().stepNumber, 0);
     EXPECT_TRUE(run.treatmentSent());
 }
@@ -70,8 +70,8 @@ TEST_F(Upload, BiColourPairKeepsItsPauseFlagAndSelectsTheColour) {
                              "ES2", "MS4",           "AM7FFFFF",  "SR02",      "HSQX-I80~", "DU0100",
                              "ES0", "MS4",           "AM7FFFFF",  "SR03",      "ET"};
     EXPECT_EQ(link.frames, expected);
-    EXPECT_EQ(currentPrescription().steps[0].autoPause, 0u);
-    EXPECT_EQ(currentPrescription().steps[1].autoPause, 1u);
+    EXPECT_EQ(current().steps[0].autoPause, 0u);
+    EXPECT_EQ(current().steps[1].autoPause, 1u);
 }
 
 TEST_F(Upload, PauseRuleComparesAllButTheLastCharacter) {
@@ -94,7 +94,7 @@ TEST_F(Upload, DurationIsScaledByThePatientFactorAndTheBigProbeIsReplaced) {
     run.SendTreatment();
     EXPECT_EQ(link.frames[2], "HSQX-R 40 - Re~");
     EXPECT_EQ(link.frames[3], "DU0112");
-    EXPECT_EQ(currentPrescription().steps[0].headName, "QX-R 40 - Red Laser");
+    EXPECT_EQ(current().steps[0].headName, "QX-R 40 - Red Laser");
 }
 
 // The factor comes from settings a person edits: a damaged one must never wrap the MCU's 16-bit

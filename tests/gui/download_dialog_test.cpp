@@ -12,7 +12,7 @@
 #include "delivery/download_catalogue.h"
 #include "delivery/download_session.h"
 #include "delivery/gui/download_dialog.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "shell/gui/main_window.h"
 #include "shell/main_view.h"
 #include "support/folders.h"
@@ -42,9 +42,18 @@ struct Practice {
                                             "\tSwelling\n" + entry("Mild", 1));
         test::makeFolder("patients");
         test::writeFile("patients/treatmnt.aux", "");
-        currentPrescription() = {};
     }
-    ~Practice() { currentPrescription() = {}; }
+    // Picks land in the prescription of the slot in use.
+    PrescriptionSlots prescriptions;
+    // Picks the whole B group "Knee - Pain", as the Prescribe Treatment dialog leaves it on Accept.
+    gui::PickTreatment pickKneePain() {
+        return [this](QWidget*, int& depth) {
+            EXPECT_EQ(depth, 1);
+            prescriptions.currentPrescription().treatmentName = "Knee - Pain";
+            depth = 1;
+            return true;
+        };
+    }
 };
 
 template <typename T> T* child(QWidget& w, int id) {
@@ -53,21 +62,13 @@ template <typename T> T* child(QWidget& w, int id) {
     return c;
 }
 
-// Picks the whole B group "Knee - Pain", as the Prescribe Treatment dialog leaves it on Accept.
-bool pickKneePain(QWidget*, int& depth) {
-    EXPECT_EQ(depth, 1);
-    currentPrescription().treatmentName = "Knee - Pain";
-    depth = 1;
-    return true;
-}
-
 TEST(DownloadDialog, BuildsAListAndSendsIt) {
     Practice p;
     gui::MainWindow w;
     w.resize(1366, 768);
     w.show();
     DownloadSession session(p.unit, "DLTREAT.KVD");
-    gui::DownloadDialog d(session, pickKneePain, &w);
+    gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), &w);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Download Treatments - Professional Unit");
     EXPECT_EQ(p.unit.frames, (std::vector<std::string>{"QS", "ET"}));
@@ -85,7 +86,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
     EXPECT_EQ(child<QLabel>(d, kDownloadCount)->text(), "2");
     EXPECT_EQ(child<QLabel>(d, kDownloadSteps)->text(), "5");
     EXPECT_TRUE(child<QPushButton>(d, kDownloadSend)->isEnabled());
-    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_EQ(p.prescriptions.currentPrescription().defined, 0u);
 
     // Selecting an entry (by keyboard too) enables Remove.
     list->setFocus();
@@ -117,7 +118,7 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     DownloadSession session(p.unit, "DLTREAT.KVD");
     int picks = 0;
     gui::DownloadDialog d(
-        session, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
+        session, p.prescriptions, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
     d.show();
     QTest::mouseClick(child<QPushButton>(d, kDownloadAdd), Qt::LeftButton);
     EXPECT_EQ(picks, 1);
@@ -131,7 +132,7 @@ TEST(DownloadDialog, HelpOpensTheDownloadPage) {
     Practice p;
     DownloadSession session(p.unit, "DLTREAT.KVD");
     std::vector<std::string> asked;
-    gui::DownloadDialog d(session, pickKneePain, nullptr,
+    gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), nullptr,
                           [&](QWidget*, const std::string& page) { asked.push_back(page); });
     d.show();
     auto* help = child<QPushButton>(d, kDownloadHelp);
@@ -143,7 +144,7 @@ TEST(DownloadDialog, HelpOpensTheDownloadPage) {
 TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     Practice p;
     DownloadSession session(p.unit, "DLTREAT.KVD");
-    gui::DownloadDialog d(session, pickKneePain, nullptr);
+    gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), nullptr);
     for (int id : {kDownloadCount, kDownloadSteps, kDownloadMaxCount, kDownloadMaxSteps, kDownloadStatus})
         EXPECT_FALSE(child<QLabel>(d, id)->accessibleName().isEmpty()) << id;
     for (int id : {kDownloadAdd, kDownloadRemove, kDownloadClear, kDownloadSend, kDownloadReject})
@@ -156,8 +157,8 @@ TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
 
 TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
     Practice p;
-    currentPrescription().treatmentName = "Knee - Pain - Acute";
-    currentPrescription().defined = 1;
+    p.prescriptions.currentPrescription().treatmentName = "Knee - Pain - Acute";
+    p.prescriptions.currentPrescription().defined = 1;
     std::vector<int> commands;
     gui::MainWindow w;
     w.mainScreen().view.command = [&](int id) { commands.push_back(id); };
@@ -167,8 +168,8 @@ TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
             if (top->objectName() == "114" && top->isVisible())
                 QTest::mouseClick(child<QPushButton>(*top, kDownloadReject), Qt::LeftButton);
     });
-    EXPECT_EQ(gui::runDownloadDialog(session, pickKneePain, &w), 0);
-    EXPECT_EQ(currentPrescription().defined, 0u);
+    EXPECT_EQ(gui::runDownloadDialog(session, p.prescriptions, p.pickKneePain(), &w), 0);
+    EXPECT_EQ(p.prescriptions.currentPrescription().defined, 0u);
     EXPECT_EQ(commands, (std::vector<int>{kPatientClear}));
 }
 

@@ -60,7 +60,7 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     PatientSession patients;
     patients.hooks().commentPrompter = &comments;
     PatientRunHost host(patients);
-    TreatmentRun run(link, host, screen);
+    TreatmentRun run(link, host, screen, patients.prescriptions());
     connectTreatmentRun(run, exit, patients);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
@@ -81,8 +81,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
         patient.setCode("P1");
         patients.currentPatient() = patient;
         patients.openPatient("P1");
-        setCurrentSlotIndex(0);
-        Prescription& p = currentPrescription();
+        patients.prescriptions().setCurrentSlotIndex(0);
+        Prescription& p = patients.prescriptions().currentPrescription();
         p.treatmentName = "Knee - Pain - Acute";
         p.recommendedCount = 6;
         p.stepCount = 1;
@@ -112,5 +112,4 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     patients.openPatient("");
     patients.clearCurrentPatient(false);
     mcuAccess() = McuAccess{};
-    for (auto& slot : prescriptionSlots()) slot = {};
 }

@@ -56,7 +56,6 @@ struct HistoryPractice {
         test::writeFile(dir.file("patients/P1.hst"), bytes);
         session.currentPatient().setName("Margaret Holloway");
         session.currentPatient().setCode("P1");
-        setCurrentSlotIndex(0);
         session.openPatient("P1");
     }
     ~HistoryPractice() {

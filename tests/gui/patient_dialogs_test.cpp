@@ -200,7 +200,7 @@ TEST(SelectPatientDialog, ChoosingAPatientOpensTheHistoryAndSlotA) {
     createPatient(practice.session, "Bob Jones", "P2");
     practice.session.openPatient("");
     practice.session.clearCurrentPatient(true);
-    setCurrentSlotIndex(2);
+    practice.session.prescriptions().setCurrentSlotIndex(2);
     gui::SelectPatientDialog d(practice.session, nullptr);
     ASSERT_TRUE(d.usable());
     type(d, "1872edit", "Ann Smith");
@@ -208,7 +208,7 @@ TEST(SelectPatientDialog, ChoosingAPatientOpensTheHistoryAndSlotA) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(practice.session.currentPatient().codeText(), "P1");
     EXPECT_EQ(practice.session.openPatientCode(), "P1");
-    EXPECT_EQ(currentSlotIndex(), 0);
+    EXPECT_EQ(practice.session.prescriptions().currentSlotIndex(), 0);
 }
 
 // A choice made by the keyboard or by assistive technology checks the radio without a click.

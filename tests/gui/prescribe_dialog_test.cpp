@@ -70,20 +70,18 @@ struct Practice {
         writeIni(ini::BiColourEnabled, 0);
         resetHeadState();
         loadHeadCatalogue();
-        for (auto& p : prescriptionSlots()) p = {};
-        setCurrentSlotIndex(0);
+        catalogue.prescriptions = &prescriptions;
         hooks.catalogue = &catalogue;
         hooks.setup.power = &power;
         hooks.setup.mcu = &mcu;
         hooks.setup.patientSelected = [] { return false; };
     }
-    ~Practice() {
-        for (auto& p : prescriptionSlots()) p = {};
-        resetHeadState();
-    }
+    ~Practice() { resetHeadState(); }
+    Prescription& current() { return prescriptions.currentPrescription(); }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
+    PrescriptionSlots prescriptions;
     CatalogueSession catalogue;
     PowerCalculation power;
     gui::PrescribeHooks hooks;
@@ -121,7 +119,7 @@ void onNextModal(std::function<void(QDialog&)> work) {
 
 TEST(PrescribeDialog, ListsEnableAcceptAndANewARestoresThePrescription) {
     Practice practice;
-    Prescription& p = currentPrescription();
+    Prescription& p = practice.current();
     p.treatmentName = "Old";
     p.defined = 1;
     p.steps.resize(1);
@@ -148,7 +146,7 @@ TEST(PrescribeDialog, ListsEnableAcceptAndANewARestoresThePrescription) {
     choose(d, kListC, "Frozen shoulder");
     EXPECT_TRUE(button(d, 1)->isEnabled());
     EXPECT_TRUE(button(d, kCatalogueInfo)->isEnabled());
-    EXPECT_EQ(currentPrescription().steps.size(), 2u);
+    EXPECT_EQ(practice.current().steps.size(), 2u);
     EXPECT_EQ(d.findChild<QComboBox*>("4031")->currentText().left(9), "Calor 36 ");
     d.show();
     shoot(&d, "118-prescribe");
@@ -156,10 +154,10 @@ TEST(PrescribeDialog, ListsEnableAcceptAndANewARestoresThePrescription) {
     choose(d, kListA, "Sports Injuries");
     EXPECT_FALSE(button(d, 1)->isEnabled());
     EXPECT_EQ(list(d, kListC)->count(), 0);
-    EXPECT_EQ(currentPrescription(), before);
+    EXPECT_EQ(practice.current(), before);
     button(d, 2)->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(currentPrescription(), before);
+    EXPECT_EQ(practice.current(), before);
     EXPECT_EQ(practice.prompter.count(), 0u);
 }
 
@@ -207,7 +205,7 @@ TEST(PrescribeDialog, BiColourProtocolsAndTheHeadCombo) {
         shoot(&progress, "142-progress");
         progress.end();
     }
-    EXPECT_EQ(currentPrescription().treatmentName, "(C) Skin and Wounds - Wound Healing - Surgical incision");
+    EXPECT_EQ(practice.current().treatmentName, "(C) Skin and Wounds - Wound Healing - Surgical incision");
 }
 
 // Opening chooses nothing: a click on Accept must not add a whole group unasked.
@@ -243,7 +241,7 @@ TEST(PrescribeDialog, PickModeEntryGivesTheDepth) {
     });
     EXPECT_TRUE(pick(nullptr, depth));
     EXPECT_EQ(depth, 2);
-    EXPECT_EQ(currentPrescription().treatmentName, "Pain Relief");
+    EXPECT_EQ(practice.current().treatmentName, "Pain Relief");
 
     depth = 1;
     onNextModal([](QDialog& d) {
@@ -253,14 +251,14 @@ TEST(PrescribeDialog, PickModeEntryGivesTheDepth) {
     });
     EXPECT_TRUE(pick(nullptr, depth));
     EXPECT_EQ(depth, 1);
-    EXPECT_EQ(currentPrescription().treatmentName, "Pain Relief - Headache");
+    EXPECT_EQ(practice.current().treatmentName, "Pain Relief - Headache");
 }
 
 TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     Practice practice;
     // The Create Prescription dialog's part: edit the working copy, accept, name it.
     practice.hooks.customize = [&practice](QWidget* parent) {
-        currentPrescription().steps[0].durationSeconds = 42;
+        practice.current().steps[0].durationSeconds = 42;
         onNextModal([](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Create New Treatment");
             auto* add = button(d, 1);
@@ -291,7 +289,7 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     EXPECT_EQ(list(d, kListB)->currentItem()->text(), "Left   side");
     EXPECT_EQ(list(d, kListC)->currentItem()->text(), "Gentle");
     EXPECT_FALSE(button(d, kEditDelete)->isHidden());
-    EXPECT_EQ(currentPrescription().steps[0].durationSeconds, 42);
+    EXPECT_EQ(practice.current().steps[0].durationSeconds, 42);
     EXPECT_NE(test::readFile(practice.dir.file("patients/treatmnt.aux"))
                   .find("My knee\n\tLeft   side\n\t\tGentle\n"),
               std::string::npos);
@@ -315,10 +313,10 @@ TEST(PrescribeDialog, CustomizedTreatmentIsNamedAndListed) {
     });
     button(d, kEditDelete)->click();
     EXPECT_EQ(list(d, kListC)->currentItem()->text(), "Gentler");
-    EXPECT_EQ(currentPrescription().tutorLink, "knee.tut");
+    EXPECT_EQ(practice.current().tutorLink, "knee.tut");
     button(d, 1)->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(currentPrescription().treatmentName, "My knee - Left   side - Gentler");
+    EXPECT_EQ(practice.current().treatmentName, "My knee - Left   side - Gentler");
     EXPECT_EQ(practice.prompter.count(), 0u);
 }
 
@@ -341,7 +339,7 @@ TEST(PrescribeDialog, DoNotAddKeepsAnEditedPrescriptionUnnamed) {
     EXPECT_EQ(list(d, kListB)->count(), 0);
     button(d, 1)->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(currentPrescription().treatmentName, "[custom treatment]");
+    EXPECT_EQ(practice.current().treatmentName, "[custom treatment]");
 }
 
 namespace {
@@ -377,6 +375,8 @@ protected:
         connectPrescriptionToMcu(link, power);
         connectTreatmentRun(run, exit, patients);
         run.greetMcu();
+        // As in the program, the dialogs prescribe into the patient's slots.
+        practice.catalogue.prescriptions = &patients.prescriptions();
         hooks.catalogue = &practice.catalogue;
         hooks.setup.power = &power;
         hooks.setup.mcu = &link;
@@ -399,7 +399,7 @@ protected:
     PatientSession patients;
     PatientRunHost host{patients};
     MainScreen screen;
-    TreatmentRun run{link, host, screen};
+    TreatmentRun run{link, host, screen, patients.prescriptions()};
     ExitPath exit;
     gui::PrescribeHooks hooks;
 };
@@ -479,7 +479,7 @@ TEST_F(PrescribeOnTheMcu, OldFirmwareRefusesABiColourTreatment) {
     EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
     ASSERT_EQ(practice.prompter.count(), 1u);
     EXPECT_EQ(practice.prompter.shown()[0].caption, "Incompatible MCU");
-    EXPECT_FALSE(currentPrescription().defined);
+    EXPECT_FALSE(patients.prescriptions().currentPrescription().defined);
     const auto frames = sim.frames();
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
                             [](const std::string& f) { return f.rfind("NA", 0) == 0; }),

@@ -176,8 +176,9 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
     connectPatientPanels(w, patients, {}, [&e](QWidget* parent, const Prescription& p) {
         gui::runViewPrescription(parent, p, e.hooks);
     });
-    currentPrescription() = threeSteps();
-    const Prescription before = currentPrescription();
+    Prescription& current = patients.prescriptions().currentPrescription();
+    current = threeSteps();
+    const Prescription before = current;
     QString title, firstHead;
     bool acceptShown = true;
     QTimer::singleShot(0, [&] {
@@ -196,8 +197,7 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
     EXPECT_EQ(title, "View Prescription");
     EXPECT_FALSE(acceptShown);
     EXPECT_EQ(firstHead, "QX-R 160 - Red Laser");
-    EXPECT_EQ(currentPrescription(), before);
-    currentPrescription() = Prescription{};
+    EXPECT_EQ(current, before);
 }
 
 TEST(HeadDetailsDialog, SpinShownOnlyForSeveralSources) {

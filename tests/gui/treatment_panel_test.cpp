@@ -34,22 +34,21 @@ public:
     PatientSession patients;
     PatientRunHost host{patients};
     MainScreen screen; // start-up in progress
-    TreatmentRun run{*this, host, screen};
+    TreatmentRun run{*this, host, screen, patients.prescriptions()};
 };
 
 } // namespace
 
 TEST(TreatmentPanel, ShowsWhatTheMcuReports) {
     test::TempWorkDir dir;
-    Prescription& p = currentPrescription();
-    p = {};
+    GreetedMcu mcu;
+    Prescription& p = mcu.patients.prescriptions().currentPrescription();
     p.treatmentName = "A - B - C";
     p.steps.resize(2);
     p.steps[0].headName = "QX-R40";
     p.steps[1].headName = "QX-I80";
     p.defined = 1;
 
-    GreetedMcu mcu;
     gui::MainWindow::Creation creation;
     creation.screen = &mcu.screen;
     creation.treatmentPanel = [&mcu](gui::MainWindow& w) {

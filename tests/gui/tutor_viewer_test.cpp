@@ -203,12 +203,12 @@ TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     std::vector<std::string> asked;
     connectPatientPanels(w, patients, [&](QWidget*, const std::string& page) { asked.push_back(page); });
     screen.controls.setEnabled(kPatientNew, true);
-    currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
+    patients.prescriptions().currentPrescription().tutorLink = "kelvora\\knee_oa.tut";
     gui::refreshPatientControls(screen, patients);
     EXPECT_TRUE(screen.controls.enabled(kPrescriptionInfo));
     screen.view.command(kPrescriptionInfo);
     EXPECT_EQ(asked, std::vector<std::string>{"kelvora\\knee_oa.tut"});
-    currentPrescription().tutorLink.clear();
+    patients.prescriptions().currentPrescription().tutorLink.clear();
     gui::refreshPatientControls(screen, patients);
     EXPECT_FALSE(screen.controls.enabled(kPrescriptionInfo));
 }

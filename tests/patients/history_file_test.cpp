@@ -70,7 +70,7 @@ TEST(HistoryFile, NewPatientGetsAHeaderAndOneDatedRecord) {
     EXPECT_EQ(payloadText(r.payload), std::string(59, 'c'));
     EXPECT_EQ(fx.comments.titles.front(), "New Patient Record");
     EXPECT_TRUE(fx.session.historyModified());
-    EXPECT_TRUE(treatmentSlots()[0].title.empty());
+    EXPECT_TRUE(fx.prescriptions().treatmentSlots()[0].title.empty());
 }
 
 TEST(HistoryFile, LongCommentGoesToTheCommentFile) {
@@ -256,11 +256,15 @@ TEST(HistoryFile, SlotRebuild) {
         fx.session.openPatient("P1");
         EXPECT_TRUE(fx.session.patientFileOpen()) << c.name;
         for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(treatmentSlots()[s].title, c.titles[s]) << c.name << " slot " << s;
-            EXPECT_EQ(treatmentSlots()[s].nextApplication, c.next[s]) << c.name << " slot " << s;
-            EXPECT_EQ(treatmentSlots()[s].recommended, c.recommended[s]) << c.name << " slot " << s;
-            EXPECT_EQ(prescriptionSlots()[s].steps.size(), c.steps[s]) << c.name << " slot " << s;
-            EXPECT_EQ(prescriptionSlots()[s].treatmentName, c.titles[s][0] == 'L' ? "" : c.titles[s])
+            EXPECT_EQ(fx.prescriptions().treatmentSlots()[s].title, c.titles[s]) << c.name << " slot " << s;
+            EXPECT_EQ(fx.prescriptions().treatmentSlots()[s].nextApplication, c.next[s])
+                << c.name << " slot " << s;
+            EXPECT_EQ(fx.prescriptions().treatmentSlots()[s].recommended, c.recommended[s])
+                << c.name << " slot " << s;
+            EXPECT_EQ(fx.prescriptions().prescriptionSlots()[s].steps.size(), c.steps[s])
+                << c.name << " slot " << s;
+            EXPECT_EQ(fx.prescriptions().prescriptionSlots()[s].treatmentName,
+                      c.titles[s][0] == 'L' ? "" : c.titles[s])
                 << c.name;
         }
         EXPECT_EQ(fx.shownTexts(), c.message) << c.name;
@@ -271,10 +275,10 @@ TEST(HistoryFile, ReadBackPrescriptionKeepsItsFields) {
     PatientFixture fx;
     writeFile(fx.file("P1.hst"),
               history(std::vector<HistoryRecord>{kNewPatient} + prescription(1, "Knee", "Pain", "Acute", 2)));
-    setCurrentSlotIndex(1);
+    fx.prescriptions().setCurrentSlotIndex(1);
     fx.session.openPatient("P1");
-    EXPECT_EQ(currentSlotIndex(), 1);
-    const Prescription& p = prescriptionSlots()[1];
+    EXPECT_EQ(fx.prescriptions().currentSlotIndex(), 1);
+    const Prescription& p = fx.prescriptions().prescriptionSlots()[1];
     EXPECT_EQ(p.repeatDays, 7);
     EXPECT_EQ(p.recommendedCount, 6);
     EXPECT_EQ(p.stepCount, 2);
@@ -294,10 +298,10 @@ TEST(HistoryFile, DamagedStepClearsOnlyItsSlot) {
     auto bad = std::vector<HistoryRecord>{kNewPatient} + prescription(1, "Back", "Lower", "Chronic", 1) + a;
     writeFile(fx.file("P1.hst"), history(bad));
     fx.session.openPatient("P1");
-    EXPECT_EQ(treatmentSlots()[0].title, "");
-    EXPECT_TRUE(prescriptionSlots()[0].steps.empty());
-    EXPECT_FALSE(prescriptionSlots()[0].defined);
-    EXPECT_EQ(treatmentSlots()[1].title, "Back - Lower - Chronic");
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "");
+    EXPECT_TRUE(fx.prescriptions().prescriptionSlots()[0].steps.empty());
+    EXPECT_FALSE(fx.prescriptions().prescriptionSlots()[0].defined);
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[1].title, "Back - Lower - Chronic");
     EXPECT_NE(fx.errorLog().find("CorruptHST"), std::string::npos);
     EXPECT_NE(fx.errorLog().find("Stage information invalid"), std::string::npos);
 }

@@ -47,7 +47,7 @@ struct LoggingFixture : PatientFixture {
         session.hooks().sendPrescription = [this](const Prescription&) { ++sent; };
         session.currentPatient() = makeEntry("Ann", "P1");
         session.openPatient("P1");
-        Prescription& p = currentPrescription();
+        Prescription& p = prescriptions().currentPrescription();
         p.repeatDays = 7;
         p.recommendedCount = 6;
         p.stepCount = 3;
@@ -87,16 +87,17 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
         EXPECT_EQ(r.count, 3);
         EXPECT_EQ(r.section, 1);
         EXPECT_EQ(payloadText(r.payload),
-                  formatStepLine(currentPrescription().steps[j], StepForm::History).substr(0, 59));
+                  formatStepLine(fx.prescriptions().currentPrescription().steps[j], StepForm::History)
+                      .substr(0, 59));
     }
-    EXPECT_EQ(treatmentSlots()[0].title, "Knee - Pain - Acute");
-    EXPECT_EQ(treatmentSlots()[0].nextApplication, 1);
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "Knee - Pain - Acute");
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].nextApplication, 1);
 
     // What was logged reads back as the same prescription.
-    const Prescription logged = currentPrescription();
+    const Prescription logged = fx.prescriptions().currentPrescription();
     fx.session.openPatient("");
     fx.session.openPatient("P1");
-    const Prescription& back = prescriptionSlots()[0];
+    const Prescription& back = fx.prescriptions().prescriptionSlots()[0];
     EXPECT_EQ(back.treatmentName, logged.treatmentName);
     EXPECT_EQ(back.tutorLink, logged.tutorLink);
     ASSERT_EQ(back.steps.size(), 3u);
@@ -115,7 +116,7 @@ TEST(HistoryLogging, SameTreatmentAgainIsLoggedOnlyWhenNewlyChosenOrCustom) {
     EXPECT_EQ(fx.records(), 8u);
     logPrescription(fx.session, true);
     EXPECT_EQ(fx.records(), 15u);
-    currentPrescription().treatmentName = "[custom treatment]";
+    fx.prescriptions().currentPrescription().treatmentName = "[custom treatment]";
     logPrescription(fx.session, false);
     logPrescription(fx.session, false);
     EXPECT_EQ(fx.records(), 29u);
@@ -127,7 +128,7 @@ TEST(HistoryLogging, SameTreatmentAgainIsLoggedOnlyWhenNewlyChosenOrCustom) {
 TEST(HistoryLogging, ApplicationIsTwoRecordsWithTimeAndEnergy) {
     LoggingFixture fx;
     logPrescription(fx.session, true);
-    treatmentSlots()[0].nextApplication = 3;
+    fx.prescriptions().treatmentSlots()[0].nextApplication = 3;
     fx.clock = 0;
     logApplication(fx.session);
     EXPECT_EQ(fx.records(), 8u); // 0 seconds: nothing
@@ -149,15 +150,16 @@ TEST(HistoryLogging, ApplicationIsTwoRecordsWithTimeAndEnergy) {
     EXPECT_EQ(second.number, 3);
     EXPECT_EQ(second.section, 1);
     EXPECT_EQ(second.value, 100);
-    EXPECT_EQ(payloadNumber(second.payload), appliedEnergyDensity(100));
-    EXPECT_EQ(treatmentSlots()[0].nextApplication, 4);
+    EXPECT_EQ(payloadNumber(second.payload),
+              appliedEnergyDensity(fx.prescriptions().currentPrescription(), 100));
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].nextApplication, 4);
     EXPECT_EQ(fx.comments.titles.back(), "Treatment Application Completed");
 
     fx.session.openPatient("");
     fx.session.currentPatient() = makeEntry("Ann", "P1");
     fx.session.openPatient("P1");
-    EXPECT_EQ(treatmentSlots()[0].nextApplication, 4);
-    EXPECT_EQ(treatmentSlots()[0].recommended, 6);
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].nextApplication, 4);
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].recommended, 6);
 }
 
 TEST(HistoryLogging, AppliedEnergyDensity) {
@@ -167,9 +169,12 @@ TEST(HistoryLogging, AppliedEnergyDensity) {
         unsigned seconds;
         std::uint32_t expected;
     } cases[] = {{0, 0}, {10, 4000}, {30, 12000}, {45, 18000}, {100, 38000}, {130, 44000}};
-    for (const auto& c : cases) EXPECT_EQ(appliedEnergyDensity(c.seconds), c.expected) << c.seconds;
-    currentPrescription().steps[0].headName = "QX-Z0";
-    EXPECT_EQ(appliedEnergyDensity(30), 0u); // a head without an area adds nothing
+    for (const auto& c : cases)
+        EXPECT_EQ(appliedEnergyDensity(fx.prescriptions().currentPrescription(), c.seconds), c.expected)
+            << c.seconds;
+    fx.prescriptions().currentPrescription().steps[0].headName = "QX-Z0";
+    EXPECT_EQ(appliedEnergyDensity(fx.prescriptions().currentPrescription(), 30),
+              0u); // a head without an area adds nothing
 }
 
 TEST(HistoryLogging, FactorsChangeIsOneRecord) {
@@ -196,13 +201,13 @@ TEST(HistoryLogging, NoCommentSettingAsksForNone) {
 
 TEST(HistoryLogging, WithoutAnOpenHistoryOnlyTheSlotChanges) {
     LoggingFixture fx;
-    const Prescription p = currentPrescription();
+    const Prescription p = fx.prescriptions().currentPrescription();
     fx.session.openPatient("");
-    currentPrescription() = p;
+    fx.prescriptions().currentPrescription() = p;
     const std::string before = fx.hst();
     logPrescription(fx.session, true);
     logFactorsChanged(fx.session, "x");
-    EXPECT_EQ(treatmentSlots()[0].title, "Knee - Pain - Acute");
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "Knee - Pain - Acute");
     EXPECT_EQ(fx.hst(), before);
 }
 
@@ -212,7 +217,7 @@ TEST(HistoryLogging, DisplayLines) {
     EXPECT_EQ(lines[1], "No treatment has been prescribed.");
     EXPECT_EQ(lines[2], "");
     logPrescription(fx.session, true);
-    currentPrescription().steps[1].optionalStep = 1;
+    fx.prescriptions().currentPrescription().steps[1].optionalStep = 1;
     int k = 2;
     fx.session.hooks().runningStep = [&] { return k; };
     lines = prescriptionDisplayLines(fx.session);
@@ -221,11 +226,11 @@ TEST(HistoryLogging, DisplayLines) {
     EXPECT_EQ(lines[2], "Treatment step 2 (of 3) uses head QX-I200. (Optional)");
     EXPECT_EQ(lines[3], "Time of step 2:  1:00 (time of full treatment:  1:40)");
     EXPECT_EQ(lines[4], "");
-    treatmentSlots()[0].nextApplication = 2;
+    fx.prescriptions().treatmentSlots()[0].nextApplication = 2;
     fx.session.currentPatient().setAge(2);
     fx.session.currentPatient().setComplexion(2);
     fx.session.currentPatient().setBuild(2);
-    currentPrescription().steps[0].headName = "QX-R 40 - Red Laser";
+    fx.prescriptions().currentPrescription().steps[0].headName = "QX-R 40 - Red Laser";
     k = 1;
     lines = prescriptionDisplayLines(fx.session);
     EXPECT_EQ(lines[1], "1 previous treatment  - 6 recommended.");
@@ -239,14 +244,14 @@ TEST(HistoryLogging, ActivationRefusesBiColourHeadsOnAnOldMcu) {
     activateSlotPrescription(fx.session, "P1");
     EXPECT_EQ(fx.sent, 1);
     logPrescription(fx.session, true);
-    currentPrescription().steps[1].headName = "QX-B50R";
+    fx.prescriptions().currentPrescription().steps[1].headName = "QX-B50R";
     setBiColourAccepted(false);
     activateSlotPrescription(fx.session, "");
     EXPECT_EQ(fx.sent, 1);
     ASSERT_EQ(fx.messages.count(), 1u);
     EXPECT_EQ(fx.messages.shown()[0].caption, "Compatible MCU required.");
-    EXPECT_TRUE(currentPrescription().steps.empty()); // no code: the slot is cleared
-    EXPECT_EQ(treatmentSlots()[0].title, "");
+    EXPECT_TRUE(fx.prescriptions().currentPrescription().steps.empty()); // no code: the slot is cleared
+    EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "");
 }
 
 // The write failures come from a file-size limit, which only POSIX has; on Windows a full volume

@@ -33,8 +33,6 @@ PatientFixture::PatientFixture() {
     makeFolder(dir.file("patients"));
     setTestDate(2014, 1, 5);
     session.hooks().commentPrompter = &comments;
-    session.openPatient(""); // empties the slots
-    setCurrentSlotIndex(0);
 }
 
 PatientFixture::~PatientFixture() {

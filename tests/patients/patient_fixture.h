@@ -21,8 +21,7 @@ public:
 };
 
 // A fresh working folder with an empty "patients" history folder, scripted messages and comments,
-// the clock at 5 January 2014 10:30, a patient session of its own and the slots reset before and
-// after.
+// the clock at 5 January 2014 10:30 and a patient session (with its slots) of its own.
 class PatientFixture {
 public:
     PatientFixture();
@@ -35,6 +34,7 @@ public:
     ScriptedComments comments;
     // Declared after the folder, so that its files are closed before the folder goes.
     PatientSession session;
+    PrescriptionSlots& prescriptions() { return session.prescriptions(); }
 
     std::string file(const std::string& name) const { return dir.file("patients/" + name); }
     // Texts of the messages shown so far.

@@ -90,7 +90,7 @@ void NewTreatmentDialog::onAdd() {
     tutor = withTutorExtension(tutor);
     const CategoryNames names{cptext(boxes_[0]->text()), cptext(boxes_[1]->text()),
                               cptext(boxes_[2]->text())};
-    if (const auto message = addTreatmentToList(catalogue_, tutor, names, currentPrescription())) {
+    if (const auto message = addTreatmentToList(catalogue_, tutor, names, catalogue_.prescription())) {
         Message m;
         m.text = *message;
         m.caption = names.a + "/" + names.b + "/" + names.c;
@@ -105,7 +105,7 @@ void NewTreatmentDialog::onAdd() {
 }
 
 void NewTreatmentDialog::reject() {
-    if (prescriptionEdited_) addTreatmentToList(catalogue_, "", std::nullopt, currentPrescription());
+    if (prescriptionEdited_) addTreatmentToList(catalogue_, "", std::nullopt, catalogue_.prescription());
     saveDialogPosition(this);
     QDialog::reject();
 }

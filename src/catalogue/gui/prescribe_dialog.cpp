@@ -147,7 +147,7 @@ PrescribeDialog::PrescribeDialog(const PrescribeHooks& hooks, bool pickMode, QWi
     connect(customize_, &QPushButton::clicked, this, &PrescribeDialog::onCustomize);
     connect(editDelete_, &QPushButton::clicked, this, &PrescribeDialog::onEditDelete);
     connect(info_, &QPushButton::clicked, this,
-            [this] { showTutorPage(hooks_.tutor, this, currentPrescription().tutorLink); });
+            [this] { showTutorPage(hooks_.tutor, this, rules_.session().prescription().tutorLink); });
     connectHelpButton(help, hooks_.tutor, kPrescribeHelpPage);
 
     QWidget* order[] = {lists_[0], lists_[1], lists_[2],  heads_,      biColour_, arrays_,

@@ -11,7 +11,7 @@
 
 #include "delivery/download_session.h"
 #include "prescription/head_lists.h"
-#include "prescription/treatment_records.h"
+#include "prescription/prescription_slots.h"
 #include "shell/control_states.h"
 #include "shell/gui/dialog_buttons.h"
 #include "shell/gui/dialog_placement.h"
@@ -43,8 +43,10 @@ QPushButton* button(int id, const QString& label, QWidget* parent) {
 
 } // namespace
 
-DownloadDialog::DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent, TutorHook tutor)
-    : QDialog(parent), session_(session), pick_(std::move(pick)), tutor_(std::move(tutor)) {
+DownloadDialog::DownloadDialog(DownloadSession& session, PrescriptionSlots& prescriptions, PickTreatment pick,
+                               QWidget* parent, TutorHook tutor)
+    : QDialog(parent), session_(session), prescriptions_(prescriptions), pick_(std::move(pick)),
+      tutor_(std::move(tutor)) {
     setObjectName("114");
     setWindowTitle("Download Treatments - Professional Unit");
 
@@ -144,7 +146,8 @@ void DownloadDialog::addTreatment() {
         const CommandsHeld held(this);
         accepted = pick_(this, depth);
     }
-    if (accepted) session_.list().addPicked(currentPrescription(), depth, useBiColourDatabase());
+    if (accepted)
+        session_.list().addPicked(prescriptions_.currentPrescription(), depth, useBiColourDatabase());
     refresh();
 }
 
@@ -202,11 +205,11 @@ void DownloadDialog::refresh() {
     list_->setEnabled(!list.sending());
 }
 
-int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent,
-                      const TutorHook& tutor) {
-    DownloadDialog dialog(session, pick, parent, tutor);
+int runDownloadDialog(DownloadSession& session, PrescriptionSlots& prescriptions, const PickTreatment& pick,
+                      QWidget* parent, const TutorHook& tutor) {
+    DownloadDialog dialog(session, prescriptions, pick, parent, tutor);
     const int result = openModal(dialog);
-    currentPrescription().defined = 0;
+    prescriptions.currentPrescription().defined = 0;
     if (MainScreen* screen = mainScreenOf(parent); screen && screen->view.command)
         screen->view.command(kPatientClear);
     return result;

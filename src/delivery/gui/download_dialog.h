@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace kelvora {
 class DownloadSession;
-}
+class PrescriptionSlots;
+} // namespace kelvora
 
 namespace kelvora::gui {
 
@@ -24,8 +25,10 @@ using PickTreatment = std::function<bool(QWidget* parent, int& pickDepth)>;
 class DownloadDialog : public QDialog {
     Q_OBJECT
 public:
-    // `tutor` shows the dialog's help page.
-    DownloadDialog(DownloadSession& session, PickTreatment pick, QWidget* parent, TutorHook tutor = {});
+    // A pick lands in the prescription of the slot in use in `prescriptions`; `tutor` shows the dialog's
+    // help page.
+    DownloadDialog(DownloadSession& session, PrescriptionSlots& prescriptions, PickTreatment pick,
+                   QWidget* parent, TutorHook tutor = {});
 
     void reject() override;
 
@@ -38,6 +41,7 @@ private:
     void refresh();
 
     DownloadSession& session_;
+    PrescriptionSlots& prescriptions_;
     PickTreatment pick_;
     TutorHook tutor_;
     QListWidget* list_ = nullptr;
@@ -57,7 +61,7 @@ private:
 // The DOWNLOAD command: the dialog, modal, then what closing it means for the main window: the
 // picks went through the current prescription, so it is no longer defined, and the patient is
 // cleared (command 179). Returns the dialog's result.
-int runDownloadDialog(DownloadSession& session, const PickTreatment& pick, QWidget* parent,
-                      const TutorHook& tutor = {});
+int runDownloadDialog(DownloadSession& session, PrescriptionSlots& prescriptions, const PickTreatment& pick,
+                      QWidget* parent, const TutorHook& tutor = {});
 
 } // namespace kelvora::gui

@@ -8,7 +8,6 @@
 #include "patients/history_dates.h"
 #include "patients/history_logging.h"
 #include "patients/patient_session.h"
-#include "patients/treatment_slots.h"
 #include "prescription/treatment_records.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/modal.h"
@@ -31,7 +30,7 @@ std::vector<std::string> patientLines(const PatientSession& session) {
 }
 
 void selectSlot(MainScreen& screen, PatientSession& session, int slot) {
-    setCurrentSlotIndex(slot);
+    session.prescriptions().setCurrentSlotIndex(slot);
     activateSlotPrescription(session,
                              patientSelected(session) ? session.currentPatient().codeText() : std::string());
     screen.refresh();
@@ -51,7 +50,7 @@ void onCommand(MainWindow& w, PatientSession& session, const TutorHook& tutor,
         screen.refresh();
         PatientDialog d(session, &w, tutor);
         openModal(d);
-        selectSlot(screen, session, currentSlotIndex());
+        selectSlot(screen, session, session.prescriptions().currentSlotIndex());
         break;
     }
     case kPatientEdit: {
@@ -66,27 +65,28 @@ void onCommand(MainWindow& w, PatientSession& session, const TutorHook& tutor,
     }
     case kPatientClear:
         session.clearCurrentPatient(true);
-        clearAllSlots();
-        selectSlot(screen, session, currentSlotIndex());
+        session.prescriptions().clearAllSlots();
+        selectSlot(screen, session, session.prescriptions().currentSlotIndex());
         break;
     case kPatientFactors: {
         FactorsDialog d(session.currentPatient(), patientSelected(session), &w, tutor);
         // Durations depend on the factors, so the prescription is selected again.
-        if (openModal(d) == QDialog::Accepted) selectSlot(screen, session, currentSlotIndex());
+        if (openModal(d) == QDialog::Accepted)
+            selectSlot(screen, session, session.prescriptions().currentSlotIndex());
         break;
     }
     case kPrescribe:
         notYetAvailable(w);
         break;
     case kPrescriptionInfo:
-        if (!currentPrescription().tutorLink.empty())
-            showTutorPage(tutor, &w, currentPrescription().tutorLink);
+        if (!session.prescriptions().currentPrescription().tutorLink.empty())
+            showTutorPage(tutor, &w, session.prescriptions().currentPrescription().tutorLink);
         break;
     case kViewPrescription:
         if (!view)
             notYetAvailable(w);
-        else if (currentPrescription().defined)
-            view(&w, currentPrescription());
+        else if (session.prescriptions().currentPrescription().defined)
+            view(&w, session.prescriptions().currentPrescription());
         break;
     default:
         break;
@@ -107,8 +107,9 @@ void refreshPatientControls(MainScreen& screen, PatientSession& session) {
     c.setEnabled(kPatientExisting, session.indexAvailable());
     c.setEnabled(kPatientEdit, selected);
     c.setEnabled(kPatientHistory, selected);
-    c.setEnabled(kViewPrescription, prescriptionSlots()[currentSlotIndex()].defined);
-    c.setEnabled(kPrescriptionInfo, !currentPrescription().tutorLink.empty());
+    const Prescription& current = session.prescriptions().currentPrescription();
+    c.setEnabled(kViewPrescription, current.defined);
+    c.setEnabled(kPrescriptionInfo, !current.tutorLink.empty());
 }
 
 MainView patientPanels(MainWindow& window, PatientSession& session, TutorHook tutor,
@@ -119,7 +120,7 @@ MainView patientPanels(MainWindow& window, PatientSession& session, TutorHook tu
         const auto lines = prescriptionDisplayLines(session);
         return std::vector<std::string>(lines.begin(), lines.end());
     };
-    v.currentSlot = [] { return currentSlotIndex(); };
+    v.currentSlot = [&session] { return session.prescriptions().currentSlotIndex(); };
     v.selectSlot = [&window, &session](int slot) { selectSlot(window.mainScreen(), session, slot); };
     v.command = [&window, &session, tutor = std::move(tutor), view = std::move(view)](int id) {
         onCommand(window, session, tutor, view, id);
