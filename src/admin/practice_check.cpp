@@ -17,6 +17,7 @@
 #include "patients/treatment_slots.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 namespace kelvora::admin {
@@ -228,7 +229,8 @@ FolderListing checkPatients(CheckReport& report) {
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cmt") == 0)
             commentFiles.insert(n.substr(0, n.size() - 4));
     const PatientCheck patients;
-    PatientSession session;
+    Heads heads;
+    PatientSession session(heads);
     for (const auto& code : codes)
         checkHistory(session, report, patients, code, commentFiles.count(code) > 0);
 

@@ -7,8 +7,8 @@ namespace {
 constexpr const char* kReportCodes[] = {"ST", "PA", "SP", "TM", "ER", "SL"};
 }
 
-TreatmentRun::TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen)
-    : link_(link), host_(host), screen_(screen) {
+TreatmentRun::TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen)
+    : link_(link), heads_(heads), host_(host), screen_(screen) {
     for (const char* code : {"ST", "PA", "SP"})
         link_.registerReplyHandler(
             code, [this](int id, const std::string& argument) { OnMcuStatus(id, argument); });

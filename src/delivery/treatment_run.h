@@ -14,14 +14,16 @@
 // on the user-interface thread.
 namespace kelvora {
 
+class Heads;
 class McuLink;
 struct Prescription;
 
 class TreatmentRun {
 public:
     // Registers the "ST", "PA", "SP", "TM", "ER" and "SL" handlers on `link`; before the greeting.
-    // The run sets the controls of `screen` (the main window's) as the run rules say.
-    TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen);
+    // The run sets the controls of `screen` (the main window's) as the run rules say; the steps'
+    // heads are selected in `heads`.
+    TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen);
     // Those reports go nowhere again.
     ~TreatmentRun();
     TreatmentRun(const TreatmentRun&) = delete;
@@ -89,6 +91,7 @@ private:
     void onLocalEnd();
 
     McuLink& link_;
+    Heads& heads_;
     RunHost& host_;
     MainScreen& screen_;
     DeliveryView* view_ = nullptr;

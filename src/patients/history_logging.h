@@ -5,6 +5,8 @@
 
 namespace kelvora {
 
+class Heads;
+
 class PatientSession;
 
 // Writers of the open patient's history. Each appends its records whole, flushed, at the end.
@@ -20,7 +22,7 @@ void logFactorsChanged(PatientSession& session, const std::string& previousText)
 void activateSlotPrescription(PatientSession& session, const std::string& code);
 
 // Energy applied by the current slot's prescription in `seconds`, in thousandths of J/cm².
-std::uint32_t appliedEnergyDensity(unsigned seconds);
+std::uint32_t appliedEnergyDensity(Heads& heads, unsigned seconds);
 
 // The five lines under "Prescription Details:" for the current slot.
 std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session);

@@ -20,7 +20,7 @@ public:
 
     SampleHeads heads;
     ScriptedPrompter prompts;
-    CatalogueSession catalogue;
+    CatalogueSession catalogue{heads};
 };
 
 } // namespace kelvora::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +37,7 @@ struct Practice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink unit;
+    Heads heads;
     Practice() {
         unit.onCommand = [this](const std::string& command) {
             if (command == "QS") unit.answer("QS20 100>");
@@ -66,7 +70,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
     gui::MainWindow w;
     w.resize(1366, 768);
     w.show();
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     gui::DownloadDialog d(session, pickKneePain, &w);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Download Treatments - Professional Unit");
@@ -114,7 +118,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
 
 TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     int picks = 0;
     gui::DownloadDialog d(
         session, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
@@ -129,7 +133,7 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
 
 TEST(DownloadDialog, HelpOpensTheDownloadPage) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     std::vector<std::string> asked;
     gui::DownloadDialog d(session, pickKneePain, nullptr,
                           [&](QWidget*, const std::string& page) { asked.push_back(page); });
@@ -142,7 +146,7 @@ TEST(DownloadDialog, HelpOpensTheDownloadPage) {
 
 TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     gui::DownloadDialog d(session, pickKneePain, nullptr);
     for (int id : {kDownloadCount, kDownloadSteps, kDownloadMaxCount, kDownloadMaxSteps, kDownloadStatus})
         EXPECT_FALSE(child<QLabel>(d, id)->accessibleName().isEmpty()) << id;
@@ -161,7 +165,7 @@ TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
     std::vector<int> commands;
     gui::MainWindow w;
     w.mainScreen().view.command = [&](int id) { commands.push_back(id); };
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "114" && top->isVisible())

@@ -9,8 +9,8 @@
 #include "patients/comment_file.h"
 #include "patients/history_logging.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
@@ -42,8 +42,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     NoComment comments;
     setCommentPrompter(&comments);
     test::makeFolder(dir.file("patients"));
-    resetHeadState();
-    parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+    Heads heads;
+    heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     MainScreen screen;
     screen.setStartupInProgress(false);
 
@@ -58,9 +58,9 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     ExitPath exit;
     exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
-    PatientSession patients;
+    PatientSession patients(heads);
     PatientRunHost host(patients);
-    TreatmentRun run(link, host, screen);
+    TreatmentRun run(link, heads, host, screen);
     connectTreatmentRun(run, exit, patients);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
@@ -111,7 +111,6 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     }
     patients.openPatient("");
     patients.clearCurrentPatient(false);
-    mcuAccess() = McuAccess{};
     setCommentPrompter(nullptr);
     for (auto& slot : prescriptionSlots()) slot = {};
 }

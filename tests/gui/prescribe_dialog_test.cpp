@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" keyword would take the head table's member name.
-#include "prescription/head_records.h"
+#include "prescription/heads.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,6 @@
 #include "patients/history_record.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
-#include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
@@ -68,8 +67,7 @@ struct Practice {
             test::writeFile(dir.file(f), content(f));
         test::writeFile(dir.file("patients/treatmnt.aux"), "");
         writeIni(ini::BiColourEnabled, 0);
-        resetHeadState();
-        loadHeadCatalogue();
+        heads.loadHeadCatalogue();
         for (auto& p : prescriptionSlots()) p = {};
         setCurrentSlotIndex(0);
         hooks.catalogue = &catalogue;
@@ -79,13 +77,13 @@ struct Practice {
     }
     ~Practice() {
         for (auto& p : prescriptionSlots()) p = {};
-        resetHeadState();
     }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
-    CatalogueSession catalogue;
-    PowerCalculation power;
+    Heads heads;
+    CatalogueSession catalogue{heads};
+    PowerCalculation power{heads};
     gui::PrescribeHooks hooks;
 };
 
@@ -372,7 +370,7 @@ protected:
         writeIni(ini::Port, "COM1");
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
-        connectPrescriptionToMcu(link, power);
+        connectPrescriptionToMcu(link, practice.heads, power);
         connectTreatmentRun(run, exit, patients);
         run.greetMcu();
         hooks.catalogue = &practice.catalogue;
@@ -385,7 +383,6 @@ protected:
         link.stopReader();
         patients.openPatient("");
         patients.clearCurrentPatient(false);
-        mcuAccess() = McuAccess{};
         setCommentPrompter(nullptr);
         setClock({});
     }
@@ -393,12 +390,12 @@ protected:
     Practice practice;
     NoComment comments;
     sim::McuSimulator sim;
-    PowerCalculation power; // outlives the link that hands it replies
+    PowerCalculation power{practice.heads}; // outlives the link that hands it replies
     SerialMcuLink link;
-    PatientSession patients;
+    PatientSession patients{practice.heads};
     PatientRunHost host{patients};
     MainScreen screen;
-    TreatmentRun run{link, host, screen};
+    TreatmentRun run{link, practice.heads, host, screen};
     ExitPath exit;
     gui::PrescribeHooks hooks;
 };

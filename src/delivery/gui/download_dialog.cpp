@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "delivery/download_session.h"
-#include "prescription/head_lists.h"
 #include "prescription/treatment_records.h"
 #include "shell/control_states.h"
 #include "shell/gui/dialog_buttons.h"
@@ -144,7 +143,7 @@ void DownloadDialog::addTreatment() {
         const CommandsHeld held(this);
         accepted = pick_(this, depth);
     }
-    if (accepted) session_.list().addPicked(currentPrescription(), depth, useBiColourDatabase());
+    if (accepted) session_.addPicked(currentPrescription(), depth);
     refresh();
 }
 
