@@ -12,7 +12,7 @@
 #include "catalogue/catalogue_dialog.h"
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/catalogue_session.h"
-#include "prescription/head_lists.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 namespace {
@@ -61,7 +61,6 @@ struct Folder {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
         std::fclose(std::fopen("patients/treatmnt.aux", "wb"));
-        setUseBiColourDatabase(false);
     }
     ~Folder() {
         std::error_code ec;
@@ -82,7 +81,8 @@ void PlainRead(benchmark::State& state) {
 }
 
 void FillCategoryAList(benchmark::State& state) {
-    CatalogueSession catalogue;
+    Heads heads;
+    CatalogueSession catalogue{heads};
     for (auto _ : state) {
         fillCategoryAList(catalogue);
         benchmark::DoNotOptimize(catalogue.dialog.listA.items.size());
@@ -90,7 +90,8 @@ void FillCategoryAList(benchmark::State& state) {
 }
 
 void FillCategoryBListOfLastA(benchmark::State& state) {
-    CatalogueSession catalogue;
+    Heads heads;
+    CatalogueSession catalogue{heads};
     for (auto _ : state) {
         fillCategoryBList(catalogue, aName(kA - 1));
         benchmark::DoNotOptimize(catalogue.dialog.listB.items.size());
@@ -98,7 +99,8 @@ void FillCategoryBListOfLastA(benchmark::State& state) {
 }
 
 void LoadTreatmentOfLastEntry(benchmark::State& state) {
-    CatalogueSession catalogue;
+    Heads heads;
+    CatalogueSession catalogue{heads};
     fillCategoryBList(catalogue, aName(kA - 1)); // sets the file the entry is read from
     Prescription p;
     for (auto _ : state) {

@@ -14,8 +14,8 @@
 #include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
@@ -27,12 +27,11 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSecondsPerByte = 10.0 / 9600.0;
 constexpr double kMandatedDelays = 0.020 + 0.020;
 
-void loadHeads() {
+void loadHeads(kelvora::Heads& heads) {
     std::ifstream in(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    kelvora::resetHeadState();
-    kelvora::parseHeadCatalogue(text.str());
+    heads.parseHeadCatalogue(text.str());
 }
 
 void useModulatedPrescription(kelvora::PrescriptionSlots& prescriptions) {
@@ -74,13 +73,14 @@ void BM_ModulatedUpload(benchmark::State& state) {
     link.selectPort();
     QuietRunHost host;
     kelvora::MainScreen screen;
+    kelvora::Heads heads;
     kelvora::PrescriptionSlots prescriptions;
-    kelvora::TreatmentRun run(link, host, screen, prescriptions);
+    kelvora::TreatmentRun run(link, heads, host, screen, prescriptions);
     if (!link.portOpen()) {
         state.SkipWithError("the simulator did not answer the greeting");
         return;
     }
-    loadHeads();
+    loadHeads(heads);
 
     double elapsed = 0, wire = 0;
     int runs = 0;

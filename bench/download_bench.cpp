@@ -20,8 +20,8 @@
 #include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
@@ -38,12 +38,11 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void loadHeads() {
+void loadHeads(kelvora::Heads& heads) {
     std::ifstream in(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    kelvora::resetHeadState();
-    kelvora::parseHeadCatalogue(text.str());
+    heads.parseHeadCatalogue(text.str());
 }
 
 // Twenty treatments of 4 steps, the last three of 3: 77 steps, modulated, on three heads.
@@ -69,8 +68,9 @@ struct Bench {
     kelvora::SerialMcuLink link;
     QuietRunHost host;
     kelvora::MainScreen screen;
+    kelvora::Heads heads;
     kelvora::PrescriptionSlots prescriptions;
-    kelvora::TreatmentRun run{link, host, screen, prescriptions};
+    kelvora::TreatmentRun run{link, heads, host, screen, prescriptions};
 
     bool start(benchmark::State& state) {
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
@@ -91,7 +91,7 @@ struct Bench {
             state.SkipWithError("the simulator did not answer the greeting");
             return false;
         }
-        loadHeads();
+        loadHeads(heads);
         return true;
     }
     ~Bench() {
@@ -120,8 +120,9 @@ void BM_PlainUpload77(benchmark::State& state) {
         p = {};
         for (int t = 0; t < kTreatments; ++t) {
             kelvora::Prescription one;
-            kelvora::DatabaseScope database(false);
-            kelvora::loadTreatmentByName(one, "Download bench - Presets - Preset " + std::to_string(t + 1));
+            kelvora::DatabaseScope database(b.heads, false);
+            kelvora::loadTreatmentByName(b.heads, one,
+                                         "Download bench - Presets - Preset " + std::to_string(t + 1));
             p.steps.insert(p.steps.end(), one.steps.begin(), one.steps.end());
         }
         p.treatmentName = "Download bench - Presets - All";
@@ -151,7 +152,7 @@ void BM_DownloadList(benchmark::State& state) {
     int runs = 0;
     kelvora::bench::TurnaroundCounters turns;
     for (auto _ : state) {
-        kelvora::DownloadSession session(b.link, "DLTREAT.KVD");
+        kelvora::DownloadSession session(b.link, b.heads, "DLTREAT.KVD");
         session.open();
         kelvora::DownloadList& list = session.list();
         b.prescriptions.currentPrescription() = {};

@@ -4,6 +4,9 @@
 // "first_ms" = the first, which also pays for loading fonts and styles).
 #include <benchmark/benchmark.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QListView>
 #include <algorithm>
@@ -107,13 +110,15 @@ template <typename Op> void compareWithFileRead(benchmark::State& state, Patient
 }
 
 void BM_FillHistoryList(benchmark::State& state) {
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     compareWithFileRead(state, session, [&] { benchmark::DoNotOptimize(fillHistoryList(session, true)); });
 }
 
 // For comparison: every line's text made at once, as a list of strings would need.
 void BM_FillHistoryListWithAllTexts(benchmark::State& state) {
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     compareWithFileRead(state, session, [&] {
         for (const HistoryLine& line : fillHistoryList(session, true))
             benchmark::DoNotOptimize(lineKeyedText(session, line));
@@ -131,7 +136,8 @@ double openDialogOnce(const PatientSession& session) {
 }
 
 void BM_OpenHistoryDialog(benchmark::State& state) {
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     openLongHistory(session);
     // The process's first dialog also loads fonts and styles, which the running program has
     // loaded long before a history is viewed; it is reported on its own.

@@ -23,8 +23,8 @@
 #include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/prescription_slots.h"
 #include "quiet_run_host.h"
 #include "shell/app_ini.h"
@@ -74,8 +74,9 @@ struct Bench {
     kelvora::SerialMcuLink link;
     QuietRunHost host;
     kelvora::MainScreen screen;
+    kelvora::Heads heads;
     kelvora::PrescriptionSlots prescriptions;
-    kelvora::TreatmentRun run{link, host, screen, prescriptions};
+    kelvora::TreatmentRun run{link, heads, host, screen, prescriptions};
     kelvora::McuWaitStatus wait{run.status()};
     Turns turns;
     TurnView view{turns};
@@ -101,10 +102,9 @@ struct Bench {
             return false;
         }
         std::ifstream in(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd", std::ios::binary);
-        std::stringstream heads;
-        heads << in.rdbuf();
-        kelvora::resetHeadState();
-        kelvora::parseHeadCatalogue(heads.str());
+        std::stringstream text;
+        text << in.rdbuf();
+        heads.parseHeadCatalogue(text.str());
         if (listen) {
             wait.setPaint([this] { turns.turn(); });
             link.setWaitListener([this](const std::string& c, bool w) { wait.onWait(c, w); });
@@ -133,8 +133,8 @@ void BM_UploadAgainstALateUnit(benchmark::State& state) {
     for (auto _ : state) {
         kelvora::Prescription& p = b.prescriptions.currentPrescription();
         p = {};
-        kelvora::DatabaseScope database(false);
-        kelvora::loadTreatmentByName(p, "Gap bench - Presets - One");
+        kelvora::DatabaseScope database(b.heads, false);
+        kelvora::loadTreatmentByName(b.heads, p, "Gap bench - Presets - One");
         p.defined = 1;
         const auto start = Clock::now();
         b.turns = {};
@@ -152,7 +152,7 @@ void BM_DownloadAgainstALateUnit(benchmark::State& state) {
     if (!b.start(state, state.range(0) != 0)) return;
     double elapsed = 0;
     for (auto _ : state) {
-        kelvora::DownloadSession session(b.link, "DLTREAT.KVD");
+        kelvora::DownloadSession session(b.link, b.heads, "DLTREAT.KVD");
         b.sim->update([](kelvora::sim::SimSettings& s) { s.faults = {}; });
         session.open(); // the capacity, asked of a prompt unit
         b.sim->update([](kelvora::sim::SimSettings& s) { s.faults.replyDelayMs = kLateMs; });

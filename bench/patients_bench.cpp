@@ -17,6 +17,7 @@
 #include "patients/patient_index_entry.h"
 #include "patients/patient_session.h"
 #include "platform/file_replace.h"
+#include "prescription/heads.h"
 #include "prescription/treatment_records.h"
 #include "read_baseline.h"
 #include "shell/app_ini.h"
@@ -129,7 +130,8 @@ void BM_IndexFindLastByCode(benchmark::State& state) {
     workspace();
     writeBytes("patients/patients.kvd", indexFile());
     const std::string last = code(kPatients - 1);
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     compareWithRead(state, "patients/patients.kvd", [&] {
         session.openIndexForReading();
         if (!session.findEntry(last, true)) state.SkipWithError("not found");
@@ -140,7 +142,8 @@ void BM_IndexFindLastByCode(benchmark::State& state) {
 void BM_IndexCheckUnique(benchmark::State& state) {
     workspace();
     writeBytes("patients/patients.kvd", indexFile());
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     compareWithRead(state, "patients/patients.kvd", [&] {
         session.openIndexForReading();
         if (session.checkUnique("Nobody", "NONE") != 0) state.SkipWithError("unexpected match");
@@ -171,7 +174,8 @@ void deleteFirst(benchmark::State& state, const std::string& folder) {
     const std::string full = indexFile();
     const std::string left = full.substr(0, 4) + full.substr(4 + kIndexEntrySize);
     writeBytes(copy, full);
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     double opTime = 0, rewriteTime = 0, replaceTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -214,7 +218,8 @@ void BM_IndexDeleteFirstInMemory(benchmark::State& state) {
 void BM_HistoryOpenRebuild(benchmark::State& state) {
     workspace();
     writeBytes("patients/H1.hst", historyFile());
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     compareWithRead(state, "patients/H1.hst", [&] {
         session.openPatient("H1");
         if (!session.patientFileOpen()) state.SkipWithError("not opened");

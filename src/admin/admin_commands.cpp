@@ -17,6 +17,7 @@
 #include "platform/cp1252.h"
 #include "platform/shared_file.h"
 #include "platform/terminal.h"
+#include "prescription/heads.h"
 
 namespace kelvora::admin {
 namespace {
@@ -158,7 +159,8 @@ bool openPatientHistory(PatientSession& patients, const std::string& code, std::
 
 int runPatients(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!noArguments(line, 0, err)) return kExitUsage;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients(heads);
     std::string probe;
     if (!readWholeFile(indexPath(), probe)) return fail(err, text(kIndexUnreadable));
     Table table{{"code", "name", "birth date", "age", "complexion", "build"}, {}};
@@ -181,7 +183,8 @@ int runHistory(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.arguments.empty()) return fail(err, format(kNeedsCode, line.command.c_str()), kExitUsage);
     if (!noArguments(line, 1, err)) return kExitUsage;
     const std::string code = utf8ToCp1252(line.arguments[0]);
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients(heads);
     if (!openPatientHistory(patients, code, err)) return kExitFailed;
     Table table{{"offset", "date", "line", "kind", "slot", "number", "count", "value", "factor", "dose",
                  "seconds", "details", "comment"},

@@ -8,10 +8,10 @@
 #include "catalogue/step_line.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
-#include "prescription/head_files.h"
 #include "prescription/head_names.h"
 #include "prescription/head_parameters.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "support/tutor_pages.h"
 
 namespace kelvora::admin {
@@ -57,12 +57,12 @@ bool readsAsNumber(const std::string& field, bool isSigned) {
 }
 
 // The short names of the head catalogue, to find a step's head by.
-std::set<std::string> knownHeads() {
+std::set<std::string> knownHeads(const Heads& heads) {
     std::set<std::string> names;
-    for (const HeadRecord& r : headCatalogue().slots) {
+    for (const HeadRecord& r : heads.headCatalogue().slots) {
         if (r.name.empty()) break;
         std::string name = r.name;
-        normaliseHeadName(name);
+        heads.normaliseHeadName(name);
         names.insert(name);
     }
     return names;
@@ -70,7 +70,8 @@ std::set<std::string> knownHeads() {
 
 class CatalogueChecker {
 public:
-    CatalogueChecker(CheckReport& report, std::string file) : report_(report), file_(std::move(file)) {}
+    CatalogueChecker(CheckReport& report, std::string file, const Heads& heads)
+        : report_(report), file_(std::move(file)), names_(heads), heads_(knownHeads(heads)) {}
 
     void check(const std::vector<Line>& lines) {
         for (const Line& line : lines) {
@@ -150,7 +151,7 @@ private:
         if (fields.empty()) return;
         const TreatmentStep s = readStepLine(body);
         std::string head = s.headName;
-        normaliseHeadName(head);
+        names_.normaliseHeadName(head);
         if (!heads_.count(head))
             add(report_, file_, line.offset, format(kUnknownHead, number, s.headName.c_str()),
                 text(kHeadPlaceholder));
@@ -174,7 +175,8 @@ private:
 
     CheckReport& report_;
     std::string file_;
-    std::set<std::string> heads_ = knownHeads();
+    const Heads& names_;
+    std::set<std::string> heads_;
     bool inTreatment_ = false;
     std::string name_;
     unsigned details_ = 0;
@@ -182,7 +184,7 @@ private:
     std::int64_t treatmentAt_ = 0;
 };
 
-void checkCatalogueFile(CheckReport& report, const std::string& path, bool required) {
+void checkCatalogueFile(CheckReport& report, const Heads& heads, const std::string& path, bool required) {
     std::string bytes;
     FileError error;
     if (!readWholeFile(path, bytes, &error)) {
@@ -191,16 +193,17 @@ void checkCatalogueFile(CheckReport& report, const std::string& path, bool requi
         return;
     }
     ++report.filesRead;
-    CatalogueChecker(report, path).check(linesOf(bytes));
+    CatalogueChecker(report, path, heads).check(linesOf(bytes));
 }
 
 } // namespace
 
 void checkCatalogues(CheckReport& report) {
-    loadHeadCatalogue();
-    checkCatalogueFile(report, "treatmnt.kvd", true);
-    checkCatalogueFile(report, "treatmntbc.kvd", false);
-    checkCatalogueFile(report, nativePath(customFilePath()), false);
+    Heads heads;
+    heads.loadHeadCatalogue();
+    checkCatalogueFile(report, heads, "treatmnt.kvd", true);
+    checkCatalogueFile(report, heads, "treatmntbc.kvd", false);
+    checkCatalogueFile(report, heads, nativePath(customFilePath()), false);
 }
 
 void checkHeadFiles(CheckReport& report) {

@@ -20,6 +20,7 @@
 #include "platform/folder_files.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 namespace kelvora::admin {
@@ -250,7 +251,8 @@ FolderListing checkPatients(CheckReport& report) {
     std::sort(commented.begin(), commented.end());
     AscendingLookup hasComments(commented);
     PatientCheck patients;
-    PatientSession session;
+    Heads heads;
+    PatientSession session(heads);
     for (const auto& code : codes) checkHistory(session, report, patients, code, hasComments.has(code));
 
     const Orphans orphans = findOrphans(names, codes);

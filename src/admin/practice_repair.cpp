@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_replace.h"
 #include "platform/shared_file.h"
+#include "prescription/heads.h"
 
 namespace kelvora::admin {
 namespace {
@@ -164,7 +165,8 @@ bool repairOrphanComment(PatientSession& session, const std::string& code, const
 bool repairPractice(const CheckReport& report, const RepairOptions& options, std::ostream& out) {
     bool ok = true;
     std::size_t repairs = 0, others = 0;
-    PatientSession session;
+    Heads heads;
+    PatientSession session(heads);
     for (const Finding& f : report.findings) {
         switch (f.kind) {
         case Finding::Kind::Leftover:

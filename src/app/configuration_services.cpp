@@ -7,6 +7,7 @@
 #include "platform/serial_devices.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 #include "shell/control_states.h"
 #include "shell/main_view.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr const IniString* kDeviceKeys[] = {nullptr, &ini::Com1Device, &ini::Com2Device, &ini::Com3Device,
                                             &ini::Com4Device};
 
-std::string firstBiColourHead() {
-    const HeadCatalogue& heads = headCatalogue();
+std::string firstBiColourHead(const HeadCatalogue& heads) {
     for (int i = 0; i < heads.count(); ++i)
         if (isBiColourName(heads.slots[i].name)) return modelCode(heads.slots[i].name);
     return {};
@@ -52,7 +52,7 @@ ConfigurationServices configurationServices(const SerialMcuLink& mcu, const Trea
     };
     s.serialDevices = [] { return findSerialDevices(); };
     s.deviceExists = [](const std::string& device) { return serialDeviceExists(device); };
-    s.biColourHeadName = firstBiColourHead();
+    s.biColourHeadName = firstBiColourHead(patients.heads().headCatalogue());
     s.printerDescription = [&printers] { return printers.printerDescription(); };
     // A running treatment keeps the patient buttons; the run's end gives them back.
     s.refreshExisting = [&treatment, &controls, &patients] {

@@ -1,4 +1,8 @@
 // Kelvora Rezedodidedu: the practitioner's program beside the therapy hardware.
+
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -30,7 +34,6 @@
 #include "platform/paths.h"
 #include "platform/temporary_files.h"
 #include "prescription/gui/prescription_dialogs.h"
-#include "prescription/head_files.h"
 #include "prescription/head_specific_form.h"
 #include "prescription/mcu_access.h"
 #include "prescription/power_calculation.h"
@@ -63,21 +66,24 @@ struct Program {
     gui::QtPrompter prompter;
     ExitPath exitPath;
     gui::QtUiThread uiThread;
+    // The head catalogue, the head selected and the MCU the head code asks (given the link once
+    // the port is chosen).
+    Heads heads;
     // The Prescribe Treatment dialog's lists and place in the catalogue, and the new steps of the
     // Create Prescription dialog.
-    CatalogueSession catalogue;
+    CatalogueSession catalogue{heads};
     // The Create Prescription dialog's step and the MCU's calculation replies for it (before the
     // link, which hands it replies until it goes).
-    PowerCalculation power;
+    PowerCalculation power{heads};
     SerialMcuLink mcu;
     // The open patient: index, current entry, held history and prescription slots.
-    PatientSession patients;
+    PatientSession patients{heads};
     PatientRunHost runHost{patients};
     // The main window's controls and panels as the subsystems set them.
     MainScreen screen;
     // Its report handlers are on the link before the port opens: reports met while it opens are
     // posted to the UI thread and handled after start-up's wiring.
-    TreatmentRun treatment{mcu, runHost, screen, patients.prescriptions()};
+    TreatmentRun treatment{mcu, heads, runHost, screen, patients.prescriptions()};
     McuWaitStatus mcuWait{treatment.status()};
     gui::QtPrintSystem printSystem;
     PrinterSelection printers{printSystem};
@@ -124,10 +130,9 @@ int run(Program& program) {
     // The MCU first: its port is opened and greeted before any window exists.
     program.exitPath.add(ExitStep::ClosePort, [&mcu] { mcu.closePort(); });
     mcu.selectPort();
-    connectPrescriptionToMcu(mcu, program.power);
+    connectPrescriptionToMcu(mcu, program.heads, program.power);
     connectHeadParameterReplies(mcu, program.headParameterReplies);
     program.prescriptionDialogs.power = &program.power;
-    program.prescriptionDialogs.mcu = &mcuAccess();
     program.prescriptionDialogs.replies = &program.headParameterReplies;
     program.prescriptionDialogs.appendStep = [&program](Prescription& p) {
         program.catalogue.newSteps.append(p);
@@ -151,7 +156,7 @@ int run(Program& program) {
     gui::MainWindow::Creation creation;
     creation.exitPath = &program.exitPath;
     creation.screen = &program.screen;
-    creation.loadHeads = [](gui::MainWindow&) { loadHeadCatalogue(); };
+    creation.loadHeads = [&program](gui::MainWindow&) { program.heads.loadHeadCatalogue(); };
     creation.treatmentPanel = [&treatment](gui::MainWindow& w) {
         gui::buildTreatmentPanel(w, treatment);
         treatment.greetMcu();
@@ -225,8 +230,8 @@ int run(Program& program) {
 
     // Treatments for the download list are picked in the Prescribe Treatment dialog.
     gui::PickTreatment pickTreatment = gui::pickTreatmentEntry(prescribeHooks);
-    window.setDownloadCommand([&window, &mcu, &prescriptions, &pickTreatment, tutor] {
-        DownloadSession session(mcu);
+    window.setDownloadCommand([&window, &mcu, &program, &prescriptions, &pickTreatment, tutor] {
+        DownloadSession session(mcu, program.heads);
         gui::runDownloadDialog(session, prescriptions, pickTreatment, &window, tutor);
     });
 

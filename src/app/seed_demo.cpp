@@ -13,7 +13,7 @@
 #include "patients/history_logging.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
-#include "prescription/head_files.h"
+#include "prescription/heads.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 
@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     if (std::filesystem::exists(std::filesystem::status(indexPath(), ec)))
         return 0; // a practice is already there
 
-    loadHeadCatalogue();
-    PatientSession patients;
+    Heads heads;
+    heads.loadHeadCatalogue();
+    PatientSession patients(heads);
     for (const auto& p : kPatients) {
         const bool treated = std::string(p.code) == "MH0142";
         if (treated) setDaysAgo(14);
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         if (treated) {
             patients.prescriptions().setCurrentSlotIndex(0);
             Prescription& slot = patients.prescriptions().prescriptionSlots()[0];
-            CatalogueSession lookup;
+            CatalogueSession lookup(heads);
             if (findCategoryA(lookup, "Musculoskeletal") &&
                 loadTreatment(lookup.file, "Musculoskeletal", "Knee", "Osteoarthritis", nullptr, slot)) {
                 slot.treatmentName = "Musculoskeletal - Knee - Osteoarthritis";

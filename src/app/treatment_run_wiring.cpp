@@ -4,7 +4,7 @@
 #include "patients/history_logging.h"
 #include "patients/patient_factors.h"
 #include "patients/patient_session.h"
-#include "prescription/mcu_access.h"
+#include "prescription/heads.h"
 #include "shell/exit_path.h"
 
 namespace kelvora {
@@ -29,7 +29,7 @@ void connectTreatmentRun(TreatmentRun& run, ExitPath& exit, PatientSession& sess
     patients.resetRunningStep = [&run] { run.status().setCurrentStep(1); };
     patients.sendPrescription = [&run](const Prescription&) { run.SendTreatment(); };
     // Head selection asks the MCU about unknown heads only while no treatment runs.
-    mcuAccess().runState = [&run] { return static_cast<int>(run.status().state()); };
+    session.heads().mcuAccess().runState = [&run] { return static_cast<int>(run.status().state()); };
 }
 
 } // namespace kelvora

@@ -8,7 +8,7 @@
 #include "catalogue/step_line.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "prescription/head_lists.h"
+#include "prescription/heads.h"
 #include "prescription/text_lines.h"
 #include "shell/app_ini.h"
 #include "shell/error_log.h"
@@ -92,12 +92,12 @@ void dataMissing(CatalogueDialog* dialog) {
 
 } // namespace
 
-std::string databaseFileName() {
-    return useBiColourDatabase() ? kBiColourDatabase : kDatabase;
+std::string databaseFileName(const Heads& heads) {
+    return heads.useBiColourDatabase() ? kBiColourDatabase : kDatabase;
 }
 
-void chooseDatabase(bool biColourButtonChecked) {
-    setUseBiColourDatabase(biColourButtonChecked && readIni(ini::BiColourEnabled) != 0);
+void chooseDatabase(Heads& heads, bool biColourButtonChecked) {
+    heads.setUseBiColourDatabase(biColourButtonChecked && readIni(ini::BiColourEnabled) != 0);
 }
 
 std::string customFilePath() {
@@ -137,7 +137,7 @@ std::size_t findLevel0In(CatalogueStream& s, const std::string& nameA) {
 
 std::size_t findCategoryA(CatalogueSession& session, const std::string& nameA) {
     CatalogueStream& stream = session.stream;
-    const std::string database = databaseFileName();
+    const std::string database = databaseFileName(session.heads);
     if (openStream(stream, database)) {
         if (const std::size_t at = findLevel0In(stream, nameA)) {
             session.file = database.substr(0, kDatabaseNameMax);
@@ -205,7 +205,7 @@ void fillCategoryAList(CatalogueSession& session) {
     for (;;) {
         dialog.listA.clear();
         CatalogueStream file;
-        const std::string database = databaseFileName();
+        const std::string database = databaseFileName(session.heads);
         if (openStream(file, database)) {
             forEachSourceLine(file.source(), 0, kLineRoom, NotTabAt<0>{},
                               [&](std::string_view line, std::size_t) {

@@ -12,6 +12,8 @@
 // prescription, read per operation.
 namespace kelvora {
 
+class Heads;
+
 // Line levels by leading TABs (each test as the stored format defines it; they overlap).
 inline bool isLevel0(std::string_view l) {
     return !l.empty() && l[0] != '\t';
@@ -32,9 +34,9 @@ inline constexpr std::size_t kLineRoom = 253;
 inline constexpr std::size_t kDetailRoom = 78;
 
 // "treatmntbc.kvd" while the bi-colour protocols are chosen, else "treatmnt.kvd".
-std::string databaseFileName();
+std::string databaseFileName(const Heads& heads);
 // The "Protocols for:" choice: the bi-colour database only with the bi-colour preference on.
-void chooseDatabase(bool biColourButtonChecked);
+void chooseDatabase(Heads& heads, bool biColourButtonChecked);
 // History folder + "treatmnt.aux", in its stored form.
 std::string customFilePath();
 

@@ -8,14 +8,20 @@
 #include "prescription/prescription_slots.h"
 
 namespace kelvora {
+class Heads;
+}
+
+namespace kelvora {
 
 // One way through the catalogue: the Prescribe Treatment dialog's lists and controls, the file in
 // which the chosen A name was found with the stream left open after it, where the next rewrite of
 // the custom file searches its item, and the new steps of the Create Prescription dialog. The
 // program keeps one for its dialogs; a lookup on its own (the download) makes one for itself.
+// Protocol family and head names come from `heads`.
 struct CatalogueSession {
-    CatalogueSession() { dialog.reset(); }
+    explicit CatalogueSession(Heads& heads) : heads(heads), newSteps(heads) { dialog.reset(); }
 
+    Heads& heads;
     CatalogueDialog dialog;
     CatalogueStream stream;
     std::string file; // the database's name or the custom file's path

@@ -106,8 +106,9 @@ std::string_view lineEndOf(const Line& line) {
     return line.raw.substr(line.text.size());
 }
 
-std::string entryLines(const std::string& nameA, const std::string& nameB, const std::string& nameC,
-                       const std::string& tutor, bool withA, bool withB, const Prescription& p) {
+std::string entryLines(Heads& heads, const std::string& nameA, const std::string& nameB,
+                       const std::string& nameC, const std::string& tutor, bool withA, bool withB,
+                       const Prescription& p) {
     std::string s;
     if (withA) s += nameA + "\n";
     if (withB) s += "\t" + nameB + "\n";
@@ -117,7 +118,7 @@ std::string entryLines(const std::string& nameA, const std::string& nameB, const
     header.stepCount = static_cast<std::uint16_t>(p.steps.size());
     s += "\t\t\t" + formatPrescriptionHeader(header) + "\n";
     s += "\t\t\t" + tutor.substr(0, kTutorLinkMax) + "\n";
-    for (const TreatmentStep& step : p.steps) s += formatStepLine(step) + "\n";
+    for (const TreatmentStep& step : p.steps) s += formatStepLine(heads, step) + "\n";
     return s;
 }
 
@@ -276,18 +277,19 @@ bool removeCustomItem(CatalogueSession& session, const std::string& text, int le
     return removeItem(callerStart(session), session.rewriteStart, text, level);
 }
 
-bool addCustomTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
-                        const std::string& tutor, bool aExists, bool bExists,
+bool addCustomTreatment(Heads& heads, const std::string& nameA, const std::string& nameB,
+                        const std::string& nameC, const std::string& tutor, bool aExists, bool bExists,
                         const Prescription& prescription) {
     return rewriteCustomFile(
         [&](const std::string& in, std::string& out) {
             if (!aExists) {
                 out = in;
                 if (!out.empty() && out.back() != '\n') out += '\n';
-                out += entryLines(nameA, nameB, nameC, tutor, true, true, prescription);
+                out += entryLines(heads, nameA, nameB, nameC, tutor, true, true, prescription);
                 return true;
             }
-            const std::string group = entryLines(nameA, nameB, nameC, tutor, false, !bExists, prescription);
+            const std::string group =
+                entryLines(heads, nameA, nameB, nameC, tutor, false, !bExists, prescription);
             enum { FindA, FindB, Done } phase = FindA;
             forLines(in, 0, [&](const Line& line, std::size_t start) {
                 bool insertAfter = false;

@@ -9,6 +9,7 @@
 // second station's rewrite fails cleanly and an interruption never leaves a half-written file.
 namespace kelvora {
 
+class Heads;
 struct CatalogueSession;
 
 // Checks (when the Prescribe Treatment dialog opens or its protocol family changes) that the file
@@ -16,9 +17,10 @@ struct CatalogueSession;
 void checkCustomFileAccess();
 
 // Writes one new entry with `prescription`'s header and steps: appended with its A line when A is
-// new, as the first B of its A when only B is new, as the first C of its B otherwise.
-bool addCustomTreatment(const std::string& nameA, const std::string& nameB, const std::string& nameC,
-                        const std::string& tutor, bool aExists, bool bExists,
+// new, as the first B of its A when only B is new, as the first C of its B otherwise. The steps'
+// heads are written by their short names from `heads`.
+bool addCustomTreatment(Heads& heads, const std::string& nameA, const std::string& nameB,
+                        const std::string& nameC, const std::string& tutor, bool aExists, bool bExists,
                         const Prescription& prescription);
 // Levels: 0 category A, 1 category B, 2 category C, 3 tutor link. Both search the item from the
 // session's rewriteStart (0 for an A name, after the A line for a B name, after the B line for a

@@ -95,7 +95,7 @@ std::optional<std::string> addTreatmentToList(CatalogueSession& session, const s
                                     [&](const std::string& item) { return sameIgnoringCase(item, n.a); });
     if (listed) {
         const std::size_t atA = findCategoryA(session, n.a);
-        if (atA && session.file == databaseFileName()) {
+        if (atA && session.file == databaseFileName(session.heads)) {
             session.stream.close();
             return LoadString(kSuppliedCategoryA);
         }
@@ -108,7 +108,7 @@ std::optional<std::string> addTreatmentToList(CatalogueSession& session, const s
             if (cExists) return LoadString(kCustomTriple);
         }
     }
-    if (!addCustomTreatment(n.a, n.b, n.c, tutor, aExists, bExists, edited))
+    if (!addCustomTreatment(session.heads, n.a, n.b, n.c, tutor, aExists, bExists, edited))
         return std::string(
             "Treatment.aux is currently unavailable.\rThe file is currently in use or does not exist.");
 

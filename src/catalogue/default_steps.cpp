@@ -1,13 +1,12 @@
 #include "catalogue/default_steps.h"
 
-#include "prescription/head_lists.h"
 #include "prescription/head_names.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
 
-void giveDefaults(TreatmentStep& s, const std::string& head) {
+void giveDefaults(Heads& heads, TreatmentStep& s, const std::string& head) {
     s.headName = head.empty() ? kPlaceholderHeadName : head;
     s.durationSeconds = 1;
     s.mode = kContinuous;
@@ -17,7 +16,7 @@ void giveDefaults(TreatmentStep& s, const std::string& head) {
     s.dutyOrTimeOff = 10;
     s.optionalStep = 0;
     std::string selected = s.headName;
-    selectHead(selected, &s.headMaxPower, &s.spotArea);
+    heads.selectHead(selected, &s.headMaxPower, &s.spotArea);
     s.peakPower = s.averagePower = s.headMaxPower;
 }
 
@@ -38,8 +37,8 @@ void copyValues(TreatmentStep& s, const TreatmentStep& from) {
 }
 
 // A red bi-colour step is followed by its partner without a pause.
-std::uint32_t pauseAfter(const std::string& head) {
-    return isBiColourName(normalised(head)) && isRedHead(head) ? 0 : 1;
+std::uint32_t pauseAfter(Heads& heads, const std::string& head) {
+    return isBiColourName(heads.normalised(head)) && heads.isRedHead(head) ? 0 : 1;
 }
 
 } // namespace
@@ -48,29 +47,29 @@ void DefaultSteps::append(Prescription& p) {
     TreatmentStep s;
     const std::size_t n = p.steps.size();
     if (newSeries_) {
-        const std::string head = firstHeadOfFamily();
-        giveDefaults(s, head);
-        s.autoPause = pauseAfter(head);
+        const std::string head = heads_.firstHeadOfFamily();
+        giveDefaults(heads_, s, head);
+        s.autoPause = pauseAfter(heads_, head);
     } else if (n == 0) {
-        giveDefaults(s, firstHeadOfFamily());
+        giveDefaults(heads_, s, heads_.firstHeadOfFamily());
         s.autoPause = 1;
     } else {
         const TreatmentStep& last = p.steps[n - 1];
         const TreatmentStep* before = n > 1 ? &p.steps[n - 2] : nullptr;
-        if (!isBiColourName(normalised(last.headName))) {
+        if (!isBiColourName(heads_.normalised(last.headName))) {
             copyValues(s, last);
         } else {
-            const bool red = isRedHead(last.headName);
-            const std::string head = red ? secondHeadOfFamily() : firstHeadOfFamily();
-            if (before && normalised(before->headName) == normalised(head)) {
+            const bool red = heads_.isRedHead(last.headName);
+            const std::string head = red ? heads_.secondHeadOfFamily() : heads_.firstHeadOfFamily();
+            if (before && heads_.normalised(before->headName) == heads_.normalised(head)) {
                 copyValues(s, *before);
             } else {
-                giveDefaults(s, head);
-                s.autoPause = red ? 1 : pauseAfter(head);
+                giveDefaults(heads_, s, head);
+                s.autoPause = red ? 1 : pauseAfter(heads_, head);
             }
         }
     }
-    normaliseHeadName(s.headName);
+    heads_.normaliseHeadName(s.headName);
     s.userSet = 0;
     p.steps.push_back(s);
     p.defined = 1;

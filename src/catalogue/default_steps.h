@@ -4,8 +4,13 @@
 // New steps for the Create Prescription dialog when its number of steps is raised.
 namespace kelvora {
 
+class Heads;
+
+// The heads of a new step come from `heads`, which selects them on the way.
 class DefaultSteps {
 public:
+    explicit DefaultSteps(Heads& heads) : heads_(heads) {}
+
     // Appends one step to `prescription` (not user-set) and marks it defined. The first call after
     // startNewSeries() starts the family's first head; later calls continue from the last step
     // (a bi-colour step is followed by its partner colour). The caller keeps stepCount.
@@ -14,6 +19,7 @@ public:
     void startNewSeries() { newSeries_ = true; }
 
 private:
+    Heads& heads_;
     bool newSeries_ = true;
 };
 

@@ -7,10 +7,9 @@
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/power_calculation.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
@@ -24,43 +23,43 @@ constexpr int kCustomTreatment = 232;
 constexpr int kSeparator = 233;
 
 // The red and infrared member of one bi-colour model: names equal but for the colour letter.
-bool coloursOfOneModel(const std::string& a, const std::string& b) {
-    const std::string x = normalised(a), y = normalised(b);
+bool coloursOfOneModel(const Heads& heads, const std::string& a, const std::string& b) {
+    const std::string x = heads.normalised(a), y = heads.normalised(b);
     return isBiColourName(x) && isBiColourName(y) && x.size() == y.size() && !x.empty() &&
            x.compare(0, x.size() - 1, y, 0, y.size() - 1) == 0;
 }
 
-bool sourceIsLaserDiode() {
-    const auto& source = selectedHead().source;
+bool sourceIsLaserDiode(const Heads& heads) {
+    const auto& source = heads.selectedHead().source;
     return source && source->type == kSourceLaserDiode;
 }
 
-bool sourceIsLed() {
-    const auto& source = selectedHead().source;
+bool sourceIsLed(const Heads& heads) {
+    const auto& source = heads.selectedHead().source;
     return source && source->type == kSourceLed;
 }
 
 } // namespace
 
-void applyPauseRule(Prescription& p) {
+void applyPauseRule(const Heads& heads, Prescription& p) {
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         const bool last = i + 1 == p.steps.size();
-        if (last || !coloursOfOneModel(p.steps[i].headName, p.steps[i + 1].headName))
+        if (last || !coloursOfOneModel(heads, p.steps[i].headName, p.steps[i + 1].headName))
             p.steps[i].autoPause = 1;
     }
 }
 
-std::string biColourProtocolsLabel() {
-    const HeadCatalogue& catalogue = headCatalogue();
+std::string biColourProtocolsLabel(Heads& heads) {
+    const HeadCatalogue& catalogue = heads.headCatalogue();
     const int n = catalogue.count();
     for (int i = 0; i < n; ++i) {
         const std::string& name = catalogue.slots[static_cast<std::size_t>(i)].name;
         if (name.size() < 4 || name[3] != 'B') continue;
         const std::string code = modelCode(name);
         std::string alias = code;
-        if (!codeToAlias(alias)) continue;
+        if (!heads.codeToAlias(alias)) continue;
         std::string display = code;
-        expandHeadName(display);
+        heads.expandHeadName(display);
         for (char& c : display)
             if (c == '\t') c = ' ';
         const std::size_t digit = code.find_first_of("0123456789");
@@ -75,12 +74,12 @@ PrescribeTreatment::PrescribeTreatment(CatalogueSession& session, PrescribeSetup
       pickDepth_(pickMode ? 1 : 0) {}
 
 void PrescribeTreatment::open() {
-    headNames_ = fillHeadList(HeadList::HeadType);
+    headNames_ = session_.heads.fillHeadList(HeadList::HeadType);
     if (setup_.mcu) setup_.mcu->writeRead("LH");
     protocolsOffered_ = readIni(ini::BiColourEnabled) != 0;
     biColourChecked_ = protocolsOffered_;
-    biColourLabel_ = protocolsOffered_ ? biColourProtocolsLabel() : std::string();
-    setUseBiColourDatabase(biColourChecked_);
+    biColourLabel_ = protocolsOffered_ ? biColourProtocolsLabel(session_.heads) : std::string();
+    session_.heads.setUseBiColourDatabase(biColourChecked_);
 
     const Prescription& current = session_.prescription();
     haveSaved_ = current.defined != 0;
@@ -92,7 +91,7 @@ void PrescribeTreatment::open() {
     c.setEnabled(kCustomize, !pickMode_);
     checkCustomFileAccess();
     fillCategoryAList(session_);
-    headNames_ = fillHeadList(HeadList::HeadType);
+    headNames_ = session_.heads.fillHeadList(HeadList::HeadType);
     if (pickMode_ && setup_.mcu) setup_.mcu->writeRead("LH");
 }
 
@@ -155,13 +154,14 @@ void PrescribeTreatment::selectC(int index) {
 
 void PrescribeTreatment::selectHeadOfLoaded() {
     std::string display = session_.prescription().steps.front().headName;
-    expandHeadName(display);
+    session_.heads.expandHeadName(display);
     replaceQxR160(display);
     // The 40 probe is listed under its 160 display name.
     if (display == kQxR40Display) display = kQxR160Display;
     headIndex_ = -1;
     for (std::size_t i = 0; i < headNames_.size(); ++i) {
-        if (headNames_[i] == display || normalised(headNames_[i]) == normalised(display)) {
+        if (headNames_[i] == display ||
+            session_.heads.normalised(headNames_[i]) == session_.heads.normalised(display)) {
             headIndex_ = static_cast<int>(i);
             break;
         }
@@ -170,7 +170,7 @@ void PrescribeTreatment::selectHeadOfLoaded() {
 
 void PrescribeTreatment::chooseProtocols(bool biColour) {
     biColourChecked_ = biColour;
-    setUseBiColourDatabase(biColour);
+    session_.heads.setUseBiColourDatabase(biColour);
     checkCustomFileAccess();
     dialog_.listC.clear();
     dialog_.listB.clear();
@@ -187,8 +187,8 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
     headIndex_ = index;
     const std::string chosen = headNames_[static_cast<std::size_t>(index)];
     std::string selected = chosen;
-    selectHead(selected);
-    const bool chosenIsLaserDiode = sourceIsLaserDiode();
+    session_.heads.selectHead(selected);
+    const bool chosenIsLaserDiode = sourceIsLaserDiode(session_.heads);
     Prescription& current = session_.prescription();
     const bool showProgress = progress && setup_.mcu && setup_.mcu->portOpen();
     if (showProgress) progress->begin("Re-calculating treatment to use " + chosen, current.stepCount);
@@ -197,9 +197,9 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
         if (showProgress) progress->step(number);
         TreatmentStep& step = current.steps[i];
         std::string old = step.headName;
-        selectHead(old, &step.headMaxPower, &step.spotArea);
+        session_.heads.selectHead(old, &step.headMaxPower, &step.spotArea);
         // A head without a known source is no LED head either.
-        if (!sourceIsLed() && !chosenIsLaserDiode) {
+        if (!sourceIsLed(session_.heads) && !chosenIsLaserDiode) {
             char text[128];
             std::snprintf(text, sizeof text, LoadString(kLaserDiodeOnly).c_str(), number);
             Message m;
@@ -220,7 +220,8 @@ void PrescribeTreatment::substituteHead(int index, SubstitutionProgress* progres
         setup_.power->calculateStepPower(current, i);
     }
     if (showProgress) progress->end();
-    if (normalised(chosen) != normalised(loadedTreatmentHead_)) headChanged_ = true;
+    if (session_.heads.normalised(chosen) != session_.heads.normalised(loadedTreatmentHead_))
+        headChanged_ = true;
 }
 
 void PrescribeTreatment::customize(const std::function<bool()>& edit) {
@@ -252,7 +253,7 @@ void PrescribeTreatment::customize(const std::function<bool()>& edit) {
 }
 
 PrescribeTreatment::AcceptResult PrescribeTreatment::accept() {
-    setUseBiColourDatabase(biColourChecked_);
+    session_.heads.setUseBiColourDatabase(biColourChecked_);
     Prescription& current = session_.prescription();
     if (!current.defined && !pickMode_) return AcceptResult::Ignored;
 
@@ -278,10 +279,9 @@ PrescribeTreatment::AcceptResult PrescribeTreatment::accept() {
     }
     current.treatmentName = name.substr(0, kTreatmentNameMax);
 
-    applyPauseRule(current);
+    applyPauseRule(session_.heads, current);
 
-    const bool biColourAllowed = !setup_.mcu || setup_.mcu->biColourAllowed();
-    if (!biColourAllowed && current.defined && usesBiColourHead(current)) {
+    if (current.defined && mcuRefusesBiColour(session_.heads, current)) {
         current.defined = 0;
         Message m;
         m.text = "Your MCU does not support head chosen for your prescription. Please contact Varnholt "

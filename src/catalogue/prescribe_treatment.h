@@ -12,6 +12,7 @@
 // to the current prescription. The Qt dialog only renders `dialog().controls` and the lists.
 namespace kelvora {
 
+class Heads;
 class McuLink;
 class PowerCalculation;
 
@@ -31,7 +32,7 @@ inline constexpr const char* kEditNamesHelpPage = "kelvora\\custedit.tut";
 // What the dialog needs from outside the catalogue, wired at start-up.
 struct PrescribeSetup {
     PowerCalculation* power = nullptr;     // head substitution recalculates the steps; must be set
-    McuLink* mcu = nullptr;                // "LH", the bi-colour decision, whether the port is open
+    McuLink* mcu = nullptr;                // "LH", whether the port is open
     std::function<bool()> patientSelected; // a patient is selected (the string-31 question)
     std::function<void()> accepted;        // hand the new current prescription to run control
 };
@@ -46,11 +47,11 @@ public:
 };
 
 // Pause at the end of every step, except between the two colours of one bi-colour model.
-void applyPauseRule(Prescription& prescription);
+void applyPauseRule(const Heads& heads, Prescription& prescription);
 
 // The label of the bi-colour protocols button: the first bi-colour head of the catalogue that
 // "hb.def" names, as "<display name> (<letters> <digits>)"; empty when there is none.
-std::string biColourProtocolsLabel();
+std::string biColourProtocolsLabel(Heads& heads);
 
 class PrescribeTreatment {
 public:

@@ -6,7 +6,7 @@
 #include "prescription/field_scan.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -55,9 +55,9 @@ private:
 
 // History form to catalogue form: "LA-R90" becomes "LA-B90R" when the catalogue has that
 // bi-colour record.
-void headFromHistoryForm(std::string& word) {
+void headFromHistoryForm(std::string& word, const HeadCatalogue& catalogue) {
     if (word.size() < 4) return;
-    for (const HeadRecord& slot : headCatalogue().slots) {
+    for (const HeadRecord& slot : catalogue.slots) {
         const std::string& s = slot.name;
         if (s.size() != word.size() + 1 || s[3] != 'B') continue;
         if (s.compare(0, 2, word, 0, 2) != 0) continue;
@@ -71,10 +71,10 @@ void headFromHistoryForm(std::string& word) {
 
 // Catalogue form to history form: the colour goes into the fourth character, the rest is cut to
 // the model code.
-std::string headToHistoryForm(std::string name) {
-    if (isRedHead(name)) {
+std::string headToHistoryForm(Heads& heads, std::string name) {
+    if (heads.isRedHead(name)) {
         if (name.size() >= 4) name[3] = 'R';
-    } else if (isInfraredHead(name)) {
+    } else if (heads.isInfraredHead(name)) {
         if (name.size() >= 4) name[3] = 'I';
     }
     return modelCode(name);
@@ -82,9 +82,9 @@ std::string headToHistoryForm(std::string name) {
 
 // The name as one word: display names become short names, and blanks that would split the line
 // are replaced.
-std::string storedHeadName(const std::string& headName) {
+std::string storedHeadName(const Heads& heads, const std::string& headName) {
     std::string name = headName;
-    normaliseHeadName(name);
+    heads.normaliseHeadName(name);
     for (char& c : name)
         if (isBlank(c)) c = '_';
     if (name.size() > kHeadNameWriteMax) name.resize(kHeadNameWriteMax);
@@ -94,11 +94,16 @@ std::string storedHeadName(const std::string& headName) {
 
 } // namespace
 
-TreatmentStep readStepLine(const std::string& line, StepForm form) {
+TreatmentStep readStepLine(const std::string& line, StepForm form, const HeadCatalogue& catalogue) {
+    TreatmentStep step = readStepLine(line);
+    if (form == StepForm::History) headFromHistoryForm(step.headName, catalogue);
+    return step;
+}
+
+TreatmentStep readStepLine(const std::string& line) {
     StepScanner in(line);
     TreatmentStep step;
     step.headName = in.word(kHeadNameReadMax);
-    if (form == StepForm::History) headFromHistoryForm(step.headName);
     step.durationSeconds = in.unsigned16();
     step.mode = in.unsigned16();
     step.autoPause = in.unsigned16() != 0 ? 1 : 0;
@@ -113,14 +118,20 @@ TreatmentStep readStepLine(const std::string& line, StepForm form) {
     return step;
 }
 
-void parseStepLine(Prescription& prescription, const std::string& line, StepForm form) {
-    prescription.steps.push_back(readStepLine(line, form));
+void parseStepLine(Prescription& prescription, const std::string& line) {
+    prescription.steps.push_back(readStepLine(line));
     prescription.defined = 1;
 }
 
-std::string formatStepLine(const TreatmentStep& step, StepForm form) {
-    std::string name = storedHeadName(step.headName);
-    if (form == StepForm::History) name = headToHistoryForm(name);
+void parseStepLine(Prescription& prescription, const std::string& line, StepForm form,
+                   const HeadCatalogue& catalogue) {
+    prescription.steps.push_back(readStepLine(line, form, catalogue));
+    prescription.defined = 1;
+}
+
+std::string formatStepLine(Heads& heads, const TreatmentStep& step, StepForm form) {
+    std::string name = storedHeadName(heads, step.headName);
+    if (form == StepForm::History) name = headToHistoryForm(heads, name);
     // An empty word (an odd name has no model code for the history form) or a NUL, which would end
     // the word early, would shift every figure after it by one field.
     name.resize(std::min(name.find('\0'), name.size()));

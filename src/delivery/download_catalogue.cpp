@@ -3,7 +3,7 @@
 #include "catalogue/catalogue_lookup.h"
 #include "catalogue/catalogue_session.h"
 #include "catalogue/step_line.h"
-#include "prescription/head_lists.h"
+#include "prescription/heads.h"
 #include "shell/string_table.h"
 
 namespace kelvora {
@@ -34,19 +34,20 @@ bool sendableTreatmentName(const std::string& name) {
     return separators == 2 && name.find_first_of(">~") == std::string::npos;
 }
 
-bool loadTreatmentByName(Prescription& prescription, const std::string& name) {
+bool loadTreatmentByName(Heads& heads, Prescription& prescription, const std::string& name) {
     prescription.stepCount = 0;
     const std::string a = treatmentNamePart(name, 1);
     // A lookup of its own: the download moves no dialog's place in the catalogue.
-    CatalogueSession lookup;
+    CatalogueSession lookup(heads);
     if (!findCategoryA(lookup, a)) return false;
     lookup.stream.close();
     return loadTreatment(lookup.file, a, treatmentNamePart(name, 2), treatmentNamePart(name, 3), nullptr,
                          prescription);
 }
 
-bool readGroupEntries(const std::string& nameA, const std::string& nameB, std::vector<GroupEntry>& entries) {
-    CatalogueSession lookup;
+bool readGroupEntries(Heads& heads, const std::string& nameA, const std::string& nameB,
+                      std::vector<GroupEntry>& entries) {
+    CatalogueSession lookup(heads);
     const std::size_t atA = findCategoryA(lookup, nameA);
     if (!atA) return false;
     const std::size_t atB = findCategoryB(lookup, atA, nameB);
@@ -70,8 +71,8 @@ bool readGroupEntries(const std::string& nameA, const std::string& nameB, std::v
     return true;
 }
 
-bool readGroupNames(const std::string& nameA, std::vector<std::string>& namesB) {
-    CatalogueSession lookup;
+bool readGroupNames(Heads& heads, const std::string& nameA, std::vector<std::string>& namesB) {
+    CatalogueSession lookup(heads);
     const std::size_t atA = findCategoryA(lookup, nameA);
     if (!atA) return false;
     forEachSourceLine(lookup.stream.source(), atA, kLineRoom, AnyLine{},
@@ -87,12 +88,13 @@ bool readGroupNames(const std::string& nameA, std::vector<std::string>& namesB) 
 
 namespace kelvora {
 
-DatabaseScope::DatabaseScope(bool biColour) : saved_(useBiColourDatabase()) {
-    setUseBiColourDatabase(biColour);
+DatabaseScope::DatabaseScope(Heads& heads, bool biColour)
+    : heads_(heads), saved_(heads.useBiColourDatabase()) {
+    heads_.setUseBiColourDatabase(biColour);
 }
 
 DatabaseScope::~DatabaseScope() {
-    setUseBiColourDatabase(saved_);
+    heads_.setUseBiColourDatabase(saved_);
 }
 
 } // namespace kelvora

@@ -37,16 +37,16 @@ unsigned readUnsigned(const std::string& text, std::size_t& at) {
 }
 
 // The steps of a listed treatment, read again from the database it was picked from.
-unsigned listedSteps(const DownloadEntry& entry) {
-    DatabaseScope database(entry.database != 0);
+unsigned listedSteps(Heads& heads, const DownloadEntry& entry) {
+    DatabaseScope database(heads, entry.database != 0);
     Prescription p;
-    loadTreatmentByName(p, entry.name);
+    loadTreatmentByName(heads, p, entry.name);
     return p.stepCount;
 }
 
 } // namespace
 
-DownloadList::DownloadList() {
+DownloadList::DownloadList(Heads& heads) : heads_(heads) {
     for (int id : {kDownloadRemove, kDownloadAdd, kDownloadSend, kDownloadClear, kDownloadHelp})
         controls_.setEnabled(id, false);
     controls_.setEnabled(kDownloadReject, true);
@@ -95,7 +95,7 @@ void DownloadList::loadFile(const std::string& file) {
         if (!content.whole) {
             // The stored total belongs to entries that were lost: count the steps again.
             steps_ = 0;
-            for (const DownloadEntry& e : entries_) steps_ += listedSteps(e);
+            for (const DownloadEntry& e : entries_) steps_ += listedSteps(heads_, e);
             ErrorLog(0, "Download",
                      file + " damaged: " + std::to_string(entries_.size()) + " of " +
                          std::to_string(content.count) + " entries read");
@@ -144,14 +144,14 @@ void DownloadList::addGroup(const std::string& name, int pickDepth) {
     std::vector<std::string> groups;
     if (pickDepth == 1) {
         groups.push_back(treatmentNamePart(name, 2));
-    } else if (!readGroupNames(nameA, groups)) {
+    } else if (!readGroupNames(heads_, nameA, groups)) {
         unsendableMessage();
         return;
     }
     const std::string sep = LoadString(kSeparatorText);
     for (const std::string& nameB : groups) {
         std::vector<GroupEntry> group;
-        if (!readGroupEntries(nameA, nameB, group)) {
+        if (!readGroupEntries(heads_, nameA, nameB, group)) {
             unsendableMessage();
             return;
         }
@@ -186,7 +186,7 @@ void DownloadList::removeSelected() {
     const DownloadEntry entry = entries_[static_cast<std::size_t>(selected_)];
     entries_.erase(entries_.begin() + selected_);
     // Never below 0: a treatment gone from the catalogue since it was listed counts 0 steps.
-    const unsigned gone = listedSteps(entry);
+    const unsigned gone = listedSteps(heads_, entry);
     steps_ = gone > steps_ ? 0 : steps_ - gone;
     selected_ = -1;
     refreshControls();

@@ -12,6 +12,7 @@
 // it; messages go through the prompter.
 namespace kelvora {
 
+class Heads;
 struct Prescription;
 
 inline constexpr int kDownloadRemove = 2201;
@@ -29,7 +30,8 @@ inline constexpr int kDownloadHelp = 163;
 
 class DownloadList {
 public:
-    DownloadList();
+    explicit DownloadList(Heads& heads);
+    Heads& heads() { return heads_; }
 
     const std::vector<DownloadEntry>& entries() const { return entries_; }
     unsigned count() const { return static_cast<unsigned>(entries_.size()); }
@@ -72,6 +74,7 @@ private:
     bool listed(const std::string& name) const;
     void refreshControls();
 
+    Heads& heads_;
     std::vector<DownloadEntry> entries_;
     unsigned steps_ = 0;
     unsigned maxCount_ = 0;

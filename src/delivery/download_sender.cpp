@@ -30,11 +30,11 @@ constexpr int kUnscaled = 100;
 
 // Every listed treatment, read before the unit is touched, so that a treatment gone from the
 // catalogue cannot leave the unit half-cleared or storing another treatment's steps.
-bool loadAll(const DownloadList& list, std::vector<Prescription>& loaded) {
+bool loadAll(DownloadList& list, std::vector<Prescription>& loaded) {
     for (const DownloadEntry& e : list.entries()) {
-        DatabaseScope database(e.database != 0);
+        DatabaseScope database(list.heads(), e.database != 0);
         Prescription p;
-        if (!loadTreatmentByName(p, e.name)) {
+        if (!loadTreatmentByName(list.heads(), p, e.name)) {
             char text[512];
             std::snprintf(text, sizeof text, LoadString(kMissingTreatmentText).c_str(), e.name.c_str());
             showMessage(text, LoadString(kTitleText), MessageIcon::Error);
@@ -103,7 +103,7 @@ DownloadOutcome sendDownloadList(DownloadList& list, const DownloadTarget& targe
             std::snprintf(text, sizeof text, "Sending step %u of %u", k, total);
             list.setStatus(text);
             repaint();
-            sendStepCommands(link, upload, p, s, kUnscaled, repaint);
+            sendStepCommands(link, list.heads(), upload, p, s, kUnscaled, repaint);
         }
     }
     if (!link.portOpen()) return DownloadOutcome::LinkLost;

@@ -1,10 +1,12 @@
 #include "delivery/download_session.h"
 
 #include "mcu/mcu_link.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 
-DownloadSession::DownloadSession(McuLink& link, std::string file) : link_(link), file_(std::move(file)) {}
+DownloadSession::DownloadSession(McuLink& link, Heads& heads, std::string file)
+    : link_(link), file_(std::move(file)), list_(heads) {}
 
 DownloadSession::~DownloadSession() {
     link_.registerReplyHandler("QS", nullptr);
@@ -23,6 +25,10 @@ void DownloadSession::open() {
 
 DownloadOutcome DownloadSession::send(const std::function<void()>& repaint) {
     return sendDownloadList(list_, {link_, version(), file_, repaint});
+}
+
+void DownloadSession::addPicked(Prescription& current, int pickDepth) {
+    list_.addPicked(current, pickDepth, list_.heads().useBiColourDatabase());
 }
 
 } // namespace kelvora

@@ -10,11 +10,12 @@
 // keeps the list in.
 namespace kelvora {
 
+class Heads;
 class McuLink;
 
 class DownloadSession {
 public:
-    DownloadSession(McuLink& link, std::string file = kDownloadFileName);
+    DownloadSession(McuLink& link, Heads& heads, std::string file = kDownloadFileName);
     // The unit's capacity replies go nowhere again.
     ~DownloadSession();
     DownloadSession(const DownloadSession&) = delete;
@@ -23,6 +24,9 @@ public:
     // Asks the unit for its capacity ("QS", "ET"); its reply sets the maxima and loads the list.
     void open();
     DownloadList& list() { return list_; }
+    // The Prescribe Treatment dialog ended with Accept in pick mode, from the database the heads
+    // have selected.
+    void addPicked(Prescription& current, int pickDepth);
     // Download List; `repaint` keeps the window drawn between commands.
     DownloadOutcome send(const std::function<void()>& repaint);
 

@@ -7,7 +7,7 @@
 #include "mcu/mcu_link.h"
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
-#include "prescription/head_names.h"
+#include "prescription/heads.h"
 #include "prescription/prescription_slots.h"
 #include "shell/main_screen.h"
 #include "shell/string_table.h"
@@ -54,9 +54,9 @@ int readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits)
     return value;
 }
 
-std::string headOfStep(const Prescription& p, int step) {
+std::string headOfStep(Heads& heads, const Prescription& p, int step) {
     if (step < 1 || static_cast<std::size_t>(step) > p.steps.size()) return {};
-    return displayFormOf(p.steps[static_cast<std::size_t>(step) - 1].headName);
+    return heads.displayFormOf(p.steps[static_cast<std::size_t>(step) - 1].headName);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void TreatmentRun::onPaused(const std::string& argument) {
     if (report.step != 0) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "Step %d uses head %s\n\nPress button on head to start/resume.",
-                      report.step, headOfStep(prescriptions_.currentPrescription(), report.step).c_str());
+                      report.step, headOfStep(heads_, prescriptions_.currentPrescription(), report.step).c_str());
         message = buf;
     } else {
         message = LoadString(20);
@@ -204,7 +204,7 @@ void TreatmentRun::onEndTreatmentPressed() {
 
 void TreatmentRun::selectPrescription() {
     Prescription& p = prescriptions_.currentPrescription();
-    if (p.defined && !link_.biColourAllowed() && usesBiColourHead(p)) {
+    if (p.defined && mcuRefusesBiColour(heads_, p)) {
         p.defined = 0;
         Message m;
         m.text = "Patient record contains prescription that is not supported by your MCU. Please contact "

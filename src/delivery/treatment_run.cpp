@@ -7,8 +7,9 @@ namespace {
 constexpr const char* kReportCodes[] = {"ST", "PA", "SP", "TM", "ER", "SL"};
 }
 
-TreatmentRun::TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen, PrescriptionSlots& prescriptions)
-    : link_(link), host_(host), screen_(screen), prescriptions_(prescriptions) {
+TreatmentRun::TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen,
+                           PrescriptionSlots& prescriptions)
+    : link_(link), heads_(heads), host_(host), screen_(screen), prescriptions_(prescriptions) {
     for (const char* code : {"ST", "PA", "SP"})
         link_.registerReplyHandler(
             code, [this](int id, const std::string& argument) { OnMcuStatus(id, argument); });

@@ -14,6 +14,7 @@
 // on the user-interface thread.
 namespace kelvora {
 
+class Heads;
 class McuLink;
 class PrescriptionSlots;
 struct Prescription;
@@ -22,8 +23,9 @@ class TreatmentRun {
 public:
     // Registers the "ST", "PA", "SP", "TM", "ER" and "SL" handlers on `link`; before the greeting.
     // The run sets the controls of `screen` (the main window's) as the run rules say, and runs
-    // the prescription of the slot in use in `prescriptions` (the open patient's).
-    TreatmentRun(McuLink& link, RunHost& host, MainScreen& screen, PrescriptionSlots& prescriptions);
+    // the prescription of the slot in use in `prescriptions` (the open patient's); the steps'
+    // heads are selected in `heads`.
+    TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen, PrescriptionSlots& prescriptions);
     // Those reports go nowhere again.
     ~TreatmentRun();
     TreatmentRun(const TreatmentRun&) = delete;
@@ -91,6 +93,7 @@ private:
     void onLocalEnd();
 
     McuLink& link_;
+    Heads& heads_;
     RunHost& host_;
     MainScreen& screen_;
     PrescriptionSlots& prescriptions_;

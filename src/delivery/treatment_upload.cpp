@@ -4,7 +4,7 @@
 #include "delivery/treatment_run.h"
 #include "mcu/mcu_link.h"
 #include "prescription/head_names.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/patient_factor.h"
 #include "prescription/prescription_slots.h"
 #include "shell/control_states.h"
@@ -36,8 +36,8 @@ void TreatmentRun::SendTreatmentName(int first, int second, const std::string& t
     send(naCommand(first, second, treatmentName));
 }
 
-void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescription, std::size_t index,
-                      int factorPercent, const std::function<void()>& afterCommand) {
+void sendStepCommands(McuLink& link, Heads& heads, UploadState& upload, Prescription& prescription,
+                      std::size_t index, int factorPercent, const std::function<void()>& afterCommand) {
     const auto put = [&](const std::string& command) {
         link.writeRead(command);
         if (afterCommand) afterCommand();
@@ -50,11 +50,11 @@ void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescrip
     // The MCU knows one head of the red laser probe family.
     replaceQxR160(step.headName);
     std::string lookup = step.headName;
-    selectHead(lookup);
+    heads.selectHead(lookup);
 
     if (isBiColourName(step.headName)) {
         put(hsCommand(modelCode(step.headName)));
-        put(wsCommand(isRedHead(step.headName)));
+        put(wsCommand(heads.isRedHead(step.headName)));
     } else {
         put(hsCommand(step.headName));
     }
@@ -79,7 +79,7 @@ void sendStepCommands(McuLink& link, UploadState& upload, Prescription& prescrip
 }
 
 void TreatmentRun::SendStepParameters(Prescription& prescription, std::size_t index) {
-    sendStepCommands(link_, upload_, prescription, index, host_.factorPercent(),
+    sendStepCommands(link_, heads_, upload_, prescription, index, host_.factorPercent(),
                      [this] { view().repaintNow(); });
 }
 

@@ -29,11 +29,15 @@ McuVersion parseMcuVersion(const std::string& reply) {
     return v;
 }
 
+bool versionAcceptsBiColour(unsigned major, unsigned minor) {
+    return major > 3 || (major == 3 && minor >= 44);
+}
+
 void applyVersionCheck(const std::string& reply, McuVersion& version, bool& biColourAllowed) {
     const McuVersion v = parseMcuVersion(reply);
     version = v;
     const int ebc = readIni(ini::BiColourEnabled);
-    if (v.major < 3 || (v.major == 3 && v.minor < 44)) {
+    if (!versionAcceptsBiColour(v.major, v.minor)) {
         biColourAllowed = false;
         if (ebc != 0) {
             Message m;

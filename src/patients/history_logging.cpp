@@ -11,7 +11,7 @@
 #include "platform/prompter.h"
 #include "prescription/bicolour_rule.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/patient_factor.h"
 #include "shell/string_table.h"
 
@@ -91,7 +91,7 @@ void logPrescription(PatientSession& session, bool newlyChosen) {
         r.number = static_cast<int>(j + 1);
         r.count = steps;
         r.section = 1;
-        setPayloadText(r.payload, formatStepLine(p.steps[j], StepForm::History));
+        setPayloadText(r.payload, formatStepLine(session.heads(), p.steps[j], StepForm::History));
         records.push_back(r);
     }
     session.appendHistoryRecords(records.data(), records.size(),
@@ -114,7 +114,8 @@ void logApplication(PatientSession& session) {
     HistoryRecord second = first;
     second.section = 1;
     second.value = static_cast<std::uint16_t>(seconds);
-    setPayloadNumber(second.payload, appliedEnergyDensity(prescriptions.currentPrescription(), seconds));
+    setPayloadNumber(second.payload,
+                     appliedEnergyDensity(session.heads(), prescriptions.currentPrescription(), seconds));
     // The application is recorded before the comment is asked for: a practitioner is told at once
     // when it could not be, and a crash during the prompt loses only the comment.
     const HistoryRecord records[2] = {first, second};
@@ -141,7 +142,7 @@ void logFactorsChanged(PatientSession& session, const std::string& previousText)
 
 void activateSlotPrescription(PatientSession& session, const std::string& code) {
     Prescription& p = session.prescriptions().currentPrescription();
-    if (p.defined && !biColourAccepted() && usesBiColourHead(p)) {
+    if (p.defined && mcuRefusesBiColour(session.heads(), p)) {
         p.defined = 0;
         showMessage("Patient record contains prescription that is not supported by your MCU. Please contact "
                     "Varnholt for MCU upgrade, or prescribe another treatment.",
@@ -160,14 +161,14 @@ void activateSlotPrescription(PatientSession& session, const std::string& code) 
     session.hooks().notifyPrescriptionDisplay();
 }
 
-std::uint32_t appliedEnergyDensity(const Prescription& p, unsigned seconds) {
+std::uint32_t appliedEnergyDensity(Heads& heads, const Prescription& p, unsigned seconds) {
     std::int64_t total = 0;
     std::int64_t density = 0;
     unsigned accounted = 0;
     for (const TreatmentStep& step : p.steps) {
         std::string head = step.headName;
         std::uint32_t area = 0;
-        selectHead(head, nullptr, &area);
+        heads.selectHead(head, nullptr, &area);
         // A head without an area applies nothing measurable; it must not divide by zero.
         density = area ? static_cast<std::int64_t>(step.averagePower) * 100 / area : 0;
         if (accounted + step.durationSeconds <= seconds) {

@@ -5,6 +5,8 @@
 
 namespace kelvora {
 
+class Heads;
+
 class PatientSession;
 struct Prescription;
 
@@ -21,7 +23,7 @@ void logFactorsChanged(PatientSession& session, const std::string& previousText)
 void activateSlotPrescription(PatientSession& session, const std::string& code);
 
 // Energy applied by `prescription` (the current slot's) in `seconds`, in thousandths of J/cm².
-std::uint32_t appliedEnergyDensity(const Prescription& prescription, unsigned seconds);
+std::uint32_t appliedEnergyDensity(Heads& heads, const Prescription& prescription, unsigned seconds);
 
 // The five lines under "Prescription Details:" for the current slot.
 std::array<std::string, 5> prescriptionDisplayLines(const PatientSession& session);

@@ -15,7 +15,7 @@
 #include "prescription/head_details.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 #include "shell/string_table.h"
 
@@ -206,13 +206,13 @@ std::vector<std::string> modeFields(const TreatmentStep& s) {
 }
 
 // The three lines of one step as fields, figures of the head from the catalogue.
-std::vector<std::vector<std::string>> stepFields(const TreatmentStep& s) {
+std::vector<std::vector<std::string>> stepFields(Heads& heads, const TreatmentStep& s) {
     std::string head = s.headName;
     std::uint32_t area = 0;
-    selectHead(head, nullptr, &area);
+    heads.selectHead(head, nullptr, &area);
     char buf[64];
     std::snprintf(buf, sizeof buf, "Power level: %d %%", static_cast<int>(s.percentPower));
-    std::vector<std::string> powers = {"Head type: " + displayFormOf(s.headName), buf,
+    std::vector<std::string> powers = {"Head type: " + heads.displayFormOf(s.headName), buf,
                                        "Average Power: " + formatFixed(s.averagePower, 1) + " mW",
                                        "Peak Power: " + formatFixed(s.peakPower, 1) + " mW"};
     const std::uint64_t density = area ? std::uint64_t{s.averagePower} * 100 / area : 0;
@@ -225,8 +225,8 @@ std::vector<std::vector<std::string>> stepFields(const TreatmentStep& s) {
     return {std::move(powers), std::move(doses), modeFields(s)};
 }
 
-void printPrescriptions(const PatientSession& session, PageWriter& w, const std::vector<HistoryLine>& lines,
-                        int textX) {
+void printPrescriptions(const PatientSession& session, Heads& heads, PageWriter& w,
+                        const std::vector<HistoryLine>& lines, int textX) {
     w.blankPage();
     w.font(14);
     w.textOut(w.centreX(), -720, "Prescription Details", PageAlign::Centre);
@@ -252,7 +252,7 @@ void printPrescriptions(const PatientSession& session, PageWriter& w, const std:
             for (std::size_t j = 0; j < p.steps.size(); ++j) {
                 w.breakIfFull();
                 std::vector<std::string> figures;
-                for (const std::vector<std::string>& fields : stepFields(p.steps[j]))
+                for (const std::vector<std::string>& fields : stepFields(heads, p.steps[j]))
                     for (std::string& part : w.fitFields(figuresX, fields))
                         figures.push_back(std::move(part));
                 w.makeRoom(static_cast<int>(figures.size()) * w.lineHeight());
@@ -264,21 +264,21 @@ void printPrescriptions(const PatientSession& session, PageWriter& w, const std:
     }
 }
 
-void printHeads(PageWriter& w) {
+void printHeads(Heads& heads, PageWriter& w) {
     w.blankPage();
     w.font(14);
     w.y = w.textOut(w.centreX(), -720, "Head Details", PageAlign::Centre) - 400;
     const bool biColour = readIni(ini::BiColourEnabled) != 0;
-    const HeadCatalogue& cat = headCatalogue();
+    const HeadCatalogue& cat = heads.headCatalogue();
     // The catalogue may grow by placeholders while heads are selected; the count is taken once.
     const int n = cat.count();
     for (int i = 0; i < n; ++i) {
         const HeadRecord record = cat.slots[static_cast<std::size_t>(i)];
         std::string normal = record.name;
-        normaliseHeadName(normal);
+        heads.normaliseHeadName(normal);
         if (isBiColourName(normal) && !biColour) continue;
         if (w.remaining() < kRoomForASection) w.continuePage();
-        const HeadDetailLines d = headDetailLines(record);
+        const HeadDetailLines d = heads.headDetailLines(record);
         w.font(12);
         const std::vector<std::string> headLine = w.fitFields(1440, d.head);
         const int headHeight = static_cast<int>(headLine.size()) * w.lineHeight();
@@ -302,9 +302,9 @@ void printHeads(PageWriter& w) {
 
 void printHistory(const PatientSession& session, PageOutput& out, bool withPrescriptions, bool withHeads) {
     PageWriter w(out, LoadString(kPrintFont));
-    // Printing selects every head it describes; the practitioner's selection comes back after.
-    const SelectedHead keptHead = selectedHead();
-    const HeadUpdateState keptUpdate = headUpdate();
+    // Printing selects every head it describes, in a selection of its own: the practitioner's
+    // stays as it is.
+    Heads heads(session.heads());
 
     const LocalDate today = localDateNow();
     char printed[200];
@@ -324,11 +324,8 @@ void printHistory(const PatientSession& session, PageOutput& out, bool withPresc
         if (carriesComment(session, line)) printComment(session, w, line);
         w.y -= 240;
     }
-    if (withPrescriptions) printPrescriptions(session, w, lines, textX);
-    if (withHeads) printHeads(w);
-
-    selectedHead() = keptHead;
-    headUpdate() = keptUpdate;
+    if (withPrescriptions) printPrescriptions(session, heads, w, lines, textX);
+    if (withHeads) printHeads(heads, w);
 }
 
 void askAndPrintHistory(const PatientSession& session, PageOutput& out) {

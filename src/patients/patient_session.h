@@ -15,18 +15,22 @@
 
 namespace kelvora {
 
+class Heads;
+
 // The open patient: the index handle, the current entry, the history file held while it is
 // selected, with a copy of its records, and its three prescription slots. The program owns one
-// and passes it to whoever works on the patient's records; tests build their own.
+// and passes it to whoever works on the patient's records; tests build their own. The
+// prescriptions in a history name their heads as `heads` knows them.
 class PatientSession {
 public:
-    PatientSession() = default;
+    explicit PatientSession(Heads& heads) : heads_(heads) {}
     PatientSession(const PatientSession&) = delete;
     PatientSession& operator=(const PatientSession&) = delete;
 
     // The main window's and the treatment run's parts, filled by the program (src/app).
     PatientHooks& hooks() { return hooks_; }
     const PatientHooks& hooks() const { return hooks_; }
+    Heads& heads() const { return heads_; }
 
     // The index (patient_index.cpp) is never held: each operation opens it, works and closes it
     // again.
@@ -142,6 +146,7 @@ private:
     bool readJustOpened(HistoryImage& bytes);
     void closeHeld();
 
+    Heads& heads_;
     PatientHooks hooks_;
     SharedFile indexFile_;
     PatientIndexEntry current_;

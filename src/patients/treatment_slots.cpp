@@ -5,6 +5,7 @@
 #include "catalogue/step_line.h"
 #include "patients/patient_session.h"
 #include "platform/prompter.h"
+#include "prescription/heads.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
 
@@ -93,7 +94,7 @@ bool readLoggedPrescription(const PatientSession& session, std::size_t index, Pr
             valid = false;
             break;
         }
-        parseStepLine(into, payloadText(r.payload), StepForm::History);
+        parseStepLine(into, payloadText(r.payload), StepForm::History, session.heads().headCatalogue());
     }
     if (!valid || into.steps.size() != steps) {
         ErrorLog(0, kCorrupt, "Stage information invalid");

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "prescription/head_names.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 
-bool usesBiColourHead(const Prescription& prescription) {
-    return std::any_of(prescription.steps.begin(), prescription.steps.end(),
-                       [](const TreatmentStep& step) { return isBiColourName(normalised(step.headName)); });
+bool usesBiColourHead(const Heads& heads, const Prescription& prescription) {
+    return std::any_of(
+        prescription.steps.begin(), prescription.steps.end(),
+        [&heads](const TreatmentStep& step) { return isBiColourName(heads.normalised(step.headName)); });
+}
+
+bool mcuRefusesBiColour(const Heads& heads, const Prescription& prescription) {
+    return !heads.biColourAccepted() && usesBiColourHead(heads, prescription);
 }
 
 } // namespace kelvora

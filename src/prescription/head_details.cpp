@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "prescription/fixed_text.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 
@@ -13,7 +13,7 @@ unsigned headPowerDensity(unsigned totalOpticalPowerMw, unsigned areaHundredths)
                                  areaHundredths);
 }
 
-HeadDetailLines headDetailLines(const HeadRecord& record) {
+HeadDetailLines Heads::headDetailLines(const HeadRecord& record) {
     std::string name = record.name;
     selectHead(name);
     const SelectedHead& sel = selectedHead();

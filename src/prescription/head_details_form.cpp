@@ -6,7 +6,7 @@
 #include "prescription/fixed_text.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -17,13 +17,14 @@ std::string trimmed(std::string text) {
 }
 
 // The catalogue's record of the same model in the other colour.
-std::string otherColourRecord(const std::string& shortName) {
+std::string otherColourRecord(const Heads& heads, const std::string& shortName) {
     if (!isBiColourName(shortName) || shortName.empty()) return {};
     const char last = shortName.back();
     const std::string base = modelCode(shortName);
-    for (int i = 0; i < headCatalogue().count(); ++i) {
-        std::string n = headCatalogue().slots[static_cast<std::size_t>(i)].name;
-        normaliseHeadName(n);
+    const HeadCatalogue& cat = heads.headCatalogue();
+    for (int i = 0; i < cat.count(); ++i) {
+        std::string n = cat.slots[static_cast<std::size_t>(i)].name;
+        heads.normaliseHeadName(n);
         if (n != shortName && modelCode(n) == base && n.size() == shortName.size() && n.back() != last)
             return n;
     }
@@ -32,11 +33,11 @@ std::string otherColourRecord(const std::string& shortName) {
 
 } // namespace
 
-HeadDetailsForm::HeadDetailsForm(const std::string& headName) {
+HeadDetailsForm::HeadDetailsForm(Heads& heads, const std::string& headName) : heads_(heads) {
     std::string name = headName;
-    selectHead(name);
-    first_ = selectedHead().name;
-    other_ = otherColourRecord(first_);
+    heads_.selectHead(name);
+    first_ = heads_.selectedHead().name;
+    other_ = otherColourRecord(heads_, first_);
     select(first_);
 }
 
@@ -52,14 +53,14 @@ void HeadDetailsForm::setSource(int number) {
 
 void HeadDetailsForm::select(const std::string& name) {
     std::string n = name;
-    selectHead(n);
-    const SelectedHead& h = selectedHead();
+    heads_.selectHead(n);
+    const SelectedHead& h = heads_.selectedHead();
     const bool biColour = isBiColourName(first_);
     sourceCount_ = biColour ? std::max<int>(h.sourceCount, 2) : std::max<int>(h.sourceCount, 1);
     fields_.clear();
-    const std::string display = displayFormOf(h.name);
-    selectHead(n); // the name expansion selects heads on its way
-    const SelectedHead& s = selectedHead();
+    const std::string display = heads_.displayFormOf(h.name);
+    heads_.selectHead(n); // the name expansion selects heads on its way
+    const SelectedHead& s = heads_.selectedHead();
     fields_[1800] = display;
     fields_[1801] = s.version;
     fields_[1802] = s.laserClass;

@@ -6,9 +6,11 @@
 // head the second source is the source of the head's other colour record.
 namespace kelvora {
 
+class Heads;
+
 class HeadDetailsForm {
 public:
-    explicit HeadDetailsForm(const std::string& headName);
+    HeadDetailsForm(Heads& heads, const std::string& headName);
 
     // Field texts by control id (1800-1807, 1810-1817).
     const std::map<int, std::string>& fields() const { return fields_; }
@@ -21,6 +23,7 @@ public:
 
 private:
     void select(const std::string& name);
+    Heads& heads_;
     std::string first_; // short name of the head opened
     std::string other_; // short name of its other colour record, "" when there is none
     std::map<int, std::string> fields_;

@@ -1,8 +1,6 @@
-#include "prescription/head_files.h"
-
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/text_lines.h"
 #include "shell/string_table.h"
 
@@ -18,8 +16,8 @@ bool isNameLine(const std::string& line) {
 
 } // namespace
 
-void parseHeadAliases(const std::string& text) {
-    HeadAliasTable& table = headAliases();
+void Heads::parseHeadAliases(const std::string& text) {
+    HeadAliasTable& table = shared_.aliases;
     table = HeadAliasTable{};
     LineReader reader(text);
     std::string line;
@@ -35,7 +33,7 @@ void parseHeadAliases(const std::string& text) {
     }
 }
 
-void parseHeadCatalogue(const std::string& text) {
+void Heads::parseHeadCatalogue(const std::string& text) {
     HeadCatalogue& cat = headCatalogue();
     cat = HeadCatalogue{};
     LineReader reader(text);
@@ -71,20 +69,20 @@ void parseHeadCatalogue(const std::string& text) {
     }
 }
 
-void loadHeadAliases() {
+void Heads::loadHeadAliases() {
     std::string text;
     readTextFile(LoadString(73), text);
     parseHeadAliases(text);
 }
 
-void loadHeadCatalogue() {
+void Heads::loadHeadCatalogue() {
     loadHeadAliases();
     std::string text;
     readTextFile(LoadString(67), text);
     parseHeadCatalogue(text);
 }
 
-bool saveHeadCatalogue() {
+bool Heads::saveHeadCatalogue() {
     HeadCatalogue& cat = headCatalogue();
     std::string out;
     const int n = cat.count();

@@ -1,51 +1,33 @@
-#include "prescription/head_lists.h"
-
 #include <algorithm>
 
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 namespace kelvora {
 namespace {
 
-bool biColourProtocols = false;
-bool creating = false;
-
 void addOnce(std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
-bool hasAlias(const std::string& name) {
+bool hasAlias(const Heads& heads, const std::string& name) {
     std::string code = name;
-    return codeToAlias(code);
+    return heads.codeToAlias(code);
 }
 
-bool recordIsBiColour(const HeadRecord& r) {
+bool recordIsBiColour(const Heads& heads, const HeadRecord& r) {
     std::string normal = r.displayName;
-    normaliseHeadName(normal);
+    heads.normaliseHeadName(normal);
     return isBiColourName(normal);
 }
 
 } // namespace
 
-bool useBiColourDatabase() {
-    return biColourProtocols;
-}
-void setUseBiColourDatabase(bool on) {
-    biColourProtocols = on;
-}
-bool creatingPrescription() {
-    return creating;
-}
-void setCreatingPrescription(bool on) {
-    creating = on;
-}
-
-std::vector<std::string> fillHeadList(HeadList list) {
+std::vector<std::string> Heads::fillHeadList(HeadList list) {
     std::vector<std::string> names;
-    HeadCatalogue& cat = headCatalogue();
+    HeadCatalogue& cat = shared_.catalogue;
     const int n = cat.count();
     if (list == HeadList::ProfessionalUnit) {
         const bool offerBiColour = biColourAccepted() && readIni(ini::Swpp) != 0 &&
@@ -75,36 +57,36 @@ std::vector<std::string> fillHeadList(HeadList list) {
     return names;
 }
 
-std::string firstBiColourHead() {
+std::string Heads::firstBiColourHead() const {
     if (!useBiColourDatabase()) return {};
     std::string last;
     const HeadCatalogue& cat = headCatalogue();
     for (int i = 0; i < cat.count(); ++i) {
         const HeadRecord& r = cat.slots[static_cast<std::size_t>(i)];
-        if (!recordIsBiColour(r)) continue;
-        if (hasAlias(r.name)) return r.displayName;
+        if (!recordIsBiColour(*this, r)) continue;
+        if (hasAlias(*this, r.name)) return r.displayName;
         last = r.displayName;
     }
     return last;
 }
 
-std::string firstHeadOfFamily() {
+std::string Heads::firstHeadOfFamily() const {
     if (useBiColourDatabase()) return firstBiColourHead();
     const HeadCatalogue& cat = headCatalogue();
     for (int i = 0; i < cat.count(); ++i) {
         const HeadRecord& r = cat.slots[static_cast<std::size_t>(i)];
-        if (!recordIsBiColour(r)) return r.displayName;
+        if (!recordIsBiColour(*this, r)) return r.displayName;
     }
     return {};
 }
 
-std::string secondHeadOfFamily() {
+std::string Heads::secondHeadOfFamily() const {
     const bool bi = useBiColourDatabase();
     const HeadCatalogue& cat = headCatalogue();
     int seen = 0;
     for (int i = 0; i < cat.count(); ++i) {
         const HeadRecord& r = cat.slots[static_cast<std::size_t>(i)];
-        if (recordIsBiColour(r) == bi && ++seen == 2) return r.displayName;
+        if (recordIsBiColour(*this, r) == bi && ++seen == 2) return r.displayName;
     }
     return {};
 }

@@ -4,11 +4,9 @@
 
 #include "platform/prompter.h"
 #include "prescription/field_scan.h"
-#include "prescription/head_files.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
-#include "prescription/mcu_access.h"
+#include "prescription/heads.h"
 #include "shell/error_log.h"
 
 namespace kelvora {
@@ -25,16 +23,15 @@ std::string tabbedLine(const std::string& text) {
     return line;
 }
 
-HeadRecord* updatedRecord() {
-    const int i = headUpdate().index;
-    if (!headUpdate().armed || i < 0 || i >= kHeadSlots) return nullptr;
-    return &headCatalogue().slots[static_cast<std::size_t>(i)];
+HeadRecord* updatedRecord(Heads& heads) {
+    const int i = heads.headUpdate().index;
+    if (!heads.headUpdate().armed || i < 0 || i >= kHeadSlots) return nullptr;
+    return &heads.headCatalogue().slots[static_cast<std::size_t>(i)];
 }
 
 // The slot after `index` for the second colour of a bi-colour head: the partner record when it
 // follows, else a slot made free by moving the later records down. -1 when the catalogue is full.
-int secondColourSlot(int index, const std::string& code) {
-    HeadCatalogue& cat = headCatalogue();
+int secondColourSlot(HeadCatalogue& cat, int index, const std::string& code) {
     const int next = index + 1;
     if (next >= kHeadSlots) return -1;
     const HeadRecord& r = cat.slots[static_cast<std::size_t>(next)];
@@ -46,8 +43,8 @@ int secondColourSlot(int index, const std::string& code) {
     return next;
 }
 
-void headIdentity(const std::string& text) {
-    SelectedHead& sel = selectedHead();
+void headIdentity(Heads& heads, const std::string& text) {
+    SelectedHead& sel = heads.selectedHead();
     const bool bi = isBiColourName(sel.name);
     const std::string prefix = bi && !sel.name.empty() ? sel.name.substr(0, sel.name.size() - 1) : sel.name;
     if (prefix.empty() || text.compare(0, prefix.size(), prefix) != 0) return;
@@ -64,8 +61,8 @@ void headIdentity(const std::string& text) {
                   sel.version.c_str(), version.c_str());
     ErrorLog(888, "Treatment Head Update", entry);
 
-    HeadCatalogue& cat = headCatalogue();
-    HeadUpdateState& update = headUpdate();
+    HeadCatalogue& cat = heads.headCatalogue();
+    HeadUpdateState& update = heads.headUpdate();
     for (int i = 0; i < cat.count(); ++i) {
         HeadRecord& r = cat.slots[static_cast<std::size_t>(i)];
         if (r.name != name) continue;
@@ -77,22 +74,22 @@ void headIdentity(const std::string& text) {
     const std::string code = modelCode(name);
     std::string select = "HS";
     select.append(code, 0, kHeadSelectCodeMax);
-    mcuSend(select + "~");
+    heads.mcuSend(select + "~");
     if (bi && !update.armed) {
         std::string colour = "WS";
-        if (isRedHead(name))
+        if (heads.isRedHead(name))
             colour += 'R';
-        else if (isInfraredHead(name))
+        else if (heads.isInfraredHead(name))
             colour += 'I';
-        mcuSend(colour);
+        heads.mcuSend(colour);
     }
-    mcuSend(bi && biColourAccepted() ? "FP1" : "FP");
-    mcuSend("DP");
-    mcuSend("SS1");
+    heads.mcuSend(bi && heads.biColourAccepted() ? "FP1" : "FP");
+    heads.mcuSend("DP");
+    heads.mcuSend("SS1");
 
-    if (!bi || !biColourAccepted() || update.index < 0) return;
+    if (!bi || !heads.biColourAccepted() || update.index < 0) return;
     const int first = update.index;
-    const int second = secondColourSlot(first, code);
+    const int second = secondColourSlot(cat, first, code);
     if (second < 0) return;
     const HeadRecord& from = cat.slots[static_cast<std::size_t>(first)];
     HeadRecord& r = cat.slots[static_cast<std::size_t>(second)];
@@ -103,33 +100,33 @@ void headIdentity(const std::string& text) {
     r.versionLine = from.versionLine;
     update.index = second;
     update.armed = true;
-    mcuSend("FP2");
-    mcuSend("SS2");
+    heads.mcuSend("FP2");
+    heads.mcuSend("SS2");
     update.armed = false;
     std::string display = r.name;
-    expandHeadName(display);
+    heads.expandHeadName(display);
     r.displayName = display;
 }
 
-void headSource(const std::string& text) {
-    HeadRecord* r = updatedRecord();
+void headSource(Heads& heads, const std::string& text) {
+    HeadRecord* r = updatedRecord(heads);
     if (!r) return;
     std::size_t at = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
     if (at < text.size()) ++at; // the one separator
     r->sourceLine = tabbedLine(text.substr(at));
-    saveHeadCatalogue();
+    heads.saveHeadCatalogue();
     std::string name = r->name;
-    selectHead(name);
-    headUpdate().armed = false;
+    heads.selectHead(name);
+    heads.headUpdate().armed = false;
 }
 
-void attachedHeads(const std::string& text) {
+void attachedHeads(Heads& heads, const std::string& text) {
     FieldScanner in(text);
     std::string name1, name2;
     in.word(name1, 29);
     in.word(name2, 29);
-    if (!biColourAccepted() && (isBiColourName(name1) || isBiColourName(name2))) {
+    if (!heads.biColourAccepted() && (isBiColourName(name1) || isBiColourName(name2))) {
         const std::string message =
             "Your MCU cannot run the attached head. Please contact Varnholt for MCU upgrade.";
         showMessage(message, "Configuration Error", MessageIcon::Error);
@@ -137,35 +134,35 @@ void attachedHeads(const std::string& text) {
         // system's message for that number.
         ErrorLog(0, "Bi-Color head not supported", message + " (889)");
     }
-    selectHead(name1);
-    mcuSend("HI" + name1);
-    mcuSend("ET");
+    heads.selectHead(name1);
+    heads.mcuSend("HI" + name1);
+    heads.mcuSend("ET");
     if (name2.size() > 1) {
-        selectHead(name2);
-        mcuSend("HI" + name2);
-        mcuSend("ET");
+        heads.selectHead(name2);
+        heads.mcuSend("HI" + name2);
+        heads.mcuSend("ET");
     }
 }
 
 } // namespace
 
-void handleHeadMessage(int code, const std::string& text) {
+void Heads::handleHeadMessage(int code, const std::string& text) {
     const bool query = !text.empty() && text[0] == '?';
     switch (code) {
     case kHeadIdentity:
-        if (!query) headIdentity(text);
+        if (!query) headIdentity(*this, text);
         break;
     case kHeadParameters:
-        if (HeadRecord* r = updatedRecord(); r && !query) r->parameterLine = tabbedLine(text);
+        if (HeadRecord* r = updatedRecord(*this); r && !query) r->parameterLine = tabbedLine(text);
         break;
     case kHeadCrunch:
-        if (HeadRecord* r = updatedRecord()) r->crunchLine = tabbedLine(text);
+        if (HeadRecord* r = updatedRecord(*this)) r->crunchLine = tabbedLine(text);
         break;
     case kHeadSource:
-        headSource(text);
+        headSource(*this, text);
         break;
     case kAttachedHeads:
-        if (!query) attachedHeads(text);
+        if (!query) attachedHeads(*this, text);
         break;
     default:
         break;

@@ -1,8 +1,7 @@
 #pragma once
-#include <string>
 
 // The MCU's head messages: "HI" (1) head identity, "FP" (2) parameters, "DP" (3) calculation
-// parameters, "SS" (4) source, "LH" (5) attached heads. `text` is what follows the two letters.
+// parameters, "SS" (4) source, "LH" (5) attached heads (handled by Heads).
 namespace kelvora {
 
 enum HeadMessage {
@@ -12,7 +11,5 @@ enum HeadMessage {
     kHeadSource = 4,
     kAttachedHeads = 5
 };
-
-void handleHeadMessage(int code, const std::string& text);
 
 } // namespace kelvora

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -44,7 +44,7 @@ std::string modelCode(const std::string& name) {
     return name.substr(0, i);
 }
 
-bool aliasToDisplay(std::string& name) {
+bool Heads::aliasToDisplay(std::string& name) const {
     std::string tabbed = name;
     for (char& c : tabbed)
         if (c == ' ') c = '\t';
@@ -58,7 +58,7 @@ bool aliasToDisplay(std::string& name) {
     return false;
 }
 
-bool codeToAlias(std::string& name) {
+bool Heads::codeToAlias(std::string& name) const {
     const std::string code = modelCode(name);
     if (code.empty()) return false;
     for (const HeadAlias& alias : headAliases()) {
@@ -69,13 +69,13 @@ bool codeToAlias(std::string& name) {
     return false;
 }
 
-std::string normalised(const std::string& name) {
+std::string Heads::normalised(const std::string& name) const {
     std::string n = name;
     normaliseHeadName(n);
     return n;
 }
 
-void normaliseHeadName(std::string& text) {
+void Heads::normaliseHeadName(std::string& text) const {
     replaceQxR160(text);
     std::size_t cursor;
     if (aliasToDisplay(text)) {
@@ -107,13 +107,13 @@ void normaliseHeadName(std::string& text) {
 namespace {
 
 // The display form of `text`; `sourceOf` gives the light source of the head a normal name names.
-template <typename SourceOf> void expandWith(std::string& text, SourceOf sourceOf) {
+template <typename SourceOf> void expandWith(const Heads& heads, std::string& text, SourceOf sourceOf) {
     std::string s = text;
-    normaliseHeadName(s);
+    heads.normaliseHeadName(s);
     if (s.size() < 2) return;
     const bool bi = isBiColourName(s);
     std::string d = s;
-    if (codeToAlias(d)) {
+    if (heads.codeToAlias(d)) {
         for (char& c : d)
             if (c == '\t') c = ' ';
     } else {
@@ -138,8 +138,8 @@ template <typename SourceOf> void expandWith(std::string& text, SourceOf sourceO
 
 } // namespace
 
-void expandHeadName(std::string& text) {
-    expandWith(text, [](const std::string& s) -> std::optional<HeadSource> {
+void Heads::expandHeadName(std::string& text) {
+    expandWith(*this, text, [this](const std::string& s) -> std::optional<HeadSource> {
         std::string name = s;
         selectHead(name);
         const auto& source = selectedHead().source;
@@ -148,13 +148,13 @@ void expandHeadName(std::string& text) {
     });
 }
 
-void expandHeadName(std::string& text, const HeadCatalogue& catalogue) {
-    expandWith(text, [&catalogue](const std::string& s) -> std::optional<HeadSource> {
+void Heads::expandHeadName(std::string& text, const HeadCatalogue& catalogue) const {
+    expandWith(*this, text, [this, &catalogue](const std::string& s) -> std::optional<HeadSource> {
         return sourceOfHeadNamed(s, catalogue);
     });
 }
 
-std::string displayFormOf(const std::string& name) {
+std::string Heads::displayFormOf(const std::string& name) {
     std::string d = name;
     expandHeadName(d);
     if (d == kQxR40Display) d = kQxR160Display;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-// The head catalogue: the heads the MCU can drive, the aliases that give some of them their
-// display names, and the one head currently selected. Process-wide, as the program has one MCU.
+// The records of the head catalogue: the heads the MCU can drive, the aliases that give some of
+// them their display names, and the head selected (kept together in Heads).
 namespace kelvora {
 
 inline constexpr int kHeadSlots = 50;
@@ -66,24 +66,10 @@ struct SelectedHead {
     std::shared_ptr<const HeadSource> source; // null before the first selection
 };
 
-HeadCatalogue& headCatalogue();
-HeadAliasTable& headAliases();
-SelectedHead& selectedHead();
-
 // Head-update state driven by the MCU's head messages.
 struct HeadUpdateState {
     bool armed = false; // the catalogue may take head data from the MCU now
     int index = -1;     // record being updated
 };
-HeadUpdateState& headUpdate();
-
-// Whether the attached MCU can run bi-colour heads (set unless a version below 3.44 reported).
-bool biColourAccepted();
-void setBiColourAccepted(bool on);
-// The version rule: below 3.44 no bi-colour heads.
-bool versionAcceptsBiColour(unsigned major, unsigned minor);
-
-// Clears catalogue, aliases, selection and update state (start-up and tests).
-void resetHeadState();
 
 } // namespace kelvora

@@ -5,7 +5,7 @@
 #include "prescription/field_scan.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/mcu_access.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -24,15 +24,15 @@ std::string withoutTab(const std::string& line) {
     return !line.empty() && line[0] == '\t' ? line.substr(1) : line;
 }
 
-bool runStateArms() {
-    const int state = mcuRunState();
+bool runStateArms(const Heads& heads) {
+    const int state = heads.mcuRunState();
     return state == 0 || state == 1;
 }
 
 // Fills the selected head from `record`; the parameter line carries the source count twice for
 // bi-colour heads.
-void install(const HeadRecord& record, const std::string& shortName, bool biColourRequest) {
-    SelectedHead& sel = selectedHead();
+void install(SelectedHead& sel, const HeadRecord& record, const std::string& shortName,
+             bool biColourRequest) {
     sel.name = shortName.substr(0, kHeadNameMax);
     sel.version = withoutTab(record.versionLine).substr(0, kHeadNameMax);
 
@@ -89,7 +89,8 @@ HeadSource headSourceOf(const HeadRecord& record) {
     return source;
 }
 
-int findHeadRecord(const std::string& normalName, const HeadCatalogue& cat, std::string* matchedName) {
+int Heads::findHeadRecord(const std::string& normalName, const HeadCatalogue& cat,
+                          std::string* matchedName) const {
     const std::string& r = normalName;
     const bool bi = isBiColourName(r);
     const int n = cat.count();
@@ -117,53 +118,53 @@ int findHeadRecord(const std::string& normalName, const HeadCatalogue& cat, std:
     return match;
 }
 
-HeadSource sourceOfHeadNamed(const std::string& name, const HeadCatalogue& cat) {
+HeadSource Heads::sourceOfHeadNamed(const std::string& name, const HeadCatalogue& cat) const {
     // Normalised as selecting does: with aliases that chain, a second pass can change a name again.
     const std::string normal = normalised(name);
     const int match = findHeadRecord(normal, cat);
     return headSourceOf(match >= 0 ? cat.slots[static_cast<std::size_t>(match)] : placeholderRecord(normal));
 }
 
-void addPlaceholderHead(const std::string& name) {
+void Heads::addPlaceholderHead(const std::string& name) {
     HeadCatalogue& cat = headCatalogue();
     const int n = cat.count();
     if (n < kHeadSlots) cat.slots[static_cast<std::size_t>(n)] = placeholderRecord(name);
 }
 
-int selectHead(std::string& name, std::uint16_t* outMaxPowerTenths, std::uint32_t* outArea) {
+int Heads::selectHead(std::string& name, std::uint16_t* outMaxPowerTenths, std::uint32_t* outArea) {
     normaliseHeadName(name);
     const bool bi = isBiColourName(name);
     const HeadCatalogue& cat = headCatalogue();
     std::string a;
     const int match = findHeadRecord(name, cat, &a);
     if (match >= 0) {
-        install(cat.slots[static_cast<std::size_t>(match)], a, bi);
+        install(selected_, cat.slots[static_cast<std::size_t>(match)], a, bi);
     } else if (!name.empty()) {
         replaceQxR160(name);
         addPlaceholderHead(name);
         // The placeholder's own figures, so that nothing of the previous head is used for it.
-        install(placeholderRecord(name), name, false);
+        install(selected_, placeholderRecord(name), name, false);
         normaliseHeadName(name);
         name = modelCode(name);
     }
     const SelectedHead& sel = selectedHead();
     if (outMaxPowerTenths) *outMaxPowerTenths = static_cast<std::uint16_t>(sel.totalOpticalPower * 10u);
     if (outArea) *outArea = sel.effectiveArea;
-    if (runStateArms()) {
+    if (runStateArms(*this)) {
         headUpdate().armed = true;
         if (match < 0 && !name.empty()) mcuSend("HI" + name);
     }
     return 1;
 }
 
-bool isRedHead(const std::string& name) {
+bool Heads::isRedHead(const std::string& name) {
     std::string copy = name;
     selectHead(copy);
     const auto& source = selectedHead().source;
     return source && source->isRed;
 }
 
-bool isInfraredHead(const std::string& name) {
+bool Heads::isInfraredHead(const std::string& name) {
     std::string copy = name;
     selectHead(copy);
     const auto& source = selectedHead().source;

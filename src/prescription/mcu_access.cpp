@@ -1,37 +1,15 @@
 #include "prescription/mcu_access.h"
 
-#include "prescription/head_messages.h"
+#include "prescription/heads.h"
 #include "prescription/power_calculation.h"
 
 namespace kelvora {
-namespace {
-McuAccess access;
-} // namespace
 
-McuAccess& mcuAccess() {
-    return access;
-}
-
-void mcuSend(const std::string& command) {
-    if (access.link) access.link->writeRead(command);
-}
-
-void mcuProbe() {
-    if (access.link) access.link->writeRts();
-}
-
-bool mcuPortIsOpen() {
-    return access.link && access.link->portOpen();
-}
-
-int mcuRunState() {
-    return access.runState ? access.runState() : 0;
-}
-
-void connectPrescriptionToMcu(McuLink& link, PowerCalculation& power) {
-    access.link = &link;
+void connectPrescriptionToMcu(McuLink& link, Heads& heads, PowerCalculation& power) {
+    heads.mcuAccess().link = &link;
     for (const char* code : {"HI", "FP", "DP", "SS", "LH"})
-        link.registerReplyHandler(code, handleHeadMessage);
+        link.registerReplyHandler(
+            code, [&heads](int id, const std::string& text) { heads.handleHeadMessage(id, text); });
     for (const char* code : {"CR", "VE"})
         link.registerReplyHandler(
             code, [&power](int id, const std::string& text) { power.onCalculationReply(id, text); });

@@ -4,10 +4,9 @@
 
 #include "mcu/mcu_link.h"
 
-// How the head catalogue and the power calculation reach the MCU and learn its run state. The
-// start-up wiring hands the link over (connectPrescriptionToMcu) and the run control supplies the
-// run state; until then commands go nowhere, the port counts as closed and the run state is 0
-// (INVALID).
+// How the head catalogue, the power calculation and the head-parameter dialogs reach the MCU and
+// learn its run state. The start-up wiring hands the link over (connectPrescriptionToMcu) and the
+// run control supplies the run state.
 namespace kelvora {
 
 struct McuAccess {
@@ -15,18 +14,11 @@ struct McuAccess {
     std::function<int()> runState;
 };
 
-McuAccess& mcuAccess();
-
-// Shorthands that tolerate a missing link.
-void mcuSend(const std::string& command);
-void mcuProbe();
-bool mcuPortIsOpen();
-int mcuRunState();
-
+class Heads;
 class PowerCalculation;
 
-// Hands `link` to the prescription code and registers the head replies' handlers and, for "CR"
-// and "VE", `power`'s.
-void connectPrescriptionToMcu(McuLink& link, PowerCalculation& power);
+// Hands `link` to `heads` and registers the head replies' handlers and, for "CR" and "VE",
+// `power`'s.
+void connectPrescriptionToMcu(McuLink& link, Heads& heads, PowerCalculation& power);
 
 } // namespace kelvora

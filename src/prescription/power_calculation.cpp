@@ -5,8 +5,7 @@
 
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
-#include "prescription/head_select.h"
-#include "prescription/mcu_access.h"
+#include "prescription/heads.h"
 #include "shell/error_log.h"
 #include "shell/string_table.h"
 
@@ -50,26 +49,26 @@ bool readHex(const std::string& text, std::size_t& pos, std::uint64_t& out) {
     return pos > start;
 }
 
-void sendToMcuForCalculation(const TreatmentStep& step, std::uint32_t amplitude) {
+void sendToMcuForCalculation(Heads& heads, const TreatmentStep& step, std::uint32_t amplitude) {
     const std::string modes = LoadString(238); // "412": the mode character by mode
     const char modeChar = step.mode < modes.size() ? modes[step.mode] : '0';
-    mcuProbe();
-    mcuSend(std::string("MS") + modeChar);
+    heads.mcuProbe();
+    heads.mcuSend(std::string("MS") + modeChar);
     char buf[64];
     if (step.mode == kModulation) {
         std::snprintf(buf, sizeof buf, "WF%d", step.waveform);
-        mcuSend(buf);
-        mcuSend(hexCommand("FR", static_cast<std::uint32_t>(step.frequencyOrTimeOn) & 0xFFFFFFu, 6));
+        heads.mcuSend(buf);
+        heads.mcuSend(hexCommand("FR", static_cast<std::uint32_t>(step.frequencyOrTimeOn) & 0xFFFFFFu, 6));
         std::snprintf(buf, sizeof buf, "DY%02d", step.dutyOrTimeOff / 10);
-        mcuSend(buf);
+        heads.mcuSend(buf);
     } else {
-        mcuSend(hexCommand("PO", static_cast<std::uint32_t>(step.frequencyOrTimeOn) & 0xFFFFu, 4));
-        mcuSend(hexCommand("PF", static_cast<std::uint32_t>(step.dutyOrTimeOff) & 0xFFFFu, 4));
+        heads.mcuSend(hexCommand("PO", static_cast<std::uint32_t>(step.frequencyOrTimeOn) & 0xFFFFu, 4));
+        heads.mcuSend(hexCommand("PF", static_cast<std::uint32_t>(step.dutyOrTimeOff) & 0xFFFFu, 4));
     }
-    mcuSend(hexCommand("AM", amplitude & 0xFFFFFFu, 6));
-    mcuSend("CP" + selectedHead().crunchParams);
-    mcuSend("CR");
-    mcuSend("ET");
+    heads.mcuSend(hexCommand("AM", amplitude & 0xFFFFFFu, 6));
+    heads.mcuSend("CP" + heads.selectedHead().crunchParams);
+    heads.mcuSend("CR");
+    heads.mcuSend("ET");
 }
 
 } // namespace
@@ -93,7 +92,7 @@ std::uint32_t amplitudeCode(unsigned percentPower) {
 void PowerCalculation::calculateStepPower(Prescription& prescription, std::size_t index) {
     if (index >= prescription.steps.size()) return;
     TreatmentStep& step = prescription.steps[index];
-    selectHead(step.headName, &step.headMaxPower, &step.spotArea);
+    heads_.selectHead(step.headName, &step.headMaxPower, &step.spotArea);
     setCurrentStep(prescription, index);
     durationFromEnergy = true;
     computePower();
@@ -104,11 +103,11 @@ void PowerCalculation::computePower() {
     TreatmentStep* step = currentStep();
     if (!step) return;
     const std::uint32_t amplitude = amplitudeCode(step->percentPower);
-    const auto& source = selectedHead().source;
+    const auto& source = heads_.selectedHead().source;
     const bool led = source && source->type == kSourceLed;
-    if (led && step->mode != kContinuous && mcuRunState() != 0 && mcuPortIsOpen()) {
+    if (led && step->mode != kContinuous && heads_.mcuRunState() != 0 && heads_.mcuPortIsOpen()) {
         // The MCU's "CR" reply comes back through onCalculationReply.
-        sendToMcuForCalculation(*step, amplitude);
+        sendToMcuForCalculation(heads_, *step, amplitude);
         return;
     }
     char local[32];

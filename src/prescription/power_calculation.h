@@ -20,10 +20,16 @@ std::uint32_t amplitudeCode(unsigned percentPower);
 // Copies a step's parameters into the following steps unless one of them was set by the user.
 void propagateStep(Prescription& prescription, std::size_t index);
 
+class Heads;
+
 // The step being worked on and what the calculation of its powers needs between a request to the
-// MCU and its "CR" reply. The program keeps one, which gets the MCU's "CR" and "VE" replies.
+// MCU and its "CR" reply. The program keeps one, which gets the MCU's "CR" and "VE" replies; it
+// selects heads and asks the MCU through `heads`.
 class PowerCalculation {
 public:
+    explicit PowerCalculation(Heads& heads) : heads_(heads) {}
+    Heads& heads() { return heads_; }
+
     // The step being worked on, or null.
     TreatmentStep* currentStep();
     const Prescription* currentPrescription() const { return prescription_; }
@@ -51,6 +57,7 @@ public:
     std::function<void()> onCalculated;
 
 private:
+    Heads& heads_;
     Prescription* prescription_ = nullptr; // the step being worked on is prescription_->steps[step_]
     std::size_t step_ = 0;
 };

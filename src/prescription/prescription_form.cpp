@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "prescription/fixed_text.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_names.h"
-#include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/power_calculation.h"
 #include "prescription/spin_rules.h"
 #include "prescription/step_edits.h"
@@ -13,14 +12,14 @@
 namespace kelvora {
 namespace {
 
-bool biColourHead(const std::string& name) {
-    return isBiColourName(normalised(name));
+bool biColourHead(const Heads& heads, const std::string& name) {
+    return isBiColourName(heads.normalised(name));
 }
 
 // Two steps need a head change between them unless both use the same physical head (the two
 // colours of a bi-colour head are one head).
-bool differentHeads(const std::string& a, const std::string& b) {
-    return modelCode(normalised(a)) != modelCode(normalised(b));
+bool differentHeads(const Heads& heads, const std::string& a, const std::string& b) {
+    return modelCode(heads.normalised(a)) != modelCode(heads.normalised(b));
 }
 
 bool hasDigit(const std::string& text) {
@@ -73,14 +72,14 @@ PrescriptionForm::PrescriptionForm(PowerCalculation& power, Prescription& prescr
                                    StepAppender appendStep, bool biColourFeatures)
     : power_(power), original_(prescription), work_(prescription), creating_(creating),
       append_(std::move(appendStep)), biColour_(biColourFeatures) {
-    setCreatingPrescription(creating_);
+    power_.heads().setCreatingPrescription(creating_);
     for (TreatmentStep& s : work_.steps) s.userSet = 1;
     if (creating_) work_.recommendedCount = kMaxRecommended;
     showStep(1);
 }
 
 PrescriptionForm::~PrescriptionForm() {
-    setCreatingPrescription(false);
+    power_.heads().setCreatingPrescription(false);
     // The working copy goes with the form; the arithmetic must not keep pointing at it.
     if (power_.currentPrescription() == &work_) power_.setCurrentStep(original_, 0);
 }
@@ -99,13 +98,13 @@ void PrescriptionForm::showStep(int number) {
             append_(work_);
         else
             work_.steps.emplace_back();
-        if (biColourHead(work_.steps.front().headName)) work_.steps.front().autoPause = 0;
+        if (biColourHead(power_.heads(), work_.steps.front().headName)) work_.steps.front().autoPause = 0;
     }
     work_.stepCount = static_cast<std::uint16_t>(work_.steps.size());
     viewed_ = std::clamp(number, 1, stepCount());
     TreatmentStep& s = step();
     std::string head = s.headName;
-    selectHead(head, &s.headMaxPower, &s.spotArea);
+    power_.heads().selectHead(head, &s.headMaxPower, &s.spotArea);
     power_.setCurrentStep(work_, static_cast<std::size_t>(viewed_ - 1));
     if (creating_ && s.durationSeconds < kMinimumDuration) s.durationSeconds = kMinimumDuration;
     power_.recalculateDensities();
@@ -140,8 +139,8 @@ void PrescriptionForm::viewStep(std::int64_t number) {
 }
 
 std::vector<std::string> PrescriptionForm::headList() const {
-    std::vector<std::string> list = fillHeadList(HeadList::HeadType);
-    const std::string mine = displayFormOf(step().headName);
+    std::vector<std::string> list = power_.heads().fillHeadList(HeadList::HeadType);
+    const std::string mine = power_.heads().displayFormOf(step().headName);
     if (!mine.empty() && std::find(list.begin(), list.end(), mine) == list.end()) list.push_back(mine);
     return list;
 }
@@ -153,7 +152,7 @@ int PrescriptionForm::displayMode() const {
 StepDisplay PrescriptionForm::display() const {
     const TreatmentStep& s = step();
     StepDisplay d;
-    d.head = displayFormOf(s.headName);
+    d.head = power_.heads().displayFormOf(s.headName);
     d.averagePower = formatFixed(s.averagePower, 1);
     d.peakPower = formatFixed(s.peakPower, 1);
     d.area = formatFixed(s.spotArea, 2);
@@ -218,14 +217,15 @@ void PrescriptionForm::setDisplayMode(int displayMode) {
 }
 
 bool PrescriptionForm::pauseVisible() const {
-    return creating_ && biColour_ && biColourHead(step().headName);
+    return creating_ && biColour_ && biColourHead(power_.heads(), step().headName);
 }
 
 bool PrescriptionForm::pauseEnabled() const {
     if (!creating_) return false;
     if (viewed_ >= stepCount()) return true;
     const auto next = static_cast<std::size_t>(viewed_);
-    return biColourHead(step().headName) && biColourHead(work_.steps[next].headName);
+    return biColourHead(power_.heads(), step().headName) &&
+           biColourHead(power_.heads(), work_.steps[next].headName);
 }
 
 void PrescriptionForm::setPause(bool on) {
@@ -283,7 +283,8 @@ void PrescriptionForm::accept(const PauseQuestion& ask) {
     if (!creating_) return;
     for (std::size_t i = 0; i + 1 < work_.steps.size(); ++i) {
         TreatmentStep& first = work_.steps[i];
-        if (first.autoPause || !differentHeads(first.headName, work_.steps[i + 1].headName)) continue;
+        if (first.autoPause || !differentHeads(power_.heads(), first.headName, work_.steps[i + 1].headName))
+            continue;
         const int n = static_cast<int>(i) + 1;
         if (ask && ask(n, n + 1)) first.autoPause = 1;
     }

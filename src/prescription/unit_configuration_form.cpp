@@ -2,9 +2,9 @@
 
 #include "platform/prompter.h"
 #include "prescription/defaults_report.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_names.h"
 #include "prescription/head_parameters.h"
+#include "prescription/heads.h"
 #include "prescription/text_lines.h"
 #include "shell/string_table.h"
 
@@ -17,17 +17,17 @@ constexpr int kRunStatePaused = 3;
 
 } // namespace
 
-UnitConfigurationForm::UnitConfigurationForm(McuAccess& mcu, std::string defaultsFile)
-    : mcu_(mcu), defaultsFile_(std::move(defaultsFile)) {}
+UnitConfigurationForm::UnitConfigurationForm(Heads& heads, std::string defaultsFile)
+    : heads_(heads), mcu_(heads.mcuAccess()), defaultsFile_(std::move(defaultsFile)) {}
 
 std::vector<std::string> UnitConfigurationForm::heads() const {
-    return fillHeadList(HeadList::ProfessionalUnit);
+    return heads_.fillHeadList(HeadList::ProfessionalUnit);
 }
 
-std::string UnitConfigurationForm::modelCodeOf(const std::string& listEntry) {
+std::string UnitConfigurationForm::modelCodeOf(const std::string& listEntry) const {
     std::string name = listEntry;
     replaceQxR160(name);
-    normaliseHeadName(name);
+    heads_.normaliseHeadName(name);
     return modelCode(name);
 }
 

@@ -8,13 +8,16 @@
 // head to its defaults, clearing the MCU's preset treatments.
 namespace kelvora {
 
+class Heads;
+
 class UnitConfigurationForm {
 public:
-    UnitConfigurationForm(McuAccess& mcu, std::string defaultsFile);
+    UnitConfigurationForm(Heads& heads, std::string defaultsFile);
 
     std::vector<std::string> heads() const;
+    McuAccess& mcu() { return mcu_; }
     // The model code that "Edit Parameters..." opens for a list entry.
-    static std::string modelCodeOf(const std::string& listEntry);
+    std::string modelCodeOf(const std::string& listEntry) const;
     // "Display Data" is offered while a treatment is running or paused.
     bool displayDataEnabled() const;
 
@@ -25,6 +28,7 @@ public:
 
 private:
     void send(const std::string& command);
+    Heads& heads_;
     McuAccess& mcu_;
     std::string defaultsFile_;
 };

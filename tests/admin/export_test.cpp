@@ -5,7 +5,7 @@
 #include "patients/history_print.h"
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
+#include "prescription/heads.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -43,7 +43,7 @@ std::string pagesText(const std::string& pdf) {
 void printoutPdf(PatientFixture& fx, const std::string& file, bool prescriptions, bool heads) {
     fx.session.currentPatient() = makeEntry("Ann Example", "P1");
     fx.session.openPatient("P1");
-    loadHeadCatalogue();
+    fx.heads.loadHeadCatalogue();
     gui::QtPrintSystem system;
     PrinterSelection printers(system);
     std::unique_ptr<PrintDocument> document = printers.beginPdf(file);

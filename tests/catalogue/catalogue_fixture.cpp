@@ -1,6 +1,6 @@
 #include "catalogue_fixture.h"
 
-#include "prescription/head_lists.h"
+#include "prescription/heads.h"
 #include "support/folders.h"
 
 namespace kelvora::test {
@@ -9,7 +9,7 @@ CatalogueFiles::CatalogueFiles(const std::string& database, const std::string& c
     makeFolder(dir().file("patients"));
     writeFile(dir().file("treatmnt.kvd"), database);
     setCustom(custom);
-    setUseBiColourDatabase(false);
+    heads.setUseBiColourDatabase(false);
     catalogue.prescriptions = &prescriptions;
 }
 

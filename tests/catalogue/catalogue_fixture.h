@@ -21,7 +21,7 @@ public:
     SampleHeads heads;
     ScriptedPrompter prompts;
     PrescriptionSlots prescriptions;
-    CatalogueSession catalogue;
+    CatalogueSession catalogue{heads};
 };
 
 } // namespace kelvora::test

@@ -175,11 +175,11 @@ TEST(CustomFile, AddPlacesTheEntry) {
     for (const auto& c : cases) {
         CatalogueFiles files("", kMine + kOther);
         if (test::wineRefusesHeldReplace(files.dir().file("patients"))) GTEST_SKIP() << test::kNoHeldReplace;
-        EXPECT_TRUE(addCustomTreatment(c.a, c.b, "NC", "tutor\\n.tut", c.aExists, c.bExists, p));
+        EXPECT_TRUE(addCustomTreatment(files.heads, c.a, c.b, "NC", "tutor\\n.tut", c.aExists, c.bExists, p));
         EXPECT_EQ(files.custom(), c.expected) << c.a << "/" << c.b;
     }
     CatalogueFiles unterminated("", "Last\n\tB\n\t\tC\n\t\t\t1 1 0\n\t\t\t");
-    EXPECT_TRUE(addCustomTreatment("New", "NB", "NC", "tutor\\n.tut", false, false, p));
+    EXPECT_TRUE(addCustomTreatment(unterminated.heads, "New", "NB", "NC", "tutor\\n.tut", false, false, p));
     EXPECT_EQ(unterminated.custom(), "Last\n\tB\n\t\tC\n\t\t\t1 1 0\n\t\t\t\nNew\n\tNB\n\t\tNC\n" + group);
 }
 
@@ -191,7 +191,8 @@ TEST(CustomFile, AddedEntryReadsBackIdentically) {
     parseStepLine(p, "QA-B90R 45 1 0 80 3600 1800 1000 50 2 1");
     parseStepLine(p, "QA-B90I 45 1 1 80 3600 1800 1000 50 2 0");
     parseStepLine(p, "QX-I500 65535 2 1 100 5000 1000 -200 800 1 1");
-    ASSERT_TRUE(addCustomTreatment("Ä name", "B name", "C name", "tutor\\x\\y.tut", false, false, p));
+    ASSERT_TRUE(
+        addCustomTreatment(files.heads, "Ä name", "B name", "C name", "tutor\\x\\y.tut", false, false, p));
     fillCategoryAList(files.catalogue);
     EXPECT_EQ(files.catalogue.dialog.listA.items, std::vector<std::string>{"Ä name"});
     fillCategoryBList(files.catalogue, "Ä name");
@@ -247,10 +248,11 @@ TEST(CustomFile, ConcurrentRewritesLoseNothing) {
     makeDefaultPrescription(p);
     constexpr int kEach = 25;
     constexpr int kRefusals = 5000;
-    auto addAll = [&p](const char* prefix) {
+    auto addAll = [&p, &files](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             const std::string a = prefix + std::to_string(i);
-            for (int refused = 0; !addCustomTreatment(a, "B", "C", "", false, false, p); ++refused) {
+            for (int refused = 0; !addCustomTreatment(files.heads, a, "B", "C", "", false, false, p);
+                 ++refused) {
                 if (refused == kRefusals) return false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -4,8 +4,8 @@
 #include "catalogue/default_steps.h"
 #include "catalogue/step_line.h"
 #include "catalogue_fixture.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 namespace kelvora {
@@ -13,7 +13,7 @@ namespace {
 
 TEST(DefaultSteps, FirstStepsOfEachFamily) {
     test::CatalogueFiles files("");
-    setUseBiColourDatabase(false);
+    files.heads.setUseBiColourDatabase(false);
     files.catalogue.newSteps.startNewSeries();
     Prescription p;
     files.catalogue.newSteps.append(p);
@@ -36,7 +36,7 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
     EXPECT_EQ(p.steps[1].durationSeconds, 77);
     EXPECT_EQ(p.steps[1].optionalStep, 0u);
 
-    setUseBiColourDatabase(true);
+    files.heads.setUseBiColourDatabase(true);
     files.catalogue.newSteps.startNewSeries();
     Prescription bi;
     files.catalogue.newSteps.append(bi); // red bi-colour: its partner follows without a pause
@@ -55,16 +55,16 @@ TEST(DefaultSteps, FirstStepsOfEachFamily) {
     bi.steps.pop_back();
     files.catalogue.newSteps.append(bi);
     EXPECT_EQ(bi.steps[2].durationSeconds, 42);
-    setUseBiColourDatabase(false);
+    files.heads.setUseBiColourDatabase(false);
 }
 
 // With no heads loaded the family has no first head; the step must still write a line that reads
 // back field for field (an empty name used to shift every field: head "1", mode 1, percent 800).
 TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
-    resetHeadState();
-    DefaultSteps steps;
+    Heads heads;
+    DefaultSteps steps(heads);
     for (bool biColour : {false, true}) {
-        setUseBiColourDatabase(biColour);
+        heads.setUseBiColourDatabase(biColour);
         for (int reset = 0; reset < 2; ++reset) {
             if (reset == 0) steps.startNewSeries();
             Prescription p;
@@ -72,7 +72,7 @@ TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
             ASSERT_EQ(p.steps.size(), 1u);
             const TreatmentStep& s = p.steps[0];
             EXPECT_FALSE(s.headName.empty());
-            const TreatmentStep back = readStepLine(formatStepLine(s));
+            const TreatmentStep back = readStepLine(formatStepLine(heads, s));
             EXPECT_EQ(back.headName, s.headName);
             EXPECT_EQ(back.durationSeconds, s.durationSeconds);
             EXPECT_EQ(back.mode, s.mode);
@@ -84,7 +84,7 @@ TEST(DefaultSteps, WithoutHeadsTheStepLineReadsBack) {
     TreatmentStep nameless;
     nameless.durationSeconds = 30;
     nameless.percentPower = 80;
-    const TreatmentStep back = readStepLine(formatStepLine(nameless));
+    const TreatmentStep back = readStepLine(formatStepLine(heads, nameless));
     EXPECT_EQ(back.headName, kPlaceholderHeadName);
     EXPECT_EQ(back.durationSeconds, 30);
     EXPECT_EQ(back.percentPower, 80);
@@ -102,13 +102,14 @@ TEST(DefaultSteps, EmptyPrescriptionAfterTheFirstCall) {
 
 TEST(Catalogue, DatabaseChoiceFollowsThePreference) {
     test::TempWorkDir dir;
-    chooseDatabase(true);
-    EXPECT_EQ(databaseFileName(), "treatmntbc.kvd");
-    chooseDatabase(false);
-    EXPECT_EQ(databaseFileName(), "treatmnt.kvd");
+    Heads heads;
+    chooseDatabase(heads, true);
+    EXPECT_EQ(databaseFileName(heads), "treatmntbc.kvd");
+    chooseDatabase(heads, false);
+    EXPECT_EQ(databaseFileName(heads), "treatmnt.kvd");
     writeIni(ini::BiColourEnabled, 0);
-    chooseDatabase(true);
-    EXPECT_EQ(databaseFileName(), "treatmnt.kvd");
+    chooseDatabase(heads, true);
+    EXPECT_EQ(databaseFileName(heads), "treatmnt.kvd");
 }
 
 TEST(Catalogue, CopyPrescriptionCutsNamesAndCopiesSteps) {

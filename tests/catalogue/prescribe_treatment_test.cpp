@@ -56,7 +56,7 @@ struct Practice {
 
     CatalogueFiles files;
     test::RecordingLink mcu;
-    PowerCalculation power;
+    PowerCalculation power{files.heads};
     PrescribeSetup setup;
     bool patientSelected = false;
     int accepted = 0;
@@ -89,7 +89,7 @@ TEST(PrescribeTreatment, ChoosingABCLoadsAndANewARestoresThePatientsPrescription
     EXPECT_EQ(p.tutorLink, "kelvora\\knee_oa.tut");
     ASSERT_GE(s.headIndex(), 0);
     std::string shown = s.headNames()[static_cast<std::size_t>(s.headIndex())];
-    normaliseHeadName(shown);
+    practice.files.heads.normaliseHeadName(shown);
     EXPECT_EQ(shown, "QA-I120");
 
     Practice::choose(s, "Pain Relief");
@@ -183,7 +183,7 @@ TEST(PrescribeTreatment, PauseRuleKeepsOnlyTheColourPairsOwnPause) {
     };
     test::SampleHeads heads;
     for (auto c : cases) {
-        applyPauseRule(c.in);
+        applyPauseRule(heads, c.in);
         std::vector<std::uint32_t> pauses;
         for (const TreatmentStep& s : c.in.steps) pauses.push_back(s.autoPause);
         EXPECT_EQ(pauses, c.pauses) << c.in.steps[0].headName << " " << c.in.steps[1].headName;
@@ -204,7 +204,7 @@ TEST(PrescribeTreatment, BiColourPairThroughTheDialogAndAnMcuThatCannotRunIt) {
     EXPECT_EQ(practice.files.current().steps[0].autoPause, 0u);
     EXPECT_EQ(practice.files.current().steps[1].autoPause, 1u);
 
-    practice.mcu.biColour = false;
+    practice.files.heads.link.biColour = false; // the unit the heads ask
     PrescribeTreatment again(practice.files.catalogue, practice.setup, false);
     again.open();
     Practice::choose(again, "Dual Colour Wound Care", "Acute Wounds", "Abrasion");
@@ -249,10 +249,10 @@ public:
     std::vector<std::string> events;
 };
 
-int headIndexOf(const PrescribeTreatment& s, const std::string& shortName) {
+int headIndexOf(PrescribeTreatment& s, const std::string& shortName) {
     for (std::size_t i = 0; i < s.headNames().size(); ++i) {
         std::string n = s.headNames()[i];
-        normaliseHeadName(n);
+        s.session().heads.normaliseHeadName(n);
         if (n == shortName) return static_cast<int>(i);
     }
     return -1;
@@ -287,7 +287,7 @@ TEST(PrescribeTreatment, AnLedHeadReplacesOnlyTheLedStepsAndKeepsTheDose) {
     // The old head's dose: 120 s at the old power density.
     std::string oldHead = "QA-R12";
     std::uint32_t oldArea = 0;
-    selectHead(oldHead, nullptr, &oldArea);
+    practice.files.heads.selectHead(oldHead, nullptr, &oldArea);
     ASSERT_GT(oldArea, 0u);
     const std::int32_t dose = 120 * static_cast<std::int32_t>(600 * 100 / oldArea) / 10;
     EXPECT_EQ(p.steps[0].energyDensity, dose);

@@ -3,6 +3,7 @@
 #include "catalogue/step_line.h"
 #include "head_fixture.h"
 #include "prescription/head_names.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -53,7 +54,7 @@ TEST(StepLine, WrittenLineReadsBackToTheSameFields) {
     test::SampleHeads heads;
     Prescription p;
     parseStepLine(p, "QA-B90I 30 1 5 90 4050 2025 1250 50 2 1");
-    const std::string line = formatStepLine(p.steps[0]);
+    const std::string line = formatStepLine(heads, p.steps[0]);
     EXPECT_EQ(line, "\t\t\tQA-B90I 30 1 1 90 4050 2025 1250 50 2 1");
     Prescription q;
     parseStepLine(q, line);
@@ -64,11 +65,12 @@ TEST(StepLine, WrittenLineReadsBackToTheSameFields) {
 // empty word, and every figure read back one field early.
 TEST(StepLine, OddHeadNameNeverShiftsTheFigures) {
     const std::string line = "\t\t\t\xa7X" + std::string(22, '\xf8') + "-I200 60 0 1 100 2000 2000 0 0 0 0";
+    Heads heads;
     for (const StepForm form : {StepForm::Catalogue, StepForm::History}) {
-        const TreatmentStep first = readStepLine(line, form);
-        TreatmentStep again = readStepLine(formatStepLine(first, form), form);
+        const TreatmentStep first = readStepLine(line, form, heads.headCatalogue());
+        TreatmentStep again = readStepLine(formatStepLine(heads, first, form), form, heads.headCatalogue());
         again.headName = first.headName;
-        EXPECT_EQ(again, first) << formatStepLine(first, form);
+        EXPECT_EQ(again, first) << formatStepLine(heads, first, form);
         EXPECT_EQ(again.durationSeconds, 60);
         EXPECT_EQ(again.percentPower, 100);
     }
@@ -78,9 +80,9 @@ TEST(StepLine, DisplayNamesAreWrittenAsOneWord) {
     test::SampleHeads heads;
     TreatmentStep s;
     s.headName = "QX-R 160 - Red Laser";
-    EXPECT_EQ(formatStepLine(s), "\t\t\tQX-R40 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(formatStepLine(heads, s), "\t\t\tQX-R40 0 0 0 0 0 0 0 0 0 0");
     s.headName = "Odd Name";
-    EXPECT_EQ(formatStepLine(s), "\t\t\tOdd_Name 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(formatStepLine(heads, s), "\t\t\tOdd_Name 0 0 0 0 0 0 0 0 0 0");
 }
 
 TEST(StepLine, HistoryFormMovesTheColourIntoTheFourthCharacter) {
@@ -95,12 +97,12 @@ TEST(StepLine, HistoryFormMovesTheColourIntoTheFourthCharacter) {
         TreatmentStep s;
         s.headName = c.head;
         s.durationSeconds = 12;
-        const std::string line = formatStepLine(s, StepForm::History);
+        const std::string line = formatStepLine(heads, s, StepForm::History);
         EXPECT_EQ(line, std::string("\t\t\t") + c.history + " 12 0 0 0 0 0 0 0 0 0") << c.head;
         Prescription p;
-        parseStepLine(p, line, StepForm::History);
+        parseStepLine(p, line, StepForm::History, heads.headCatalogue());
         std::string expected = c.head;
-        normaliseHeadName(expected);
+        heads.normaliseHeadName(expected);
         EXPECT_EQ(p.steps[0].headName, expected) << c.head;
     }
     Prescription outside;

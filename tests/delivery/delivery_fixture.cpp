@@ -1,15 +1,14 @@
 #include "delivery_fixture.h"
 
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "support/temp_dir.h"
 
 namespace kelvora::test {
 
 void DeliveryFixture::SetUp() {
     screen.setStartupInProgress(false);
-    resetHeadState();
-    parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+    heads.parseHeadCatalogue(readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     run.setView(&view);
 }
 

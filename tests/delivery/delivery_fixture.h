@@ -3,6 +3,7 @@
 
 #include "counting_run_host.h"
 #include "delivery/treatment_run.h"
+#include "prescription/heads.h"
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "support/recording_link.h"
@@ -12,7 +13,7 @@
 namespace kelvora::test {
 
 // A treatment run on a recorded link, with a recorded view, scripted messages and the sample head
-// catalogue.
+// catalogue (whose MCU access is left unset: heads ask the unit nothing).
 class DeliveryFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -27,10 +28,11 @@ protected:
     RecordingLink link;
     RecordingView view;
     int logged = 0;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     CountingRunHost host{patients, logged};
     MainScreen screen;
-    TreatmentRun run{link, host, screen, patients.prescriptions()};
+    TreatmentRun run{link, heads, host, screen, patients.prescriptions()};
 };
 
 } // namespace kelvora::test

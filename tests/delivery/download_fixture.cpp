@@ -46,8 +46,8 @@ void DownloadFixture::pick(DownloadList& list, const std::string& name, int dept
     current = {};
     current.treatmentName = name;
     if (depth == 0) {
-        DatabaseScope database(biColour);
-        current.defined = loadTreatmentByName(current, name) ? 1 : 0;
+        DatabaseScope database(heads, biColour);
+        current.defined = loadTreatmentByName(heads, current, name) ? 1 : 0;
     }
     list.addPicked(current, depth, biColour);
 }

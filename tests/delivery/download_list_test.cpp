@@ -40,7 +40,7 @@ TEST_P(DownloadList_, AddingFollowsTheUnitsCapacity) {
     answerCapacity(c.capacity);
     link.major = c.version.major;
     link.minor = c.version.minor;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     for (const Pick& p : c.picks) pick(list, p.name, p.depth);
@@ -173,7 +173,7 @@ TEST_F(Download, SilentUnitLeavesBothMaximaUnknownAndNothingCanBeAdded) {
     test::writeFile("DLTREAT.KVD", encodeDownloadFile(3, {{"Knee - Pain - Acute", 0}}));
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     EXPECT_EQ(link.frames, (std::vector<std::string>{"QS", "ET"}));
@@ -190,7 +190,7 @@ TEST_F(Download, GroupPickLeavesThePrescriptionUndefined) {
     answerCapacity("20 200");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     pick(session.list(), "Knee - Pain", 1);
     EXPECT_EQ(current().defined, 0u);
@@ -200,7 +200,7 @@ TEST_F(Download, PicksKeepTheirDatabase) {
     answerCapacity("20 200");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     pick(list, "Shoulder - Stiff - Morning", 0, true);
@@ -216,7 +216,7 @@ TEST_F(Download, RemoveSubtractsTheStepsReadFromTheEntrysDatabase) {
     answerCapacity("20 200");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     pick(list, "Knee - Pain - Acute", 0);
@@ -241,7 +241,7 @@ TEST_F(Download, RemovingATreatmentGoneFromTheCatalogueNeverCountsBelowZero) {
     answerCapacity("20 200");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     Prescription& current = this->current();
@@ -258,7 +258,7 @@ TEST_F(Download, StoredListAtItsMaximumDisablesAdd) {
     answerCapacity("20 100");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     EXPECT_EQ(session.list().count(), 2u);
     EXPECT_EQ(session.list().counterText(kDownloadSteps), "100");
@@ -292,7 +292,7 @@ TEST_P(DamagedFile, WholeEntriesAreReadAndTheStepsCountedAgain) {
     answerCapacity("20 200");
     link.major = 3;
     link.minor = 44;
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     EXPECT_EQ(names(session.list()), c.listed);
     // Steps of what was read: Acute 3, Chronic 2.

@@ -28,7 +28,7 @@ protected:
         answerCapacity("20 200");
         link.major = version.major;
         link.minor = version.minor;
-        session = std::make_unique<DownloadSession>(link, "DLTREAT.KVD");
+        session = std::make_unique<DownloadSession>(link, heads, "DLTREAT.KVD");
         session->open();
         for (const auto& name : picks) pick(session->list(), name, 0);
         link.frames.clear();

@@ -7,8 +7,8 @@
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
 #include "platform/wine_host.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "shell/app_ini.h"
 
 using namespace kelvora;
@@ -20,8 +20,7 @@ namespace {
 class DownloadSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetHeadState();
-        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         test::writeDownloadCatalogues();
         sim.update([](sim::SimSettings& s) {
             s.pacing = false;
@@ -40,8 +39,8 @@ protected:
         Prescription& current = prescriptions.currentPrescription();
         current = {};
         current.treatmentName = name;
-        DatabaseScope database(biColour);
-        current.defined = loadTreatmentByName(current, name) ? 1 : 0;
+        DatabaseScope database(heads, biColour);
+        current.defined = loadTreatmentByName(heads, current, name) ? 1 : 0;
         list.addPicked(current, 0, biColour);
     }
 
@@ -49,6 +48,7 @@ protected:
     test::ScriptedPrompter prompter;
     sim::McuSimulator sim;
     SerialMcuLink link;
+    Heads heads;
     // Picks go through the prescription of the slot in use, as in the program.
     PrescriptionSlots prescriptions;
 };
@@ -60,7 +60,7 @@ Frames stepFrames(const std::string& head, int stepNumber, bool last) {
 }
 
 TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     DownloadList& list = session.list();
     EXPECT_EQ(list.counterText(kDownloadMaxCount), "20");
@@ -106,7 +106,7 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
     EXPECT_EQ(test::readFile("DLTREAT.KVD"), bytes);
 
     // Opened again: the same list, each entry with its database.
-    DownloadSession again(link, "DLTREAT.KVD");
+    DownloadSession again(link, heads, "DLTREAT.KVD");
     again.open();
     EXPECT_EQ(again.list().entries(), list.entries());
     EXPECT_EQ(again.list().counterText(kDownloadSteps), "5");
@@ -117,7 +117,7 @@ TEST_F(DownloadSim, TwoTreatmentsAreStoredInTheUnitAndTheFileAndReadBack) {
 TEST_F(DownloadSim, VanishedUnitEndsTheDownloadWithTheLinksMessage) {
     if (runningUnderWine()) GTEST_SKIP() << "Wine sees no hang-up when the device behind a port goes away";
     link.setTiming({200, 14000});
-    DownloadSession session(link, "DLTREAT.KVD");
+    DownloadSession session(link, heads, "DLTREAT.KVD");
     session.open();
     pick(session.list(), "Knee - Pain - Acute", false);
     pick(session.list(), "Knee - Tips group - Strong", false);

@@ -14,8 +14,8 @@
 #include "patients/patient_session.h"
 #include "platform/clock.h"
 #include "platform/wine_host.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
@@ -69,8 +69,7 @@ protected:
             return t;
         });
         patients.hooks().commentPrompter = &comments;
-        resetHeadState();
-        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         sim.update([](sim::SimSettings& s) {
             s.speed = 8;
             s.pacing = false;
@@ -84,7 +83,6 @@ protected:
         ui.runPending();
         patients.openPatient("");
         patients.clearCurrentPatient(false);
-        mcuAccess() = McuAccess{};
         setClock({});
     }
 
@@ -105,10 +103,11 @@ protected:
     NoComment comments;
     sim::McuSimulator sim;
     SerialMcuLink link;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     PatientRunHost host{patients};
     MainScreen screen;
-    TreatmentRun run{link, host, screen, patients.prescriptions()};
+    TreatmentRun run{link, heads, host, screen, patients.prescriptions()};
     ExitPath exit;
 };
 
@@ -203,7 +202,7 @@ TEST_F(EndToEnd, ThreeStepTreatmentIsRunAndLogged) {
     EXPECT_EQ(second.value, run.status().elapsedSeconds());
     EXPECT_GE(second.value, 7);
     EXPECT_EQ(payloadNumber(second.payload),
-              appliedEnergyDensity(patients.prescriptions().currentPrescription(), second.value));
+              appliedEnergyDensity(heads, patients.prescriptions().currentPrescription(), second.value));
     EXPECT_GT(payloadNumber(second.payload), 0u);
     EXPECT_EQ(comments.titles.back(), "Treatment Application Completed");
 

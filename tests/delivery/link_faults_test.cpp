@@ -10,8 +10,8 @@
 #include "delivery/treatment_run.h"
 #include "mcu/serial_link.h"
 #include "mcu_simulator.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/treatment_records.h"
 #include "recording_view.h"
 #include "shell/app_ini.h"
@@ -86,8 +86,7 @@ class LinkFaults : public ::testing::TestWithParam<LinkFaultCase> {
 protected:
     void SetUp() override {
         screen.setStartupInProgress(false);
-        resetHeadState();
-        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
         sim.update([](sim::SimSettings& s) {
             s.speed = 1; // the head's button resumes a pause only after five seconds
             s.pacing = false;
@@ -119,7 +118,8 @@ protected:
     SerialMcuLink link;
     WatchedLink watched{link};
     int logged = 0;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     test::CountingRunHost host{patients, logged};
     MainScreen screen;
     std::optional<TreatmentRun> run;
@@ -142,7 +142,7 @@ TEST_P(LinkFaults, EveryReplyAndReportReachesItsOwnerAndTheRunEndsOnce) {
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
     for (const char* code : {"VE", "LH"}) watched.registerReplyHandler(code, nullptr);
-    run.emplace(watched, host, screen, patients.prescriptions());
+    run.emplace(watched, heads, host, screen, patients.prescriptions());
     run->setView(&view);
     run->greetMcu();
     ui.runPending();

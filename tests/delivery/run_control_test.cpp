@@ -203,6 +203,7 @@ TEST_F(RunControl, ExitEndsARunningTreatment) {
 TEST_F(RunControl, BiColourPrescriptionRefusedOnAnOldMcu) {
     start();
     link.biColour = false;
+    heads.mcuAccess().link = &link; // the program's heads ask the run's unit
     usePrescription("A - B - C", {step("QX-I80", 60), step("QX-B50R", 60)});
     link.frames.clear();
     run.selectPrescription();
@@ -307,11 +308,12 @@ public:
 TEST(TreatmentRunOnItsLink, HandlesTheReportsWhileItLives) {
     HandlerWatch link;
     int logged = 0;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     test::CountingRunHost host{patients, logged};
     MainScreen screen;
     {
-        TreatmentRun run(link, host, screen, patients.prescriptions());
+        TreatmentRun run(link, heads, host, screen, patients.prescriptions());
         EXPECT_EQ(link.held, (std::set<std::string>{"ER", "PA", "SL", "SP", "ST", "TM"}));
         link.answer("TM01 05>");
         EXPECT_EQ(run.status().elapsedSeconds(), 65u);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 
 using namespace kelvora;
 
@@ -32,13 +32,14 @@ bool sameRecord(const HeadRecord& a, const HeadRecord& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    parseHeadAliases(text);
-    for (const HeadAlias& a : headAliases()) {
+    Heads heads;
+    heads.parseHeadAliases(text);
+    for (const HeadAlias& a : heads.headAliases()) {
         FUZZ_CHECK(a.prefix.size() <= kAliasPrefixMax);
         FUZZ_CHECK(a.code.empty() || a.code.size() >= 4);
     }
-    parseHeadCatalogue(text);
-    const HeadCatalogue first = headCatalogue();
+    heads.parseHeadCatalogue(text);
+    const HeadCatalogue first = heads.headCatalogue();
     std::string saved;
     for (int i = 0; i < first.count(); ++i) {
         const HeadRecord& r = first.slots[static_cast<std::size_t>(i)];
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {&r.name, &r.versionLine, &r.parameterLine, &r.crunchLine, &r.sourceLine})
             saved += *line + "\n";
     }
-    parseHeadCatalogue(saved);
-    const HeadCatalogue& again = headCatalogue();
+    heads.parseHeadCatalogue(saved);
+    const HeadCatalogue& again = heads.headCatalogue();
     FUZZ_CHECK(again.count() == first.count());
     for (int i = 0; i < first.count(); ++i) {
         const HeadRecord& a = first.slots[static_cast<std::size_t>(i)];

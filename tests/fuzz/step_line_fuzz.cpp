@@ -7,16 +7,20 @@
 
 #include "catalogue/step_line.h"
 #include "fuzz_check.h"
+#include "prescription/heads.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
+    kelvora::Heads heads;
+    const kelvora::HeadCatalogue& catalogue = heads.headCatalogue();
     for (const kelvora::StepForm form : {kelvora::StepForm::Catalogue, kelvora::StepForm::History}) {
-        const kelvora::TreatmentStep first = kelvora::readStepLine(line, form);
-        const std::string written = kelvora::formatStepLine(first, form);
+        const kelvora::TreatmentStep first = kelvora::readStepLine(line, form, catalogue);
+        const std::string written = kelvora::formatStepLine(heads, first, form);
         FUZZ_CHECK(written.find('\n') == std::string::npos);
-        kelvora::TreatmentStep second = kelvora::readStepLine(written, form);
-        const std::string settled = kelvora::formatStepLine(second, form);
-        FUZZ_CHECK(kelvora::formatStepLine(kelvora::readStepLine(settled, form), form) == settled);
+        kelvora::TreatmentStep second = kelvora::readStepLine(written, form, catalogue);
+        const std::string settled = kelvora::formatStepLine(heads, second, form);
+        FUZZ_CHECK(kelvora::formatStepLine(heads, kelvora::readStepLine(settled, form, catalogue), form) ==
+                   settled);
         second.headName = first.headName;
         FUZZ_CHECK(second == first);
         kelvora::Prescription p;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +37,7 @@ struct Practice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink unit;
+    Heads heads;
     Practice() {
         unit.onCommand = [this](const std::string& command) {
             if (command == "QS") unit.answer("QS20 100>");
@@ -67,7 +71,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
     gui::MainWindow w;
     w.resize(1366, 768);
     w.show();
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), &w);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Download Treatments - Professional Unit");
@@ -115,7 +119,7 @@ TEST(DownloadDialog, BuildsAListAndSendsIt) {
 
 TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     int picks = 0;
     gui::DownloadDialog d(
         session, p.prescriptions, [&](QWidget*, int&) { return ++picks, false; }, nullptr);
@@ -130,7 +134,7 @@ TEST(DownloadDialog, RejectedPickAddsNothingAndRejectEndsWithZero) {
 
 TEST(DownloadDialog, HelpOpensTheDownloadPage) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     std::vector<std::string> asked;
     gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), nullptr,
                           [&](QWidget*, const std::string& page) { asked.push_back(page); });
@@ -143,7 +147,7 @@ TEST(DownloadDialog, HelpOpensTheDownloadPage) {
 
 TEST(DownloadDialog, EveryControlCanBeReachedAndNamed) {
     Practice p;
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     gui::DownloadDialog d(session, p.prescriptions, p.pickKneePain(), nullptr);
     for (int id : {kDownloadCount, kDownloadSteps, kDownloadMaxCount, kDownloadMaxSteps, kDownloadStatus})
         EXPECT_FALSE(child<QLabel>(d, id)->accessibleName().isEmpty()) << id;
@@ -162,7 +166,7 @@ TEST(DownloadDialog, ClosingLeavesThePrescriptionUndefinedAndClearsThePatient) {
     std::vector<int> commands;
     gui::MainWindow w;
     w.mainScreen().view.command = [&](int id) { commands.push_back(id); };
-    DownloadSession session(p.unit, "DLTREAT.KVD");
+    DownloadSession session(p.unit, p.heads, "DLTREAT.KVD");
     QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "114" && top->isVisible())

@@ -9,8 +9,8 @@
 #include "patients/comment_file.h"
 #include "patients/history_logging.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
@@ -41,8 +41,8 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     test::ScriptedPrompter prompter;
     NoComment comments;
     test::makeFolder(dir.file("patients"));
-    resetHeadState();
-    parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+    Heads heads;
+    heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     MainScreen screen;
     screen.setStartupInProgress(false);
 
@@ -57,10 +57,10 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     ExitPath exit;
     exit.add(ExitStep::ClosePort, [&link] { link.closePort(); });
     link.selectPort();
-    PatientSession patients;
+    PatientSession patients(heads);
     patients.hooks().commentPrompter = &comments;
     PatientRunHost host(patients);
-    TreatmentRun run(link, host, screen, patients.prescriptions());
+    TreatmentRun run(link, heads, host, screen, patients.prescriptions());
     connectTreatmentRun(run, exit, patients);
     gui::MainWindow::Creation creation;
     creation.exitPath = &exit;
@@ -111,5 +111,4 @@ TEST(ExitDuringTreatment, AltXStopsTheTreatmentBeforeThePortCloses) {
     }
     patients.openPatient("");
     patients.clearCurrentPatient(false);
-    mcuAccess() = McuAccess{};
 }

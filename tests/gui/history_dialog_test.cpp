@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -27,7 +30,8 @@ namespace {
 struct HistoryPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     HistoryPractice() {
         test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0)};
@@ -196,7 +200,8 @@ TEST(HistoryDialog, SaveAsPdfOffersTheDocumentsFolder) {
 TEST(HistoryDialog, WithoutAHistoryOnlyCloseAndHelpAreUsable) {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    PatientSession session; // no patient selected
+    Heads heads;
+    PatientSession session{heads}; // no patient selected
     gui::HistoryViewHooks hooks;
     hooks.printerAvailable = [] { return true; };
     hooks.print = [](QWidget*, const std::function<void(PageOutput&)>&) {};

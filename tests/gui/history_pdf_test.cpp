@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" keyword would take the head table's member name.
-#include "prescription/head_records.h"
+#include "prescription/heads.h"
 
 namespace {
-std::string catalogueDisplayName(int index) {
-    return kelvora::headCatalogue().slots[static_cast<std::size_t>(index)].displayName;
+std::string catalogueDisplayName(const kelvora::Heads& heads, int index) {
+    return heads.headCatalogue().slots[static_cast<std::size_t>(index)].displayName;
 }
 } // namespace
 
@@ -18,8 +18,6 @@ std::string catalogueDisplayName(int index) {
 #include "patients/history_print.h"
 #include "patients/history_record.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
-#include "prescription/head_records.h"
 #include "prescription/mcu_access.h"
 #include "support/folders.h"
 #include "support/gui/qt_print_system.h"
@@ -36,7 +34,8 @@ namespace {
 struct PrintedPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     explicit PrintedPractice(int applications) {
         test::makeFolder(dir.file("patients"));
         std::vector<HistoryRecord> r = {test::historyRecord(0, 0, 0, 0, 0, 0, "first visit")};
@@ -61,15 +60,12 @@ struct PrintedPractice {
         session.currentPatient().setName("Margaret Holloway");
         session.currentPatient().setCode("P1");
         session.openPatient("P1");
-        resetHeadState();
-        mcuAccess().runState = [] { return 3; };
-        parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
+        heads.mcuAccess().runState = [] { return 3; };
+        heads.parseHeadCatalogue(test::readFile(std::string(KELVORA_CONTENT_DIR) + "/headinfo.kvd"));
     }
     ~PrintedPractice() {
         session.openPatient("");
         session.clearCurrentPatient(true);
-        mcuAccess() = McuAccess{};
-        resetHeadState();
     }
 
     // Prints through the history view's "Save as PDF..." and returns the PDF's text.
@@ -144,8 +140,8 @@ TEST(HistoryPdf, HeadDetailsListEveryHead) {
     PrintedPractice practice(1);
     const QString text = practice.savedPdfText(false, true).simplified();
     ASSERT_TRUE(text.contains("Head Details"));
-    for (int i = 0; i < headCatalogue().count(); ++i) {
-        const std::string name = catalogueDisplayName(i);
+    for (int i = 0; i < practice.heads.headCatalogue().count(); ++i) {
+        const std::string name = catalogueDisplayName(practice.heads, i);
         EXPECT_TRUE(text.contains(QString::fromLatin1(name.c_str()) + " Version:")) << name;
     }
     EXPECT_TRUE(

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -49,7 +52,8 @@ struct Practice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     NoComment comments;
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     Practice() {
         test::makeFolder(dir.file("patients"));
         test::writeFile(dir.file("patients/patients.kvd"), std::string("\x02\x40\x00\x00", 4)); // empty index

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" keyword would take the head table's member name.
-#include "prescription/head_records.h"
+#include "prescription/heads.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,6 @@
 #include "patients/history_record.h"
 #include "patients/patient_session.h"
 #include "platform/clock.h"
-#include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "prescription/power_calculation.h"
 #include "prescription/treatment_records.h"
@@ -68,22 +67,21 @@ struct Practice {
             test::writeFile(dir.file(f), content(f));
         test::writeFile(dir.file("patients/treatmnt.aux"), "");
         writeIni(ini::BiColourEnabled, 0);
-        resetHeadState();
-        loadHeadCatalogue();
+        heads.loadHeadCatalogue();
         catalogue.prescriptions = &prescriptions;
         hooks.catalogue = &catalogue;
         hooks.setup.power = &power;
         hooks.setup.mcu = &mcu;
         hooks.setup.patientSelected = [] { return false; };
     }
-    ~Practice() { resetHeadState(); }
     Prescription& current() { return prescriptions.currentPrescription(); }
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
     test::RecordingLink mcu;
+    Heads heads;
     PrescriptionSlots prescriptions;
-    CatalogueSession catalogue;
-    PowerCalculation power;
+    CatalogueSession catalogue{heads};
+    PowerCalculation power{heads};
     gui::PrescribeHooks hooks;
 };
 
@@ -372,7 +370,7 @@ protected:
         writeIni(ini::Port, "COM1");
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
-        connectPrescriptionToMcu(link, power);
+        connectPrescriptionToMcu(link, practice.heads, power);
         connectTreatmentRun(run, exit, patients);
         run.greetMcu();
         // As in the program, the dialogs prescribe into the patient's slots.
@@ -387,19 +385,18 @@ protected:
         link.stopReader();
         patients.openPatient("");
         patients.clearCurrentPatient(false);
-        mcuAccess() = McuAccess{};
         setClock({});
     }
 
     Practice practice;
     NoComment comments;
     sim::McuSimulator sim;
-    PowerCalculation power; // outlives the link that hands it replies
+    PowerCalculation power{practice.heads}; // outlives the link that hands it replies
     SerialMcuLink link;
-    PatientSession patients;
+    PatientSession patients{practice.heads};
     PatientRunHost host{patients};
     MainScreen screen;
-    TreatmentRun run{link, host, screen, patients.prescriptions()};
+    TreatmentRun run{link, practice.heads, host, screen, patients.prescriptions()};
     ExitPath exit;
     gui::PrescribeHooks hooks;
 };

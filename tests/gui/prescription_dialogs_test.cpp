@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "../prescription/head_fixture.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../prescription/head_fixture.h"
 #include "app/patient_wiring.h"
 #include "patients/gui/patient_commands.h"
 #include "patients/patient_session.h"
@@ -55,7 +57,7 @@ struct Editor {
     Editor() { hooks.power = &power; }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     gui::PrescriptionDialogHooks hooks;
 };
 
@@ -170,7 +172,7 @@ TEST(ViewPrescriptionDialog, NothingCanBeChangedAndCloseEnds) {
 TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescription) {
     test::TempWorkDir dir;
     Editor e;
-    PatientSession patients;
+    PatientSession patients{e.heads};
     gui::MainWindow w;
     w.mainScreen().setStartupInProgress(false);
     connectPatientPanels(w, patients, {}, [&e](QWidget* parent, const Prescription& p) {
@@ -202,10 +204,10 @@ TEST(ViewPrescriptionDialog, MainWindowViewPrescriptionOpensItOnTheCurrentPrescr
 
 TEST(HeadDetailsDialog, SpinShownOnlyForSeveralSources) {
     Editor e;
-    gui::HeadDetailsDialog one("QX-R40", e.hooks, nullptr);
+    gui::HeadDetailsDialog one(e.heads, "QX-R40", e.hooks, nullptr);
     one.show();
     EXPECT_FALSE(one.findChild<QWidget*>("1809")->isVisible());
-    gui::HeadDetailsDialog two("QX-B50R", e.hooks, nullptr);
+    gui::HeadDetailsDialog two(e.heads, "QX-B50R", e.hooks, nullptr);
     two.show();
     EXPECT_TRUE(two.findChild<QWidget*>("1809")->isVisible());
     EXPECT_EQ(two.findChild<QLabel*>("1814")->text(), "650");
@@ -215,7 +217,7 @@ TEST(HeadSpecificDialog, FieldsWaitForTheMcuAndTypedValuesAreLimited) {
     Editor e;
     HeadParameterReplies replies;
     e.hooks.replies = &replies;
-    gui::HeadSpecificDialog d("QX-R40", mcuAccess(), e.hooks, nullptr);
+    gui::HeadSpecificDialog d("QX-R40", e.heads.mcuAccess(), e.hooks, nullptr);
     d.start();
     EXPECT_EQ(e.heads.sent, (std::vector<std::string>{"HCQX-R40", "ET"}));
     auto* high = d.findChild<QLineEdit*>("2021");
@@ -243,9 +245,9 @@ TEST(PrescriptionDialogs, HelpOpensTheDialogsOwnPage) {
     e.hooks.tutor = [&asked](QWidget*, const std::string& page) { asked.push_back(page); };
     Prescription p = threeSteps();
     gui::CreatePrescriptionDialog create(p, true, e.hooks, nullptr);
-    gui::HeadDetailsDialog details("QX-R40", e.hooks, nullptr);
-    gui::UnitConfigurationDialog unit(mcuAccess(), e.hooks, nullptr);
-    gui::HeadSpecificDialog head("QX-R40", mcuAccess(), e.hooks, nullptr);
+    gui::HeadDetailsDialog details(e.heads, "QX-R40", e.hooks, nullptr);
+    gui::UnitConfigurationDialog unit(e.heads, e.hooks, nullptr);
+    gui::HeadSpecificDialog head("QX-R40", e.heads.mcuAccess(), e.hooks, nullptr);
     for (QDialog* d : std::initializer_list<QDialog*>{&create, &details, &unit, &head}) {
         auto* help = d->findChild<QPushButton*>("163");
         ASSERT_NE(help, nullptr);

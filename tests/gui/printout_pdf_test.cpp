@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" keyword would take the head table's member name.
-#include "prescription/head_records.h"
+#include "prescription/heads.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,7 +12,6 @@
 #include "patients/history_print.h"
 #include "patients/history_record.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
 #include "prescription/mcu_access.h"
 #include "support/folders.h"
 #include "support/gui/qt_print_system.h"
@@ -63,18 +62,16 @@ std::vector<Page> pdfWords(const QString& file) {
 struct PdfPractice {
     test::TempWorkDir dir;
     test::ScriptedPrompter prompter;
-    PatientSession session;
+    Heads heads;
+    PatientSession session{heads};
     PdfPractice() {
         test::makeFolder(dir.file("patients"));
-        resetHeadState();
-        mcuAccess().runState = [] { return 3; };
-        parseHeadCatalogue(test::kPrintoutHeads);
+        heads.mcuAccess().runState = [] { return 3; };
+        heads.parseHeadCatalogue(test::kPrintoutHeads);
     }
     ~PdfPractice() {
         session.openPatient("");
         session.clearCurrentPatient(true);
-        mcuAccess() = McuAccess{};
-        resetHeadState();
     }
     void open(const test::PrintoutCase& c) {
         std::string bytes("\x02\x46\0\0", 4);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -31,10 +34,11 @@ public:
             if (command == "EN") run.OnMcuStatus(kReportRunning, "01");
         };
     }
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     PatientRunHost host{patients};
     MainScreen screen; // start-up in progress
-    TreatmentRun run{*this, host, screen, patients.prescriptions()};
+    TreatmentRun run{*this, heads, host, screen, patients.prescriptions()};
 };
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -196,7 +199,8 @@ namespace {
 
 TEST(TutorViewer, PrescriptionInfoOpensTheTreatmentsPageWhenItHasOne) {
     test::TempWorkDir dir;
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients{heads};
     gui::MainWindow w;
     MainScreen& screen = w.mainScreen();
     screen.setStartupInProgress(false);

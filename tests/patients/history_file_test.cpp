@@ -105,7 +105,8 @@ TEST(HistoryFile, SecondStationIsRefusedWhileThePatientIsOpen) {
     fx.session.openPatient("P1");
     const int refused = test::runInChild([] {
         ScriptedPrompter childMessages;
-        PatientSession station; // the second station's own
+        Heads stationHeads;
+        PatientSession station{stationHeads}; // the second station's own
         station.currentPatient() = makeEntry("Ann", "P1");
         station.openPatient("P1");
         const auto shown = childMessages.shown();

@@ -7,8 +7,8 @@
 #include "patients/patient_session.h"
 #include "patients/treatment_slots.h"
 #include "platform/profile.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/treatment_records.h"
 #include "shell/app_ini.h"
 #include "support/child_process.h"
@@ -40,9 +40,7 @@ struct LoggingFixture : PatientFixture {
     unsigned clock = 0;
     int sent = 0;
     LoggingFixture() {
-        resetHeadState();
-        parseHeadCatalogue(kHeads);
-        setBiColourAccepted(true);
+        heads.parseHeadCatalogue(kHeads);
         session.hooks().treatmentClockSeconds = [this] { return clock; };
         session.hooks().sendPrescription = [this](const Prescription&) { ++sent; };
         session.currentPatient() = makeEntry("Ann", "P1");
@@ -56,7 +54,6 @@ struct LoggingFixture : PatientFixture {
         p.tutorLink = "knee.tut";
         p.steps = {step("QX-R40", 30, 400), step("QX-I200", 60, 2000), step("QX-R40", 10, 200)};
     }
-    ~LoggingFixture() { resetHeadState(); }
     std::string hst() { return historyFileBytes(session, "P1"); }
     std::size_t records() { return (hst().size() - 4) / 70; }
 };
@@ -87,7 +84,7 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
         EXPECT_EQ(r.count, 3);
         EXPECT_EQ(r.section, 1);
         EXPECT_EQ(payloadText(r.payload),
-                  formatStepLine(fx.prescriptions().currentPrescription().steps[j], StepForm::History)
+                  formatStepLine(fx.heads, fx.prescriptions().currentPrescription().steps[j], StepForm::History)
                       .substr(0, 59));
     }
     EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "Knee - Pain - Acute");
@@ -151,7 +148,7 @@ TEST(HistoryLogging, ApplicationIsTwoRecordsWithTimeAndEnergy) {
     EXPECT_EQ(second.section, 1);
     EXPECT_EQ(second.value, 100);
     EXPECT_EQ(payloadNumber(second.payload),
-              appliedEnergyDensity(fx.prescriptions().currentPrescription(), 100));
+              appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), 100));
     EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].nextApplication, 4);
     EXPECT_EQ(fx.comments.titles.back(), "Treatment Application Completed");
 
@@ -170,10 +167,10 @@ TEST(HistoryLogging, AppliedEnergyDensity) {
         std::uint32_t expected;
     } cases[] = {{0, 0}, {10, 4000}, {30, 12000}, {45, 18000}, {100, 38000}, {130, 44000}};
     for (const auto& c : cases)
-        EXPECT_EQ(appliedEnergyDensity(fx.prescriptions().currentPrescription(), c.seconds), c.expected)
+        EXPECT_EQ(appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), c.seconds), c.expected)
             << c.seconds;
     fx.prescriptions().currentPrescription().steps[0].headName = "QX-Z0";
-    EXPECT_EQ(appliedEnergyDensity(fx.prescriptions().currentPrescription(), 30),
+    EXPECT_EQ(appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), 30),
               0u); // a head without an area adds nothing
 }
 
@@ -245,7 +242,7 @@ TEST(HistoryLogging, ActivationRefusesBiColourHeadsOnAnOldMcu) {
     EXPECT_EQ(fx.sent, 1);
     logPrescription(fx.session, true);
     fx.prescriptions().currentPrescription().steps[1].headName = "QX-B50R";
-    setBiColourAccepted(false);
+    fx.heads.setBiColourAccepted(false);
     activateSlotPrescription(fx.session, "");
     EXPECT_EQ(fx.sent, 1);
     ASSERT_EQ(fx.messages.count(), 1u);

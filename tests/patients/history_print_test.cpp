@@ -5,9 +5,9 @@
 #include "history_builder.h"
 #include "patients/history_file.h"
 #include "patients/history_print.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "shell/app_ini.h"
 #include "support/recording_page.h"
@@ -25,18 +25,11 @@ const char* const kHeads =
     "QX-B50R\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
     "QX-B50I\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B 01F4 2A\n\t1 1 GaAlAs 3 810 30 10 32 250\n";
 
-class Heads {
-public:
-    Heads() {
-        resetHeadState();
-        mcuAccess().runState = [] { return 3; };
-        parseHeadCatalogue(kHeads);
-    }
-    ~Heads() {
-        mcuAccess() = McuAccess{};
-        resetHeadState();
-    }
-};
+// Those heads, on a unit that is running (so that printing asks it nothing).
+void useSampleHeads(Heads& heads) {
+    heads.mcuAccess().runState = [] { return 3; };
+    heads.parseHeadCatalogue(kHeads);
+}
 
 int usableHeight(const RecordingPage& page) {
     return page.pageHeightMm() * 57 - 1440;
@@ -51,7 +44,7 @@ std::size_t countOf(const RecordingPage& page, const std::string& text) {
 
 TEST(HistoryPrint, FirstPageHeaderThenRecordsAtTheirPlaces) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     openHistory(fx, Records{newPatientRecord("first visit")} +
                         loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1) +
                         loggedApplication(0, 1, 6, 150, 12345));
@@ -105,7 +98,7 @@ TEST(HistoryPrint, FirstPageHeaderThenRecordsAtTheirPlaces) {
 
 TEST(HistoryPrint, ColumnsMoveRightOfTheirWidestLabelWhereTheFixedOnesWouldOverlap) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     openHistory(fx, Records{newPatientRecord()} + loggedApplication(0, 1, 6, 150, 12345));
     RecordingPage page; // half an em per character: "Jan  5, 2014" is 1440 twips wide in 12 pt
     printHistory(fx.session, page, false, false);
@@ -127,7 +120,7 @@ TEST(HistoryPrint, ColumnsMoveRightOfTheirWidestLabelWhereTheFixedOnesWouldOverl
 
 TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     Records broken = loggedPrescription(1, "Back", "Strain", "Chronic", 3);
     broken.pop_back();
     openHistory(
@@ -161,7 +154,7 @@ TEST(HistoryPrint, EveryRecordKindAndTheBrokenPrescriptionWarning) {
 
 TEST(HistoryPrint, LongHistoryBreaksPagesWithTheContinuationLine) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     Records records = Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1);
     for (int a = 1; a <= 60; ++a) records = records + loggedApplication(0, a, 60, 100, 1000);
     openHistory(fx, records);
@@ -199,7 +192,7 @@ TEST(HistoryPrint, LongHistoryBreaksPagesWithTheContinuationLine) {
 
 TEST(HistoryPrint, CommentFromTheCommentFileIsWordWrappedToTheUsableWidth) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     std::string comment;
     for (int i = 0; i < 60; ++i) comment += "word" + std::to_string(i) + " ";
     comment += "end\r\nsecond paragraph";
@@ -229,7 +222,7 @@ TEST(HistoryPrint, CommentFromTheCommentFileIsWordWrappedToTheUsableWidth) {
 
 TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     Records broken = loggedPrescription(1, "Back", "Strain", "Chronic", 2);
     broken.pop_back();
     Records modulated = loggedPrescription(2, "Neck", "Pain", "Acute", 2);
@@ -291,10 +284,10 @@ TEST(HistoryPrint, PrescriptionDetailsListEveryStepWithItsFigures) {
 
 TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     openHistory(fx, {newPatientRecord()});
     std::string selected = "QX-R40";
-    selectHead(selected);
+    fx.heads.selectHead(selected);
     RecordingPage page;
     printHistory(fx.session, page, false, true);
 
@@ -334,7 +327,7 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
     // Without an area, the density's label stays and its figure and unit are left out.
     EXPECT_TRUE(
         page.find("Total Optical Power: 500 mW  Effective Surface Area:  0.00 cm\xB2  Power Density: "));
-    EXPECT_EQ(selectedHead().name, "QX-R40");
+    EXPECT_EQ(fx.heads.selectedHead().name, "QX-R40");
 
     writeIni(ini::BiColourEnabled, 0);
     RecordingPage withoutBiColour;
@@ -345,7 +338,7 @@ TEST(HistoryPrint, HeadDetailsListEveryHeadAndKeepTheSelectedHead) {
 
 TEST(HistoryPrint, AsksForPrescriptionAndHeadDetailsBeforePrinting) {
     PatientFixture fx;
-    Heads heads;
+    useSampleHeads(fx.heads);
     openHistory(fx, Records{newPatientRecord()} + loggedPrescription(0, "Knee", "Tendinitis", "Acute", 1));
     fx.messages.answer(MessageAnswer::No);
     fx.messages.answer(MessageAnswer::Yes);

@@ -7,6 +7,7 @@
 #include "patients/history_record.h"
 #include "patients/patient_index_entry.h"
 #include "patients/patient_session.h"
+#include "prescription/heads.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -32,8 +33,9 @@ public:
     TempWorkDir dir;
     ScriptedPrompter messages;
     ScriptedComments comments;
+    Heads heads;
     // Declared after the folder, so that its files are closed before the folder goes.
-    PatientSession session;
+    PatientSession session{heads};
     PrescriptionSlots& prescriptions() { return session.prescriptions(); }
 
     std::string file(const std::string& name) const { return dir.file("patients/" + name); }

@@ -234,7 +234,8 @@ TEST(PatientIndex, DeleteKilledAtAnyMomentLeavesTheOldIndexOrTheNew) {
         writeFile(fx.file("C0.hst"), "history");
         writeFile(fx.file("C0.cmt"), "comments");
         return std::make_unique<test::ChildProcess>([] {
-            PatientSession station; // another station's
+            Heads stationHeads;
+            PatientSession station{stationHeads}; // another station's
             station.deleteEntry("C0");
             return 0;
         });
@@ -287,7 +288,8 @@ TEST(PatientIndex, AppendsOfAnotherStationDuringDeletesAreKept) {
     writeFile(fx.file("patients.kvd"), indexBytes(seeded));
     if (!test::heldFilesAreReplaceable(fx.file(""))) GTEST_SKIP() << test::kNoHeldReplace;
     test::ChildProcess child([] {
-        PatientSession station; // another station's
+        Heads stationHeads;
+        PatientSession station{stationHeads}; // another station's
         for (int i = 0; i < kAppended; ++i) {
             station.currentPatient() = makeEntry("A" + std::to_string(i), "A" + std::to_string(i));
             for (int refused = 0; !station.openIndexForWriting(); ++refused) {
@@ -452,7 +454,8 @@ TEST(PatientIndex, SecondWriterIsRefusedWithoutAMessage) {
     ASSERT_TRUE(fx.session.openIndexForWriting());
     // The child is another station, with a session of its own.
     const int opened = test::runInChild([] {
-        PatientSession station;
+        Heads stationHeads;
+        PatientSession station{stationHeads};
         return station.openIndexForWriting() ? 1 : 0;
     });
     fx.session.closeIndex();

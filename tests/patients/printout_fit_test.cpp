@@ -7,8 +7,8 @@
 #include "patients/history_print.h"
 #include "patients/patient_index.h"
 #include "patients/patient_session.h"
-#include "prescription/head_files.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "printout_cases.h"
 #include "support/recording_page.h"
@@ -52,13 +52,8 @@ std::size_t count(const RecordingPage& page, const std::string& piece) {
 class Printouts : public ::testing::Test {
 protected:
     Printouts() {
-        resetHeadState();
-        mcuAccess().runState = [] { return 3; };
-        parseHeadCatalogue(kPrintoutHeads);
-    }
-    ~Printouts() override {
-        mcuAccess() = McuAccess{};
-        resetHeadState();
+        fx.heads.mcuAccess().runState = [] { return 3; };
+        fx.heads.parseHeadCatalogue(kPrintoutHeads);
     }
     PatientFixture fx;
 };

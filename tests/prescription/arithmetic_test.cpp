@@ -2,8 +2,8 @@
 
 #include "head_fixture.h"
 #include "prescription/fixed_text.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_records.h"
+#include "prescription/heads.h"
 #include "prescription/mcu_access.h"
 #include "prescription/patient_factor.h"
 #include "prescription/power_calculation.h"
@@ -31,7 +31,7 @@ TEST(FixedText, FormatsAndParses) {
 
 TEST(Power, AmplitudeCodeRoundTrip) {
     test::SampleHeads heads;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     Prescription p;
     p.steps.resize(1);
     for (unsigned percent : {1u, 37u, 50u, 99u, 100u}) {
@@ -49,7 +49,7 @@ TEST(Power, AmplitudeCodeRoundTrip) {
 
 TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
     test::SampleHeads heads;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     Prescription p;
     p.steps.resize(1);
     TreatmentStep& s = p.steps[0];
@@ -78,7 +78,7 @@ TEST(Power, ReplyCodeTenMultipliesThePeakPower) {
 
 TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
     test::SampleHeads heads;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     heads.runState = 1;
     bool probed = false;
     heads.link.onProbe = [&] { probed = true; };
@@ -118,7 +118,7 @@ TEST(Power, ModulatedLedStepIsCalculatedByTheMcu) {
 
 TEST(Power, LaserHeadsAndAStoppedLinkCalculateLocally) {
     test::SampleHeads heads;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     heads.runState = 1;
     Prescription p;
     p.steps.resize(1);
@@ -138,7 +138,7 @@ TEST(Power, LaserHeadsAndAStoppedLinkCalculateLocally) {
 
 TEST(Power, DensitiesAndAreaZero) {
     test::SampleHeads heads;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     Prescription p;
     p.steps.resize(1);
     TreatmentStep& s = p.steps[0];
@@ -319,26 +319,26 @@ TEST(PatientFactor, DamagedSettingsNeverGiveAFactorBelowOne) {
 
 TEST(HeadLists, FamiliesAndLists) {
     test::SampleHeads heads;
-    setUseBiColourDatabase(false);
-    EXPECT_EQ(firstHeadOfFamily(), "QX-R 160 - Red Laser");
-    EXPECT_EQ(secondHeadOfFamily(), "QX-I 80 - Infrared Laser");
-    EXPECT_EQ(firstBiColourHead(), "");
-    const auto plain = fillHeadList(HeadList::HeadType);
+    heads.setUseBiColourDatabase(false);
+    EXPECT_EQ(heads.firstHeadOfFamily(), "QX-R 160 - Red Laser");
+    EXPECT_EQ(heads.secondHeadOfFamily(), "QX-I 80 - Infrared Laser");
+    EXPECT_EQ(heads.firstBiColourHead(), "");
+    const auto plain = heads.fillHeadList(HeadList::HeadType);
     EXPECT_EQ(plain.size(), 9u);
-    setUseBiColourDatabase(true);
-    EXPECT_EQ(firstHeadOfFamily(), "Twin 50 - Red Laser");
-    EXPECT_EQ(secondHeadOfFamily(), "Twin 50 - Infrared Laser");
-    const auto bi = fillHeadList(HeadList::HeadType);
+    heads.setUseBiColourDatabase(true);
+    EXPECT_EQ(heads.firstHeadOfFamily(), "Twin 50 - Red Laser");
+    EXPECT_EQ(heads.secondHeadOfFamily(), "Twin 50 - Infrared Laser");
+    const auto bi = heads.fillHeadList(HeadList::HeadType);
     EXPECT_EQ(bi, (std::vector<std::string>{"QX-R 160 - Red Laser", "QX-I 80 - Infrared Laser",
                                             "QX-I 200 - Infrared Laser", "QX-I 500 - Infrared Laser",
                                             "Twin 50 - Red Laser", "Twin 50 - Infrared Laser",
                                             "Duo Pad 90 - Red Array", "Duo Pad 90 - Infrared Array"}));
-    setUseBiColourDatabase(false);
-    const auto unit = fillHeadList(HeadList::ProfessionalUnit);
+    heads.setUseBiColourDatabase(false);
+    const auto unit = heads.fillHeadList(HeadList::ProfessionalUnit);
     EXPECT_EQ(unit.size(), 11u);
     EXPECT_EQ(unit[4], "Twin 50 - Laser");
-    setBiColourAccepted(false);
-    EXPECT_EQ(fillHeadList(HeadList::ProfessionalUnit).size(), 9u);
+    heads.setBiColourAccepted(false);
+    EXPECT_EQ(heads.fillHeadList(HeadList::ProfessionalUnit).size(), 9u);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 
 #include "head_fixture.h"
 #include "prescription/bicolour_rule.h"
-#include "prescription/head_files.h"
 #include "prescription/head_names.h"
 #include "prescription/head_records.h"
 #include "prescription/head_select.h"
+#include "prescription/heads.h"
 
 namespace kelvora {
 namespace {
@@ -15,7 +15,7 @@ using test::SampleHeads;
 
 TEST(HeadCatalogue, SampleLoadsWithDisplayNames) {
     SampleHeads heads;
-    const HeadCatalogue& cat = headCatalogue();
+    const HeadCatalogue& cat = heads.headCatalogue();
     ASSERT_EQ(cat.count(), 13);
     EXPECT_EQ(cat.slots[0].name, "QX-R40");
     EXPECT_EQ(cat.slots[0].displayName, "QX-R 160 - Red Laser");
@@ -48,14 +48,14 @@ TEST(HeadCatalogue, DisplayShortAndModelCodeConvert) {
     };
     for (const NameCase& c : cases) {
         std::string s = c.display;
-        normaliseHeadName(s);
+        heads.normaliseHeadName(s);
         EXPECT_EQ(s, c.shortName) << c.display;
         EXPECT_EQ(modelCode(s), c.model) << c.display;
         std::string d = c.shortName;
-        expandHeadName(d);
+        heads.expandHeadName(d);
         EXPECT_EQ(d, c.display) << c.shortName;
         std::string again = c.shortName;
-        normaliseHeadName(again);
+        heads.normaliseHeadName(again);
         EXPECT_EQ(again, c.shortName) << "short names are already normal";
     }
 }
@@ -82,7 +82,7 @@ TEST(HeadCatalogue, BiColourPrescriptionsAreFoundInEveryNameForm) {
             step.headName = head;
             p.steps.push_back(step);
         }
-        EXPECT_EQ(usesBiColourHead(p), c.biColour) << (c.heads.empty() ? "no steps" : c.heads.back());
+        EXPECT_EQ(usesBiColourHead(heads, p), c.biColour) << (c.heads.empty() ? "no steps" : c.heads.back());
     }
 }
 
@@ -91,37 +91,37 @@ TEST(HeadCatalogue, TheTwoRedProbesShareOneRecord) {
     std::string a = "QX-R 160 - Red Laser";
     std::string b = "QX-R 40 - Red Laser";
     std::uint16_t powerA = 0, powerB = 0;
-    selectHead(a, &powerA);
-    selectHead(b, &powerB);
+    heads.selectHead(a, &powerA);
+    heads.selectHead(b, &powerB);
     EXPECT_EQ(a, "QX-R40");
     EXPECT_EQ(b, "QX-R40");
     EXPECT_EQ(powerA, 400);
     EXPECT_EQ(powerB, 400);
-    EXPECT_EQ(displayFormOf("QX-R40"), "QX-R 160 - Red Laser");
-    EXPECT_EQ(headCatalogue().count(), 13) << "no placeholder added";
+    EXPECT_EQ(heads.displayFormOf("QX-R40"), "QX-R 160 - Red Laser");
+    EXPECT_EQ(heads.headCatalogue().count(), 13) << "no placeholder added";
 }
 
 TEST(HeadCatalogue, AliasLookupsBothWays) {
     SampleHeads heads;
     std::string name = "Calor 36 - Infrared Array";
-    EXPECT_TRUE(aliasToDisplay(name));
+    EXPECT_TRUE(heads.aliasToDisplay(name));
     EXPECT_EQ(name, "QA-I36 Infrared Array");
     std::string code = "QA-B90I";
-    EXPECT_TRUE(codeToAlias(code));
+    EXPECT_TRUE(heads.codeToAlias(code));
     EXPECT_EQ(code, "Duo\tPad\t90\t-");
     std::string none = "QX-R40";
-    EXPECT_FALSE(codeToAlias(none));
-    EXPECT_FALSE(aliasToDisplay(none));
+    EXPECT_FALSE(heads.codeToAlias(none));
+    EXPECT_FALSE(heads.aliasToDisplay(none));
     EXPECT_EQ(none, "QX-R40");
 }
 
 TEST(HeadCatalogue, SevenHundredNanometresIsBothColours) {
     SampleHeads heads;
-    EXPECT_TRUE(isRedHead("QA-R70"));
-    EXPECT_TRUE(isInfraredHead("QA-R70"));
-    EXPECT_TRUE(isRedHead("QX-R40"));
-    EXPECT_FALSE(isInfraredHead("QX-R40"));
-    EXPECT_FALSE(isRedHead("QA-I36"));
+    EXPECT_TRUE(heads.isRedHead("QA-R70"));
+    EXPECT_TRUE(heads.isInfraredHead("QA-R70"));
+    EXPECT_TRUE(heads.isRedHead("QX-R40"));
+    EXPECT_FALSE(heads.isInfraredHead("QX-R40"));
+    EXPECT_FALSE(heads.isRedHead("QA-I36"));
 }
 
 TEST(HeadCatalogue, ParameterLineFieldsOfAMultiSourceHead) {
@@ -129,8 +129,8 @@ TEST(HeadCatalogue, ParameterLineFieldsOfAMultiSourceHead) {
     std::string name = "QX-I500";
     std::uint16_t maxPower = 0;
     std::uint32_t area = 0;
-    selectHead(name, &maxPower, &area);
-    const SelectedHead& sel = selectedHead();
+    heads.selectHead(name, &maxPower, &area);
+    const SelectedHead& sel = heads.selectedHead();
     EXPECT_EQ(sel.sourceCount, 2);
     EXPECT_EQ(sel.laserClass, "3B");
     EXPECT_GT(sel.arrayType, 0);
@@ -157,13 +157,13 @@ TEST(HeadCatalogue, BiColourModelWithoutColourSelectsItsFirstRecord) {
                  {"QX-B50", "QX-B50R", 650}};
     for (const Case& c : cases) {
         std::string name = c.request;
-        selectHead(name);
-        EXPECT_EQ(selectedHead().name, c.selected) << c.request;
-        ASSERT_TRUE(selectedHead().source);
-        EXPECT_EQ(selectedHead().source->wavelength, c.wavelength) << c.request;
-        EXPECT_EQ(selectedHead().sourceCount, 2) << "bi-colour heads count two sources";
+        heads.selectHead(name);
+        EXPECT_EQ(heads.selectedHead().name, c.selected) << c.request;
+        ASSERT_TRUE(heads.selectedHead().source);
+        EXPECT_EQ(heads.selectedHead().source->wavelength, c.wavelength) << c.request;
+        EXPECT_EQ(heads.selectedHead().sourceCount, 2) << "bi-colour heads count two sources";
     }
-    EXPECT_EQ(headCatalogue().count(), 13);
+    EXPECT_EQ(heads.headCatalogue().count(), 13);
 }
 
 TEST(HeadCatalogue, UnknownHeadGetsPlaceholderAndInformationRequestWhileIdle) {
@@ -171,31 +171,31 @@ TEST(HeadCatalogue, UnknownHeadGetsPlaceholderAndInformationRequestWhileIdle) {
     heads.runState = 1;
     std::string name = "QX-R 75 - Red Laser";
     std::uint16_t maxPower = 0;
-    selectHead(name, &maxPower);
+    heads.selectHead(name, &maxPower);
     EXPECT_EQ(name, "QX-R75");
     ASSERT_EQ(heads.sent, std::vector<std::string>{"HIQX-R75"});
-    const HeadRecord& added = headCatalogue().slots[13];
+    const HeadRecord& added = heads.headCatalogue().slots[13];
     EXPECT_EQ(added.name, "QX-R75");
     EXPECT_EQ(added.versionLine, "\tV");
     EXPECT_EQ(added.parameterLine, "\t1 00 0 1 10");
     EXPECT_EQ(added.sourceLine, "\t1 2 src1 0 0 0 0 0 0");
     EXPECT_EQ(maxPower, 10) << "the placeholder's own power, not the previous head's";
-    EXPECT_EQ(selectedHead().source->type, kSourceUnknown);
+    EXPECT_EQ(heads.selectedHead().source->type, kSourceUnknown);
 
     heads.sent.clear();
     heads.runState = 2; // a treatment runs: no request
     std::string other = "QX-I9";
-    selectHead(other);
+    heads.selectHead(other);
     EXPECT_TRUE(heads.sent.empty());
 }
 
 TEST(HeadCatalogue, SaveThenLoadGivesTheSameCatalogue) {
     SampleHeads heads;
-    const HeadCatalogue before = headCatalogue();
-    ASSERT_TRUE(saveHeadCatalogue());
+    const HeadCatalogue before = heads.headCatalogue();
+    ASSERT_TRUE(heads.saveHeadCatalogue());
     EXPECT_EQ(test::readFile(heads.dir.file("headinfo.kvd")), test::contentFile("headinfo.kvd"));
-    loadHeadCatalogue();
-    EXPECT_EQ(headCatalogue(), before);
+    heads.loadHeadCatalogue();
+    EXPECT_EQ(heads.headCatalogue(), before);
 }
 
 // Alias lines that chain can make a head's name stand for a head the file does not have. Reading
@@ -205,16 +205,16 @@ TEST(HeadCatalogue, SaveThenLoadGivesTheSameCatalogue) {
 TEST(HeadCatalogue, ReadingAFileSelectsNothingAndAsksTheUnitNothing) {
     SampleHeads heads;
     std::string name = "QX-I80";
-    selectHead(name);
+    heads.selectHead(name);
     heads.sent.clear();
-    parseHeadAliases("ZZ-Q9 QX-R\nQX-R1 ZZ-Q\n");
-    parseHeadCatalogue("QX-R40\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
-                       "QA-R36\n\t1.00\n");
-    const HeadCatalogue& cat = headCatalogue();
+    heads.parseHeadAliases("ZZ-Q9 QX-R\nQX-R1 ZZ-Q\n");
+    heads.parseHeadCatalogue("QX-R40\n\t1.00\n\t2 3R 1 2 50 50\n\t0A 5B\n\t1 1 AlGaInP 3 650 20 8 30 250\n"
+                             "QA-R36\n\t1.00\n");
+    const HeadCatalogue& cat = heads.headCatalogue();
     ASSERT_EQ(cat.count(), 2);
     EXPECT_EQ(cat.slots[1].name, "QA-R36");
     EXPECT_EQ(cat.slots[1].parameterLine, "") << "no placeholder's lines under the second head";
-    EXPECT_EQ(selectedHead().name, "QX-I80");
+    EXPECT_EQ(heads.selectedHead().name, "QX-I80");
     EXPECT_TRUE(heads.sent.empty());
 }
 
@@ -229,27 +229,28 @@ TEST(HeadCatalogue, BadFilesLoadWhatTheyCan) {
     const std::string missing = "QX-R40\n\t2.10\nQX-I80\n\t2.10\n\t1 3B 0 80 10\n";
     const std::string nonNumeric = "QX-R40\n\tx\n\tone 3R 0 40 10\n\tc\n\t1 z AlGaInP 3 660\n";
 
-    parseHeadCatalogue(many);
-    EXPECT_EQ(headCatalogue().count(), 50);
+    heads.parseHeadCatalogue(many);
+    EXPECT_EQ(heads.headCatalogue().count(), 50);
 
-    parseHeadCatalogue(garbage);
-    EXPECT_LE(headCatalogue().count(), 50);
+    heads.parseHeadCatalogue(garbage);
+    EXPECT_LE(heads.headCatalogue().count(), 50);
 
-    parseHeadCatalogue(longLines);
-    ASSERT_GE(headCatalogue().count(), 1);
-    EXPECT_LE(headCatalogue().slots[0].name.size(), kHeadNameMax);
+    heads.parseHeadCatalogue(longLines);
+    ASSERT_GE(heads.headCatalogue().count(), 1);
+    EXPECT_LE(heads.headCatalogue().slots[0].name.size(), kHeadNameMax);
 
-    parseHeadCatalogue(missing);
-    ASSERT_EQ(headCatalogue().count(), 2);
-    EXPECT_EQ(headCatalogue().slots[0].parameterLine, "") << "the next head's name is not taken as a detail";
-    EXPECT_EQ(headCatalogue().slots[1].name, "QX-I80");
+    heads.parseHeadCatalogue(missing);
+    ASSERT_EQ(heads.headCatalogue().count(), 2);
+    EXPECT_EQ(heads.headCatalogue().slots[0].parameterLine, "")
+        << "the next head's name is not taken as a detail";
+    EXPECT_EQ(heads.headCatalogue().slots[1].name, "QX-I80");
 
-    parseHeadCatalogue(nonNumeric);
+    heads.parseHeadCatalogue(nonNumeric);
     std::string name = "QX-R40";
     std::uint16_t power = 99;
-    selectHead(name, &power);
+    heads.selectHead(name, &power);
     EXPECT_EQ(power, 0) << "the first field fails, so the rest stay zero";
-    EXPECT_EQ(selectedHead().source->type, kSourceUnknown);
+    EXPECT_EQ(heads.selectedHead().source->type, kSourceUnknown);
 }
 
 TEST(HeadCatalogue, AliasFileRules) {
@@ -257,8 +258,8 @@ TEST(HeadCatalogue, AliasFileRules) {
     std::string text = "# comment\nx\nAB Short\tcode\nNOSPACEINTHEFIRSTTWENTYCHARACTERS here\n"
                        "ZZ-R10 Verylongprefixthatiscut\n";
     for (int i = 0; i < 60; ++i) text += "QA-R" + std::to_string(i + 100) + " P" + std::to_string(i) + "\n";
-    parseHeadAliases(text);
-    const HeadAliasTable& t = headAliases();
+    heads.parseHeadAliases(text);
+    const HeadAliasTable& t = heads.headAliases();
     EXPECT_EQ(t[0].code, "") << "a short code takes its slot but defines nothing";
     EXPECT_EQ(t[1].code, "ZZ-R10");
     EXPECT_EQ(t[1].prefix, "Verylongprefixthat");

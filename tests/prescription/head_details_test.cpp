@@ -9,7 +9,7 @@ namespace {
 
 TEST(HeadDetails, FiguresOfATwoSourceHead) {
     test::SampleHeads heads;
-    const HeadDetailsForm form("QX-I500");
+    const HeadDetailsForm form(heads, "QX-I500");
     EXPECT_EQ(form.field(1801), "1.05");
     EXPECT_EQ(form.field(1802), "3B");
     EXPECT_EQ(form.field(1803), "multi");
@@ -28,7 +28,7 @@ TEST(HeadDetails, FiguresOfATwoSourceHead) {
 
 TEST(HeadDetails, SingleSourceHasNoSpin) {
     test::SampleHeads heads;
-    const HeadDetailsForm form("QX-R 160 - Red Laser");
+    const HeadDetailsForm form(heads, "QX-R 160 - Red Laser");
     EXPECT_EQ(form.field(1800), "QX-R 160 - Red Laser");
     EXPECT_EQ(form.field(1807), "400.0");
     EXPECT_FALSE(form.sourceSpinVisible());
@@ -36,16 +36,16 @@ TEST(HeadDetails, SingleSourceHasNoSpin) {
 
 TEST(HeadDetails, NoDensityWithoutArea) {
     test::SampleHeads heads;
-    HeadRecord& r = headCatalogue().slots[static_cast<std::size_t>(headCatalogue().count())];
+    HeadRecord& r = heads.headCatalogue().slots[static_cast<std::size_t>(heads.headCatalogue().count())];
     r = {"QX-Z10", "QX-Z10", "\t1.00", "\t1 3R 0 40 0", "\t0A", "\t1 1 AlGaInP 3 660 20 8 30 400"};
-    const HeadDetailsForm form("QX-Z10");
+    const HeadDetailsForm form(heads, "QX-Z10");
     EXPECT_EQ(form.field(1806), "0.00");
     EXPECT_EQ(form.field(1807), "");
 }
 
 TEST(HeadDetails, SecondSourceOfABiColourHeadIsItsOtherColour) {
     test::SampleHeads heads;
-    HeadDetailsForm form("QX-B50R");
+    HeadDetailsForm form(heads, "QX-B50R");
     EXPECT_EQ(form.sourceCount(), 2);
     EXPECT_EQ(form.field(1814), "650");
     form.setSource(2);

@@ -1,9 +1,5 @@
 #include "head_fixture.h"
 
-#include "prescription/head_files.h"
-#include "prescription/head_records.h"
-#include "prescription/mcu_access.h"
-
 namespace kelvora::test {
 
 std::string contentFile(const std::string& name) {
@@ -16,14 +12,8 @@ SampleHeads::SampleHeads() {
     link.onCommand = [this](const std::string& command) { sent.push_back(command); };
     mcuAccess().link = &link;
     mcuAccess().runState = [this] { return runState; };
-    resetHeadState();
     loadHeadCatalogue();
     sent.clear();
-}
-
-SampleHeads::~SampleHeads() {
-    mcuAccess() = McuAccess{};
-    resetHeadState();
 }
 
 } // namespace kelvora::test

@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
+#include "prescription/heads.h"
 #include "support/recording_link.h"
 #include "support/temp_dir.h"
 
 namespace kelvora::test {
 
-// The sample head files copied into a fresh working directory and loaded; every command the
-// head catalogue sends to the MCU is recorded instead (link.onCommand may answer as well).
-class SampleHeads {
+// The sample head files copied into a fresh working directory and loaded into these heads; every
+// command they send to the MCU is recorded instead (link.onCommand may answer as well).
+class SampleHeads : public Heads {
 public:
     SampleHeads();
-    ~SampleHeads();
     std::vector<std::string> sent;
     int runState = 0;
     RecordingLink link;

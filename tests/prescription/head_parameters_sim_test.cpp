@@ -20,16 +20,16 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
     ASSERT_TRUE(sim.start());
     writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
     writeIni(ini::Port, "COM1");
-    PowerCalculation power;
+    PowerCalculation power{heads};
     SerialMcuLink link;
-    connectPrescriptionToMcu(link, power);
+    connectPrescriptionToMcu(link, heads, power);
     HeadParameterReplies replies;
     connectHeadParameterReplies(link, replies);
     link.selectPort();
     ASSERT_TRUE(link.portOpen());
 
     {
-        HeadSpecificForm form("QA-R36", mcuAccess(), heads.dir.file("headparm.def"));
+        HeadSpecificForm form("QA-R36", heads.mcuAccess(), heads.dir.file("headparm.def"));
         replies.setOpenForm(&form);
         form.open();
         ASSERT_TRUE(form.acceptEnabled());
@@ -41,7 +41,7 @@ TEST(HeadParametersOnTheLink, WrittenValuesAreReadBack) {
         ASSERT_TRUE(form.accept());
         replies.setOpenForm(nullptr);
     }
-    HeadSpecificForm again("QA-R36", mcuAccess(), heads.dir.file("headparm.def"));
+    HeadSpecificForm again("QA-R36", heads.mcuAccess(), heads.dir.file("headparm.def"));
     replies.setOpenForm(&again);
     again.open();
     EXPECT_EQ(again.value(kVoltageHigh), 222);

@@ -66,7 +66,7 @@ TEST(HeadParameterReply, FullReplySkipsWhatTheHeadHasNot) {
 class HeadSpecificTest : public ::testing::Test {
 protected:
     HeadSpecificForm laserDiode() {
-        return HeadSpecificForm("QX-R40", mcuAccess(), heads.dir.file("headparm.def"));
+        return HeadSpecificForm("QX-R40", heads.mcuAccess(), heads.dir.file("headparm.def"));
     }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
@@ -90,13 +90,13 @@ TEST_F(HeadSpecificTest, OpeningAsksTheMcuAndShowsTheDefaults) {
 }
 
 TEST_F(HeadSpecificTest, ArrayHeadShowsNoThresholdDefaults) {
-    HeadSpecificForm form("QA-B90", mcuAccess(), heads.dir.file("headparm.def"));
+    HeadSpecificForm form("QA-B90", heads.mcuAccess(), heads.dir.file("headparm.def"));
     form.open();
     EXPECT_EQ(form.defaultLabel(kAmbientLight), "[70]");
     EXPECT_EQ(form.defaultLabel(kOnThreshold), "[N/A]");
     EXPECT_EQ(form.ambientGroupCaption(),
               " Internal Temperature Sensor Setting - Dual Colour Treatment Heads ");
-    EXPECT_EQ(HeadSpecificForm("QA-R12", mcuAccess(), "").ambientGroupCaption(),
+    EXPECT_EQ(HeadSpecificForm("QA-R12", heads.mcuAccess(), "").ambientGroupCaption(),
               " Ambient Light Setting - QA Series Treatment Heads ");
 }
 
@@ -147,7 +147,7 @@ TEST_F(HeadSpecificTest, AcceptChecksThePairsInOrder) {
 }
 
 TEST_F(HeadSpecificTest, ArrayHeadThresholdsAreNotChecked) {
-    HeadSpecificForm form("QA-R12", mcuAccess(), heads.dir.file("headparm.def"));
+    HeadSpecificForm form("QA-R12", heads.mcuAccess(), heads.dir.file("headparm.def"));
     ASSERT_TRUE(form.setDefaults()); // ON and OFF are both 1 in the file
     EXPECT_TRUE(form.accept());
     EXPECT_EQ(heads.sent.at(0), "HCQA-R12 190 140 170 050 120 064 255 255 100 180");
@@ -164,14 +164,14 @@ TEST_F(HeadSpecificTest, WithoutDefaultsFileNothingIsShownOrSent) {
     EXPECT_EQ(prompts.shown()[0].caption, "Error");
     EXPECT_FALSE(form.accept()); // the MCU never answered: no values to send
 
-    UnitConfigurationForm unit(mcuAccess(), heads.dir.file("headparm.def"));
+    UnitConfigurationForm unit(heads, heads.dir.file("headparm.def"));
     heads.sent.clear();
     EXPECT_FALSE(unit.setAllDefaults());
     EXPECT_TRUE(heads.sent.empty());
 }
 
 TEST_F(HeadSpecificTest, UnitConfigurationCommands) {
-    UnitConfigurationForm unit(mcuAccess(), heads.dir.file("headparm.def"));
+    UnitConfigurationForm unit(heads, heads.dir.file("headparm.def"));
     prompts.answer(MessageAnswer::No);
     EXPECT_FALSE(unit.setAllDefaults());
     EXPECT_TRUE(heads.sent.empty());
@@ -195,14 +195,14 @@ TEST_F(HeadSpecificTest, UnitConfigurationCommands) {
     EXPECT_FALSE(unit.displayDataEnabled());
     heads.runState = 3;
     EXPECT_TRUE(unit.displayDataEnabled());
-    EXPECT_EQ(UnitConfigurationForm::modelCodeOf("QX-R 160 - Red Laser"), "QX-R40");
-    EXPECT_EQ(UnitConfigurationForm::modelCodeOf("Duo Pad 90 - Red Array"), "QA-B90");
+    EXPECT_EQ(unit.modelCodeOf("QX-R 160 - Red Laser"), "QX-R40");
+    EXPECT_EQ(unit.modelCodeOf("Duo Pad 90 - Red Array"), "QA-B90");
 }
 
 TEST_F(HeadSpecificTest, AllHeadsLeaveOutAndReportALineWithoutTenNumbers) {
     test::writeFile(heads.dir.file("headparm.def"),
                     "QX-R40 200 150 180 60 128 1 90 40 110 200 probe\nQA-R9 1 2 3 factory values\n");
-    UnitConfigurationForm unit(mcuAccess(), heads.dir.file("headparm.def"));
+    UnitConfigurationForm unit(heads, heads.dir.file("headparm.def"));
     heads.sent.clear();
     EXPECT_TRUE(unit.setAllDefaults());
     EXPECT_EQ(heads.sent, (std::vector<std::string>{"HCQX-R40 200 150 180 60 128 1 90 40 110 200", "ET"}));

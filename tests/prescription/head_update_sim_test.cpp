@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(sim.start());
         writeIniString(ini::Com1Device.section, ini::Com1Device.key, sim.devicePath());
         writeIni(ini::Port, "COM1");
-        connectPrescriptionToMcu(link, power);
+        connectPrescriptionToMcu(link, heads, power);
         link.selectPort();
         ASSERT_TRUE(link.portOpen());
         ASSERT_TRUE(sim.waitForFrame("ET", std::chrono::seconds(10))); // the greeting's last frame
@@ -36,27 +36,27 @@ protected:
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
     sim::McuSimulator sim;
-    PowerCalculation power; // outlives the link that hands it replies
+    PowerCalculation power{heads}; // outlives the link that hands it replies
     SerialMcuLink link;
 };
 
 TEST_F(HeadUpdateOnTheLink, NewVersionIsFetchedAndSaved) {
     sim.update([](sim::SimSettings& s) { s.headVersion = "2.20"; });
     std::string name = "QX-R40";
-    selectHead(name);
+    heads.selectHead(name);
     link.writeRead("HIQX-R40");
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"HIQX-R40", "HSQX-R40~", "FP", "DP", "SS1"}));
     const std::string file = test::readFile(heads.dir.file("headinfo.kvd"));
     const std::string updated =
         "QX-R40\n\t2.20\n\t1 3R 0 45 12\n\t0A 2C 01C2 28\n\t1 1 AlGaInP 3 665 20 8 30 450\n";
     EXPECT_EQ(file.substr(0, updated.size()), updated);
-    EXPECT_EQ(selectedHead().version, "2.20");
+    EXPECT_EQ(heads.selectedHead().version, "2.20");
 }
 
 TEST_F(HeadUpdateOnTheLink, SameVersionSendsNothingMore) {
     sim.update([](sim::SimSettings& s) { s.headVersion = "2.10"; });
     std::string name = "QX-R40";
-    selectHead(name);
+    heads.selectHead(name);
     const std::string before = test::readFile(heads.dir.file("headinfo.kvd"));
     link.writeRead("HIQX-R40");
     EXPECT_EQ(sim.frames(), std::vector<std::string>{"HIQX-R40"});

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "head_fixture.h"
-#include "prescription/head_lists.h"
 #include "prescription/head_select.h"
+#include "prescription/heads.h"
 #include "prescription/power_calculation.h"
 #include "prescription/prescription_form.h"
 #include "prescription/step_edits.h"
@@ -24,18 +24,18 @@ TreatmentStep defaultStep(const std::string& head) {
 }
 
 // A prescription whose steps' powers and densities are computed, as the catalogue leaves them.
-Prescription prescriptionOf(std::initializer_list<const char*> heads) {
+Prescription prescriptionOf(Heads& heads, std::initializer_list<const char*> names) {
     Prescription p;
     p.repeatDays = 7;
     p.recommendedCount = 10;
-    for (const char* h : heads) p.steps.push_back(defaultStep(h));
+    for (const char* h : names) p.steps.push_back(defaultStep(h));
     p.stepCount = static_cast<std::uint16_t>(p.steps.size());
     p.defined = 1;
     for (TreatmentStep& s : p.steps) s.userSet = 1;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         std::string head = p.steps[i].headName;
-        selectHead(head, &p.steps[i].headMaxPower, &p.steps[i].spotArea);
+        heads.selectHead(head, &p.steps[i].headMaxPower, &p.steps[i].spotArea);
         power.setCurrentStep(p, i);
         power.durationFromEnergy = false;
         power.computePower();
@@ -54,12 +54,12 @@ protected:
     }
     test::SampleHeads heads;
     test::ScriptedPrompter prompts;
-    PowerCalculation power;
+    PowerCalculation power{heads};
     int appended = 0;
 };
 
 TEST_F(PrescriptionFormTest, StepCountAddsAndRemovesAtTheEnd) {
-    Prescription p = prescriptionOf({"QX-R40", "QX-I80", "QX-I200"});
+    Prescription p = prescriptionOf(heads, {"QX-R40", "QX-I80", "QX-I200"});
     auto form = open(p);
     form->setStepCount(1);
     EXPECT_EQ(form->stepCount(), 1);
@@ -75,7 +75,7 @@ TEST_F(PrescriptionFormTest, StepCountAddsAndRemovesAtTheEnd) {
 }
 
 TEST_F(PrescriptionFormTest, ReducingStepsBelowTheViewedStepShowsTheLastOne) {
-    Prescription p = prescriptionOf({"QX-R40", "QX-I80", "QX-I200"});
+    Prescription p = prescriptionOf(heads, {"QX-R40", "QX-I80", "QX-I200"});
     auto form = open(p);
     form->viewStep(3);
     EXPECT_EQ(form->viewedStep(), 3);
@@ -88,18 +88,18 @@ TEST_F(PrescriptionFormTest, ReducingStepsBelowTheViewedStepShowsTheLastOne) {
 }
 
 TEST_F(PrescriptionFormTest, OpeningToCreateRecommends48AndMarksEveryStepUserSet) {
-    Prescription p = prescriptionOf({"QX-R40", "QX-I80"});
+    Prescription p = prescriptionOf(heads, {"QX-R40", "QX-I80"});
     p.steps[1].userSet = 0;
     auto form = open(p);
     EXPECT_EQ(form->recommended(), 48);
-    EXPECT_TRUE(creatingPrescription());
+    EXPECT_TRUE(heads.creatingPrescription());
     for (const TreatmentStep& s : form->working().steps) EXPECT_EQ(s.userSet, 1u);
     form.reset();
-    EXPECT_FALSE(creatingPrescription());
+    EXPECT_FALSE(heads.creatingPrescription());
 }
 
 TEST_F(PrescriptionFormTest, HeaderFieldsKeepTheirLimits) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     auto form = open(p);
     form->setRepeatDays(31);
     form->setRecommended(0);
@@ -144,7 +144,7 @@ TEST(TimingLabelTable, LabelsAndUnitsPerDisplayForm) {
 }
 
 TEST_F(PrescriptionFormTest, CalculateAppliesTypedPercentAndDuration) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     auto form = open(p);
     form->markEdited(kEditedPercent);
     form->markEdited(kEditedDuration);
@@ -168,7 +168,7 @@ TEST_F(PrescriptionFormTest, CalculateAppliesTypedPercentAndDuration) {
 }
 
 TEST_F(PrescriptionFormTest, PowerDensityComesBeforePercentAndEnergyBeforeDuration) {
-    Prescription p = prescriptionOf({"QX-R40"}); // 100 %: 400.0 mW/cm², 30 s, 12.000 J/cm²
+    Prescription p = prescriptionOf(heads, {"QX-R40"}); // 100 %: 400.0 mW/cm², 30 s, 12.000 J/cm²
     {
         auto form = open(p);
         form->markEdited(kEditedPercent);
@@ -188,7 +188,7 @@ TEST_F(PrescriptionFormTest, PowerDensityComesBeforePercentAndEnergyBeforeDurati
 }
 
 TEST_F(PrescriptionFormTest, ModulationFrequencyIsQuantisedOnCalculate) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     auto form = open(p);
     form->setMode(kModulation);
     form->markEdited(kEditedTimingA);
@@ -204,7 +204,7 @@ TEST_F(PrescriptionFormTest, ModulationFrequencyIsQuantisedOnCalculate) {
 
 TEST_F(PrescriptionFormTest, AnLedHeadInModulationIsCalculatedByTheMcu) {
     heads.runState = 1;
-    Prescription p = prescriptionOf({"QA-R12"});
+    Prescription p = prescriptionOf(heads, {"QA-R12"});
     p.steps[0].mode = kModulation;
     p.steps[0].frequencyOrTimeOn = 1000;
     p.steps[0].dutyOrTimeOff = 50;
@@ -219,7 +219,7 @@ TEST_F(PrescriptionFormTest, AnLedHeadInModulationIsCalculatedByTheMcu) {
 }
 
 TEST_F(PrescriptionFormTest, EmptyOrLetterFieldsKeepTheStepsValues) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     auto form = open(p);
     form->markEdited(kEditedPercent);
     form->markEdited(kEditedDuration);
@@ -232,7 +232,7 @@ TEST_F(PrescriptionFormTest, EmptyOrLetterFieldsKeepTheStepsValues) {
 }
 
 TEST_F(PrescriptionFormTest, ZeroEnergyDensityLeavesADurationOfOneSecond) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     auto form = open(p);
     form->markEdited(kEditedEnergyDensity);
     StepFieldTexts t;
@@ -243,7 +243,7 @@ TEST_F(PrescriptionFormTest, ZeroEnergyDensityLeavesADurationOfOneSecond) {
 }
 
 TEST_F(PrescriptionFormTest, PauseQuestionForDifferentHeadsSetsThePause) {
-    Prescription p = prescriptionOf({"QX-R40", "QX-I80", "QX-B50R", "QX-B50I"});
+    Prescription p = prescriptionOf(heads, {"QX-R40", "QX-I80", "QX-B50R", "QX-B50I"});
     for (TreatmentStep& s : p.steps) s.autoPause = 0;
     auto form = open(p);
     std::vector<std::pair<int, int>> asked;
@@ -267,7 +267,7 @@ TEST(PauseQuestion, StepNumbersFillString260) {
 }
 
 TEST_F(PrescriptionFormTest, PauseBoxFollowsBiColourPairs) {
-    Prescription p = prescriptionOf({"QX-B50R", "QX-B50I", "QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-B50R", "QX-B50I", "QX-R40"});
     auto form = open(p);
     EXPECT_TRUE(form->pauseVisible());
     EXPECT_TRUE(form->pauseEnabled());
@@ -280,7 +280,7 @@ TEST_F(PrescriptionFormTest, PauseBoxFollowsBiColourPairs) {
 }
 
 TEST_F(PrescriptionFormTest, RejectLeavesTheStepsAndClearsDefined) {
-    Prescription p = prescriptionOf({"QX-R40"});
+    Prescription p = prescriptionOf(heads, {"QX-R40"});
     const Prescription before = p;
     auto form = open(p);
     form->setStepCount(3);
@@ -290,7 +290,7 @@ TEST_F(PrescriptionFormTest, RejectLeavesTheStepsAndClearsDefined) {
 }
 
 TEST_F(PrescriptionFormTest, ViewModeChangesNothing) {
-    Prescription p = prescriptionOf({"QX-R40", "QX-I80"});
+    Prescription p = prescriptionOf(heads, {"QX-R40", "QX-I80"});
     const Prescription before = p;
     {
         auto form = open(p, false);

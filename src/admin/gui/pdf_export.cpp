@@ -1,3 +1,6 @@
+// Before Qt, whose "slots" keyword would take the head table's member name.
+#include "prescription/heads.h"
+
 #include "admin/gui/pdf_export.h"
 
 #include <QGuiApplication>
@@ -8,7 +11,6 @@
 #include "patients/history_print.h"
 #include "patients/patient_session.h"
 #include "platform/cp1252.h"
-#include "prescription/head_files.h"
 #include "support/gui/qt_print_system.h"
 #include "support/printer_selection.h"
 
@@ -19,7 +21,8 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string file = line.value("pdf");
     if (file.empty()) return fail(err, text(kExportNeedsPdf), kExitUsage);
     const std::string code = utf8ToCp1252(line.arguments[0]);
-    PatientSession patients;
+    Heads heads;
+    PatientSession patients(heads);
     if (!openPatientHistory(patients, code, err)) return kExitFailed;
     // No window is made: fonts and the PDF writer need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,7 +30,7 @@ int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     char name[] = "kelvora-admin";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    loadHeadCatalogue();
+    heads.loadHeadCatalogue();
     kelvora::gui::QtPrintSystem printSystem;
     std::unique_ptr<PrintDocument> document = printSystem.startPdf(file, kPrintDocumentName);
     if (!document) {

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "delivery/download_session.h"
-#include "prescription/head_lists.h"
 #include "prescription/prescription_slots.h"
 #include "shell/control_states.h"
 #include "shell/gui/dialog_buttons.h"
@@ -146,8 +145,7 @@ void DownloadDialog::addTreatment() {
         const CommandsHeld held(this);
         accepted = pick_(this, depth);
     }
-    if (accepted)
-        session_.list().addPicked(prescriptions_.currentPrescription(), depth, useBiColourDatabase());
+    if (accepted) session_.addPicked(prescriptions_.currentPrescription(), depth);
     refresh();
 }
 

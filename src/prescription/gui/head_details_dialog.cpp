@@ -41,9 +41,9 @@ constexpr Field kSourceFields[] = {
 
 } // namespace
 
-HeadDetailsDialog::HeadDetailsDialog(const std::string& headName, const PrescriptionDialogHooks& hooks,
-                                     QWidget* parent)
-    : QDialog(parent), form_(headName) {
+HeadDetailsDialog::HeadDetailsDialog(Heads& heads, const std::string& headName,
+                                     const PrescriptionDialogHooks& hooks, QWidget* parent)
+    : QDialog(parent), form_(heads, headName) {
     setObjectName("123");
     setWindowTitle("Head Parameters");
     auto* layout = new QVBoxLayout(this);

@@ -14,7 +14,8 @@ namespace kelvora::gui {
 class HeadDetailsDialog : public QDialog {
     Q_OBJECT
 public:
-    HeadDetailsDialog(const std::string& headName, const PrescriptionDialogHooks& hooks, QWidget* parent);
+    HeadDetailsDialog(Heads& heads, const std::string& headName, const PrescriptionDialogHooks& hooks,
+                      QWidget* parent);
     HeadDetailsForm& form() { return form_; }
 
 private:

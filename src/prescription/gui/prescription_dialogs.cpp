@@ -5,7 +5,7 @@
 #include "prescription/gui/create_prescription_dialog.h"
 #include "prescription/gui/head_details_dialog.h"
 #include "prescription/gui/unit_configuration_dialog.h"
-#include "prescription/mcu_access.h"
+#include "prescription/power_calculation.h"
 #include "shell/gui/modal.h"
 #include "shell/gui/text.h"
 
@@ -25,13 +25,12 @@ void runViewPrescription(QWidget* parent, const Prescription& prescription,
 }
 
 void runHeadDetails(QWidget* parent, const std::string& headName, const PrescriptionDialogHooks& hooks) {
-    HeadDetailsDialog dialog(headName, hooks, parent);
+    HeadDetailsDialog dialog(hooks.power->heads(), headName, hooks, parent);
     openModal(dialog);
 }
 
 void runProfessionalUnitConfiguration(QWidget* parent, const PrescriptionDialogHooks& hooks) {
-    McuAccess none;
-    UnitConfigurationDialog dialog(hooks.mcu ? *hooks.mcu : none, hooks, parent);
+    UnitConfigurationDialog dialog(hooks.power->heads(), hooks, parent);
     openModal(dialog);
 }
 

@@ -8,7 +8,6 @@
 class QWidget;
 
 namespace kelvora {
-struct McuAccess;
 class PowerCalculation;
 class HeadParameterReplies;
 } // namespace kelvora
@@ -18,8 +17,9 @@ class HeadParameterReplies;
 namespace kelvora::gui {
 
 struct PrescriptionDialogHooks {
-    PowerCalculation* power = nullptr;       // the Create Prescription dialog's; must be set
-    McuAccess* mcu = nullptr;                // the MCU for the head-parameter dialogs
+    // The Create Prescription dialog's; must be set. Its heads are the catalogue and MCU of the
+    // head dialogs.
+    PowerCalculation* power = nullptr;
     HeadParameterReplies* replies = nullptr; // where the head-parameter replies arrive
     // The dialogs' Help buttons; unset: "not available" message.
     TutorHook tutor;

@@ -18,9 +18,9 @@
 
 namespace kelvora::gui {
 
-UnitConfigurationDialog::UnitConfigurationDialog(McuAccess& mcu, const PrescriptionDialogHooks& hooks,
+UnitConfigurationDialog::UnitConfigurationDialog(Heads& heads, const PrescriptionDialogHooks& hooks,
                                                  QWidget* parent)
-    : QDialog(parent), form_(mcu, nativePath(LoadString(49))), mcu_(mcu), hooks_(hooks) {
+    : QDialog(parent), form_(heads, nativePath(LoadString(49))), hooks_(hooks) {
     setObjectName("126");
     setWindowTitle("Professional Unit Configuration");
     auto* layout = new QHBoxLayout(this);
@@ -75,7 +75,7 @@ UnitConfigurationDialog::UnitConfigurationDialog(McuAccess& mcu, const Prescript
 void UnitConfigurationDialog::editParameters() {
     QListWidgetItem* item = heads_->currentItem();
     if (!item) return;
-    HeadSpecificDialog dialog(UnitConfigurationForm::modelCodeOf(cptext(item->text())), mcu_, hooks_, this);
+    HeadSpecificDialog dialog(form_.modelCodeOf(cptext(item->text())), form_.mcu(), hooks_, this);
     dialog.start();
     openModal(dialog);
 }

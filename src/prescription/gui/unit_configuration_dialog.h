@@ -12,13 +12,12 @@ namespace kelvora::gui {
 class UnitConfigurationDialog : public QDialog {
     Q_OBJECT
 public:
-    UnitConfigurationDialog(McuAccess& mcu, const PrescriptionDialogHooks& hooks, QWidget* parent);
+    UnitConfigurationDialog(Heads& heads, const PrescriptionDialogHooks& hooks, QWidget* parent);
     UnitConfigurationForm& form() { return form_; }
 
 private:
     void editParameters();
     UnitConfigurationForm form_;
-    McuAccess& mcu_;
     PrescriptionDialogHooks hooks_;
     QListWidget* heads_ = nullptr;
 };
