@@ -90,7 +90,8 @@ void TreatmentRun::onPaused(const std::string& argument) {
     if (report.step != 0) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "Step %d uses head %s\n\nPress button on head to start/resume.",
-                      report.step, headOfStep(heads_, prescriptions_.currentPrescription(), report.step).c_str());
+                      report.step,
+                      headOfStep(heads_, prescriptions_.currentPrescription(), report.step).c_str());
         message = buf;
     } else {
         message = LoadString(20);

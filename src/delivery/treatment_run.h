@@ -25,7 +25,8 @@ public:
     // The run sets the controls of `screen` (the main window's) as the run rules say, and runs
     // the prescription of the slot in use in `prescriptions` (the open patient's); the steps'
     // heads are selected in `heads`.
-    TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen, PrescriptionSlots& prescriptions);
+    TreatmentRun(McuLink& link, Heads& heads, RunHost& host, MainScreen& screen,
+                 PrescriptionSlots& prescriptions);
     // Those reports go nowhere again.
     ~TreatmentRun();
     TreatmentRun(const TreatmentRun&) = delete;

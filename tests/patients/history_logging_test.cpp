@@ -83,9 +83,10 @@ TEST(HistoryLogging, PrescriptionOfThreeStepsIsSevenRecords) {
         EXPECT_EQ(r.number, j + 1);
         EXPECT_EQ(r.count, 3);
         EXPECT_EQ(r.section, 1);
-        EXPECT_EQ(payloadText(r.payload),
-                  formatStepLine(fx.heads, fx.prescriptions().currentPrescription().steps[j], StepForm::History)
-                      .substr(0, 59));
+        EXPECT_EQ(
+            payloadText(r.payload),
+            formatStepLine(fx.heads, fx.prescriptions().currentPrescription().steps[j], StepForm::History)
+                .substr(0, 59));
     }
     EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].title, "Knee - Pain - Acute");
     EXPECT_EQ(fx.prescriptions().treatmentSlots()[0].nextApplication, 1);
@@ -167,7 +168,8 @@ TEST(HistoryLogging, AppliedEnergyDensity) {
         std::uint32_t expected;
     } cases[] = {{0, 0}, {10, 4000}, {30, 12000}, {45, 18000}, {100, 38000}, {130, 44000}};
     for (const auto& c : cases)
-        EXPECT_EQ(appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), c.seconds), c.expected)
+        EXPECT_EQ(appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), c.seconds),
+                  c.expected)
             << c.seconds;
     fx.prescriptions().currentPrescription().steps[0].headName = "QX-Z0";
     EXPECT_EQ(appliedEnergyDensity(fx.heads, fx.prescriptions().currentPrescription(), 30),
