@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/win32_text.h"
-
 namespace kelvora {
 namespace {
 
@@ -50,16 +48,17 @@ std::vector<std::string> filesEndingWith(const std::string& folder, const std::s
 
 std::vector<std::string> regularFilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    const std::wstring pattern = win32::wide((folder.empty() ? std::string(".") : folder) + "\\*");
-    WIN32_FIND_DATAW found{};
-    // The attributes come with each name: no call per file.
-    const HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+    const std::string pattern = (folder.empty() ? std::string(".") : folder) + "\\*";
+    WIN32_FIND_DATAA found{};
+    // The A functions, as every open of these names: a name comes back in the code page it is opened
+    // with. The attributes come with each name: no call per file.
+    const HANDLE h = ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) return names;
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-        names.push_back(win32::narrow(found.cFileName));
-    } while (::FindNextFileW(h, &found));
+        names.push_back(found.cFileName);
+    } while (::FindNextFileA(h, &found));
     ::FindClose(h);
     return names;
 }

@@ -14,14 +14,4 @@ inline std::wstring wide(const std::string& text) {
     return out;
 }
 
-// The other way: a character outside Windows-1252 becomes "?".
-inline std::string narrow(const wchar_t* text) {
-    const int length = WideCharToMultiByte(1252, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return {};
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(1252, 0, text, -1, out.data(), length, "?", nullptr);
-    out.pop_back(); // the terminating NUL
-    return out;
-}
-
 } // namespace kelvora::win32
