@@ -35,7 +35,7 @@ void removeHeld(SharedFile& file, const std::string& path) {
 
 } // namespace
 
-PatientFileNames::PatientFileNames() : folder_(historyFolder(kFolderRoom)) {}
+PatientFileNames::PatientFileNames() : nativeFolder_(nativePath(historyFolder(kFolderRoom))) {}
 
 std::string historyPath(const std::string& code) {
     return patientFile(code, "hst");

@@ -17,10 +17,8 @@ std::string conversionBackupPath(const std::string& code);
 class PatientFileNames {
 public:
     PatientFileNames();
-    std::string history(const std::string& code) const { return nativePath(folder_ + code + ".hst"); }
-    std::string comment(const std::string& code) const { return nativePath(folder_ + code + ".cmt"); }
-    // The same for a valid code (no separator in it) into `out`, whose room serves the next
-    // patient: a scan over a practice forms no new string per file.
+    // For a valid code (no separator in it), into `out`, whose room serves the next patient: a
+    // scan over a practice forms no new string per file.
     void history(const std::string& code, std::string& out) const { named(code, ".hst", out); }
     void comment(const std::string& code, std::string& out) const { named(code, ".cmt", out); }
 
@@ -28,8 +26,7 @@ private:
     void named(const std::string& code, const char* extension, std::string& out) const {
         out.assign(nativeFolder_).append(code).append(extension);
     }
-    std::string folder_;
-    std::string nativeFolder_ = nativePath(folder_);
+    std::string nativeFolder_;
 };
 
 // A patient's history and comment files held exclusively while the patient is deleted, so that
