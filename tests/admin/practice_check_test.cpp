@@ -59,6 +59,24 @@ TEST(PracticeCheck, RepeatedPassesWithCommentFiles) {
     }
 }
 
+// A code or a name listed a second time among many entries: each is reported where it stands
+// again, the code with where it was first.
+TEST(PracticeCheck, CodesAndNamesListedTwiceAreReported) {
+    test::PatientFixture fx;
+    writePatients(fx, 300);
+    std::vector<PatientIndexEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.push_back(test::makeEntry("Patient " + std::to_string(i), "P" + std::to_string(i)));
+    entries.push_back(test::makeEntry("Someone else", "P7"));
+    entries.push_back(test::makeEntry("Patient 5", "Q1"));
+    test::writeFile(fx.file("patients.kvd"), test::indexBytes(entries));
+    EXPECT_EQ(findingsText(checkPractice()),
+              test::onThisSystem("patients/patients.kvd:19204: code P7 again (first at offset 452)\n"
+                                 "patients/patients.kvd:19268: name \"Patient 5\" again\n"
+                                 "patients/patients.kvd:-1: the entry Q1 has no history\n"
+                                 "treatmnt.kvd:-1: missing\nheadinfo.kvd:-1: missing\n"));
+}
+
 // Codes sort otherwise than their file names where a character below '.' follows a shared start
 // ("A-1.cmt" before "A.cmt", but "A" before "A-1"): every comment file is still found, and so is
 // the history without an entry.
